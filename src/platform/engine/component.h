@@ -1,0 +1,103 @@
+#pragma once
+// The base of every behaviour attached to an object. Components act only from
+// the frame loop; see Context::Step for the order of calls within a frame.
+
+#include <string>
+#include <string_view>
+
+#include "platform/engine/life.h"
+#include "platform/engine/sequence.h"
+
+namespace roost {
+
+class Context;
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+struct TypeDesc;
+template <class T>
+class TypeBuilder;
+
+// Declares the type description of a component; put it first in the class.
+// The matching ROOST_COMPONENT_IMPL(T) goes in the .cpp file.
+#define ROOST_COMPONENT(T)                                          \
+ public:                                                            \
+  static const ::roost::TypeDesc& StaticType();                     \
+  const ::roost::TypeDesc& type() const override { return StaticType(); } \
+  const char* TypeName() const override { return #T; }              \
+                                                                    \
+ private:
+
+class Component {
+ public:
+  Component() = default;
+  virtual ~Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  virtual const TypeDesc& type() const = 0;
+  virtual const char* TypeName() const = 0;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  const std::string& name() const;
+  Context& context() const;
+  Life& life() { return life_; }
+  bool destroyed() const { return destroyed_; }
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  bool isActiveAndEnabled() const;
+
+  // Life cycle, called by the engine only.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void OnDisable() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void FixedUpdate() {}
+  virtual void OnDestroy() {}
+
+  // Physics contacts (the physics back end raises them).
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerStay(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+  virtual void OnCollisionEnter(const Collision&) {}
+  virtual void OnCollisionStay(const Collision&) {}
+  virtual void OnCollisionExit(const Collision&) {}
+
+  // Timed sequences owned by this component: they end when its object is
+  // destroyed or deactivated, or when stopped.
+  SequenceHandle StartSequence(Sequence seq);
+  void StopSequence(SequenceHandle h);
+  void StopAllSequences();
+
+  // Delayed calls of one of this type's named methods.
+  void Invoke(std::string_view method, float delay);
+  void InvokeRepeating(std::string_view method, float delay, float period);
+  void CancelInvoke(std::string_view method);
+  void CancelInvoke();
+  bool IsInvoking(std::string_view method) const;
+  bool IsInvoking() const;
+  // Calls a named method of this component's type now; false if it has none.
+  bool CallMethod(std::string_view method);
+
+ private:
+  friend class GameObject;
+  friend class Context;
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool live_ = false;  // OnEnable has run and OnDisable has not
+  bool destroyed_ = false;
+  int updateSlot_ = -1;
+  int lateSlot_ = -1;
+  int fixedSlot_ = -1;
+  Life life_;
+};
+
+}  // namespace roost

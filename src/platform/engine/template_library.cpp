@@ -1,0 +1,54 @@
+#include "platform/engine/template_library.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine/context.h"
+
+namespace roost {
+
+namespace {
+bool ValidName(std::string_view n) {
+  // Template names come from data and the network: keep them inside the
+  // templates folder.
+  if (n.empty() || n.size() > 128) return false;
+  for (char c : n)
+    if (c == '/' || c == '\\' || c == '\0') return false;
+  return n != "." && n != "..";
+}
+}  // namespace
+
+const nlohmann::json* TemplateLibrary::Get(std::string_view name, std::string* fileLabel) {
+  auto it = cache_.find(name);
+  if (it == cache_.end()) {
+    Entry e{nullptr, "", false};
+    if (ValidName(name)) {
+      std::filesystem::path path =
+          std::filesystem::path(ctx_.contentDir()) / "templates" / (std::string(name) + ".json");
+      e.file = "templates/" + std::string(name) + ".json";
+      std::ifstream in(path, std::ios::binary);
+      if (in) {
+        std::stringstream ss;
+        ss << in.rdbuf();
+        e.doc = nlohmann::json::parse(ss.str(), nullptr, false, true);
+        e.ok = !e.doc.is_discarded() && e.doc.is_object();
+        if (!e.ok) ctx_.log().Error(e.file + ": not a JSON object");
+      }
+    }
+    it = cache_.emplace(std::string(name), std::move(e)).first;
+  }
+  if (!it->second.ok) return nullptr;
+  if (fileLabel) *fileLabel = it->second.file;
+  return &it->second.doc;
+}
+
+void TemplateLibrary::Register(std::string name, nlohmann::json doc) {
+  std::string file = "template '" + name + "'";
+  bool ok = doc.is_object();
+  cache_[std::move(name)] = Entry{std::move(doc), std::move(file), ok};
+}
+
+bool TemplateLibrary::Exists(std::string_view name) { return Get(name) != nullptr; }
+
+}  // namespace roost

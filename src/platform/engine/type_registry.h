@@ -1,0 +1,136 @@
+#pragma once
+// Descriptions of component types: a name, a factory, the authored fields
+// (name, type, default) that scenes and templates may set, and the named
+// methods that delayed calls, messages and animation events can reach.
+//
+// In the component's .cpp:
+//   ROOST_COMPONENT_IMPL(Spinner)
+//   void Spinner::Describe(TypeBuilder<Spinner>& t) {
+//     t.Field("speed", &Spinner::speed).Method("Stop", &Spinner::Stop);
+//   }
+// The default of a field is the value a new component has.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/component.h"
+#include "platform/engine/field_codec.h"
+
+namespace roost {
+
+using Json = nlohmann::json;
+
+struct FieldDesc {
+  std::string name;
+  std::string typeName;
+  std::function<bool(Component&, const Json&, FieldLoad&, std::string& error)> set;
+  std::function<Json(const Component&)> get;
+  Json defaultValue;
+};
+
+struct MethodDesc {
+  std::string name;
+  std::function<void(Component&)> call;
+};
+
+struct TypeDesc {
+  std::string name;
+  std::function<std::unique_ptr<Component>()> create;
+  std::vector<FieldDesc> fields;
+  std::vector<MethodDesc> methods;
+  bool hasUpdate = false;
+  bool hasLateUpdate = false;
+  bool hasFixedUpdate = false;
+
+  const FieldDesc* FindField(std::string_view n) const;
+  const MethodDesc* FindMethod(std::string_view n) const;
+};
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeDesc& d) : d_(d) {}
+
+  template <class F>
+  TypeBuilder& Field(const char* name, F T::*member) {
+    FieldDesc f;
+    f.name = name;
+    f.typeName = FieldCodec<F>::Name();
+    f.set = [member](Component& c, const Json& j, FieldLoad& load, std::string& err) {
+      return FieldCodec<F>::Read(j, static_cast<T&>(c).*member, load, err);
+    };
+    f.get = [member](const Component& c) { return FieldCodec<F>::Write(static_cast<const T&>(c).*member); };
+    if constexpr (std::is_default_constructible_v<T>) {
+      T probe;
+      f.defaultValue = FieldCodec<F>::Write(probe.*member);
+    }
+    d_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  TypeBuilder& Method(const char* name, void (T::*fn)()) {
+    d_.methods.push_back({name, [fn](Component& c) { (static_cast<T&>(c).*fn)(); }});
+    return *this;
+  }
+
+  // Picks up the fields and methods a base component declared.
+  template <class Base>
+  TypeBuilder& Inherit() {
+    const TypeDesc& b = Base::StaticType();
+    for (auto& f : b.fields) d_.fields.push_back(f);
+    for (auto& m : b.methods) d_.methods.push_back(m);
+    return *this;
+  }
+
+ private:
+  TypeDesc& d_;
+};
+
+template <class T>
+TypeDesc* BuildType(const char* name) {
+  auto* d = new TypeDesc;  // lives for the process: type tables are constant
+  d->name = name;
+  if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+    d->create = [] { return std::unique_ptr<Component>(new T()); };
+  }
+  d->hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+  d->hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+  d->hasFixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
+  TypeBuilder<T> b(*d);
+  if constexpr (requires { T::Describe(b); }) T::Describe(b);
+  return d;
+}
+
+#define ROOST_COMPONENT_IMPL(T)                                   \
+  const ::roost::TypeDesc& T::StaticType() {                      \
+    static const ::roost::TypeDesc* d = ::roost::BuildType<T>(#T); \
+    return *d;                                                    \
+  }
+
+// Component types by name, for scenes and templates. Registration is
+// explicit (each folder lists its types) and idempotent.
+class TypeRegistry {
+ public:
+  template <class T>
+  void Add() {
+    Add(T::StaticType());
+  }
+  void Add(const TypeDesc& d);
+  const TypeDesc* Find(std::string_view name) const;
+  std::vector<std::string> Names() const;
+
+ private:
+  std::map<std::string, const TypeDesc*, std::less<>> types_;
+};
+
+// The process-wide table of types (constant after start-up registration).
+TypeRegistry& Types();
+
+}  // namespace roost
