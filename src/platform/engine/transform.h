@@ -89,6 +89,7 @@ class Transform {
 
  private:
   friend class GameObject;
+  friend class Context;
   void Touch();
   void DetachFromParent();
 
