@@ -17,6 +17,7 @@
 #include "platform/engine/mathf.h"
 #include "platform/engine/object.h"
 #include "platform/engine/random.h"
+#include "platform/engine/screen.h"
 #include "platform/engine/time.h"
 
 namespace roost {
@@ -65,6 +66,7 @@ class Context {
   Log& log() { return log_; }
   Random& random() { return random_; }
   Layers& layers() { return layers_; }
+  Screen& screen() { return screen_; }
   SequenceRunner& sequences() { return *sequences_; }
   InvokeScheduler& invokes() { return *invokes_; }
   SceneManager& scenes() { return *scenes_; }
@@ -170,6 +172,7 @@ class Context {
   Log log_;
   Random random_;
   Layers layers_;
+  Screen screen_;
   std::unique_ptr<SequenceRunner> sequences_;
   std::unique_ptr<InvokeScheduler> invokes_;
   std::unique_ptr<SceneManager> scenes_;
