@@ -64,9 +64,25 @@ GameObject* ObjectBuilder::BuildTemplateInto(std::string_view name, Transform* p
     if (error_.empty()) error_ = "no template '" + std::string(name) + "'";
     return nullptr;
   }
-  GameObject* g = ctx_.CreateStaged(std::string(name));
-  built_.push_back(g);
-  if (parent) g->transform().SetParent(parent, false);
+  GameObject* g = nullptr;
+  if (doc->contains("template")) {
+    // A template made from another: build the base, then apply this file's
+    // keys over it.
+    const nlohmann::json& base = (*doc)["template"];
+    if (!base.is_string()) {
+      error_ = file + ": \"template\" must be a template name";
+      return nullptr;
+    }
+    g = BuildTemplateInto(base.get<std::string>(), parent, depth + 1);
+    if (!g) {
+      if (error_.find(file) == std::string::npos) error_ = file + ": " + error_;
+      return nullptr;
+    }
+  } else {
+    g = ctx_.CreateStaged(std::string(name));
+    built_.push_back(g);
+    if (parent) g->transform().SetParent(parent, false);
+  }
   Unit unit{file, &g->transform(), nullptr};
   if (!ApplyKeys(g, *doc, unit, depth, false)) return nullptr;
   g->name = std::string(name);  // a template's root is named after the template

@@ -54,7 +54,9 @@ bool ObjectPool::Owns(const GameObject* obj) const {
 }
 
 void ObjectPool::Return(GameObject* obj) {
-  if (!obj || obj->pendingDestroy() || !Owns(obj)) return;
+  // Owns() first: it compares pointers only, so a copy that is already gone
+  // is never touched.
+  if (!Owns(obj) || obj->pendingDestroy()) return;
   for (auto& w : idle_)
     if (w.get() == obj) return;  // returned twice
   obj->SetActive(false);

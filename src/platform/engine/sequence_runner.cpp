@@ -164,6 +164,7 @@ void SequenceRunner::Resume(size_t index) {
   h.promise().wait = WaitKind::None;
   uint64_t saved = current_;
   current_ = id;
+  ContextScope scope(ctx_);  // sequences may start between frames
   h.resume();
   current_ = saved;
   // Entries may have moved while the sequence ran.

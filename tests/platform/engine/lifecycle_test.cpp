@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/context.h"
+#include "platform/engine/type_registry.h"
+
+using namespace roost;
+
+namespace {
+
+// Writes each life-cycle call to a shared journal.
+class Recorder : public Component {
+  ROOST_COMPONENT(Recorder)
+ public:
+  std::vector<std::string>* journal = nullptr;
+  std::string id = "r";
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void Start() override { Note("Start"); }
+  void Update() override { Note("Update"); }
+  void LateUpdate() override { Note("LateUpdate"); }
+  void FixedUpdate() override { Note("FixedUpdate"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+
+ private:
+  void Note(const char* what) {
+    if (journal) journal->push_back(id + "." + what);
+  }
+};
+ROOST_COMPONENT_IMPL(Recorder)
+
+class Killer : public Component {
+  ROOST_COMPONENT(Killer)
+ public:
+  GameObject* target = nullptr;
+  void Update() override {
+    if (target) context().Destroy(target);
+    target = nullptr;
+  }
+};
+ROOST_COMPONENT_IMPL(Killer)
+
+std::vector<std::string> Take(std::vector<std::string>& j) { return std::exchange(j, {}); }
+
+}  // namespace
+
+TEST(LifeCycle, CallsComeInTheUsualOrder) {
+  std::vector<std::string> j;  // outlives the context: OnDestroy still writes
+  Context ctx;
+  GameObject* g = ctx.CreateObject("obj");
+  Recorder* r = g->AddComponent<Recorder>();
+  // Awake and OnEnable come at once; the journal was attached after Awake,
+  // so attach before adding on a fresh object instead.
+  GameObject* g2 = ctx.CreateObject("obj2");
+  g2->SetActive(false);
+  Recorder* r2 = g2->AddComponent<Recorder>();
+  r2->journal = &j;
+  r2->id = "b";
+  EXPECT_TRUE(j.empty()) << "an inactive object's components are not awoken";
+  g2->SetActive(true);
+  EXPECT_EQ(Take(j), (std::vector<std::string>{"b.Awake", "b.OnEnable"}));
+
+  r->journal = &j;
+  ctx.Step(0.02f);  // exactly one fixed step
+  EXPECT_EQ(Take(j), (std::vector<std::string>{"r.Start", "b.Start", "r.FixedUpdate", "b.FixedUpdate", "r.Update",
+                                               "b.Update", "r.LateUpdate", "b.LateUpdate"}));
+
+  r->SetEnabled(false);
+  EXPECT_EQ(Take(j), (std::vector<std::string>{"r.OnDisable"}));
+  ctx.Step(0.02f);
+  EXPECT_EQ(Take(j), (std::vector<std::string>{"b.FixedUpdate", "b.Update", "b.LateUpdate"}));
+  r->SetEnabled(true);
+  EXPECT_EQ(Take(j), (std::vector<std::string>{"r.OnEnable"}));
+
+  // Outside a frame there is no frame end to wait for.
+  Weak<GameObject> w2(g2);
+  ctx.Destroy(g2);
+  EXPECT_FALSE(w2) << "outside a frame destroy happens at once";
+}
+
+TEST(LifeCycle, DestroyInsideAFrameWaitsForTheEndOfTheFrame) {
+  std::vector<std::string> j;  // outlives the context: OnDestroy still writes
+  Context ctx;
+  GameObject* victim = ctx.CreateObject("victim");
+  Recorder* r = victim->AddComponent<Recorder>();
+  r->journal = &j;
+  Weak<GameObject> weak(victim);
+
+  ctx.CreateObject("killer")->AddComponent<Killer>()->target = victim;
+  ctx.Step(1.0f / 60);
+  EXPECT_EQ(Take(j), (std::vector<std::string>{"r.Start", "r.Update", "r.LateUpdate", "r.OnDisable", "r.OnDestroy"}));
+  EXPECT_FALSE(weak);
+}
+
+TEST(LifeCycle, SlowFramesRunSeveralFixedStepsUpToTheCap) {
+  std::vector<std::string> j;  // outlives the context: OnDestroy still writes
+  Context ctx;
+  ctx.CreateObject("r")->AddComponent<Recorder>()->journal = &j;
+  auto count = [&] { return std::count(j.begin(), j.end(), "r.FixedUpdate"); };
+  ctx.Step(0.05f);  // 2 steps, 0.01 s carried over
+  EXPECT_EQ(count(), 2);
+  j.clear();
+  ctx.Step(0.01f);  // the carried 0.01 s completes a third
+  EXPECT_EQ(count(), 1);
+  j.clear();
+  ctx.Step(1.0f);  // a stall: capped, not a spiral
+  EXPECT_LE(count(), ctx.time().maxFixedStepsPerFrame);
+  EXPECT_GE(count(), 1);
+}
+
+TEST(LifeCycle, DelayedDestroyAndTimeSinceSceneLoad) {
+  Context ctx;
+  GameObject* g = ctx.CreateObject("later");
+  Weak<GameObject> weak(g);
+  ctx.Destroy(g, 0.5f);
+  ctx.StepSeconds(0.4f);
+  EXPECT_TRUE(weak);
+  ctx.StepSeconds(0.2f);
+  EXPECT_FALSE(weak);
+  EXPECT_NEAR(ctx.time().timeSinceLevelLoad(), 0.6, 0.02);
+  ctx.time().timeScale = 0.5f;
+  const double before = ctx.time().time;
+  ctx.StepSeconds(1.0f);
+  EXPECT_NEAR(ctx.time().time - before, 0.5, 0.02);
+  EXPECT_GT(ctx.time().frameCount, 60);
+}
