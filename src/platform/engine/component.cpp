@@ -1,5 +1,6 @@
 #include "platform/engine/component.h"
 
+#include "platform/engine/component_heap.h"
 #include "platform/engine/context.h"
 #include "platform/engine/invoke.h"
 #include "platform/engine/object.h"
@@ -7,6 +8,9 @@
 #include "platform/engine/type_registry.h"
 
 namespace roost {
+
+void* Component::operator new(std::size_t size) { return component_heap::Allocate(size); }
+void Component::operator delete(void* p, std::size_t size) { component_heap::Free(p, size); }
 
 Transform& Component::transform() const { return owner_->transform(); }
 const std::string& Component::name() const { return owner_->name; }

@@ -2,6 +2,7 @@
 // The base of every behaviour attached to an object. Components act only from
 // the frame loop; see Context::Step for the order of calls within a frame.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,10 @@ class Component {
   virtual ~Component() = default;
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
+
+  // Components come from the component heap (see component_heap.h).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size);
 
   virtual const TypeDesc& type() const = 0;
   virtual const char* TypeName() const = 0;

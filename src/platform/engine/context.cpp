@@ -52,7 +52,8 @@ Context::~Context() {
   CurrentGuard g(this);
   // Objects first (their OnDestroy may still use the per-context values),
   // then the per-context values in reverse order of creation.
-  while (!roots_.empty()) DestroyNow(roots_.back());
+  std::vector<GameObject*> roots = roots_.items();
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) DestroyNow(*it);
   while (!owned_.empty()) DestroyNow(owned_.back().get());
   sequences_->Clear();
   for (auto it = slotOrder_.rbegin(); it != slotOrder_.rend(); ++it) {
@@ -81,8 +82,7 @@ ContextScope::~ContextScope() { g_current = previous_; }
 
 GameObject* Context::CreateObject(std::string name, Transform* parent) {
   CurrentGuard g(this);
-  owned_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
-  GameObject* obj = owned_.back().get();
+  GameObject* obj = Own(std::move(name));
   if (parent) {
     obj->transform().SetParent(parent, false);
     EnterWorld(obj, scenes_->activeSceneIndex());
@@ -109,15 +109,32 @@ GameObject* Context::Instantiate(std::string_view templateName, const vec3& posi
   return root;
 }
 
-GameObject* Context::CreateStaged(std::string name) {
+GameObject* Context::CreateStaged(std::string name) { return Own(std::move(name)); }
+
+GameObject* Context::Own(std::string name) {
   owned_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
-  return owned_.back().get();
+  GameObject* g = owned_.back().get();
+  g->ownedSlot_ = static_cast<int>(owned_.size()) - 1;
+  return g;
+}
+
+void Context::Disown(GameObject* g) {
+  // Swap with the last: the order of ownership means nothing.
+  const int slot = g->ownedSlot_;
+  if (slot < 0) return;
+  std::unique_ptr<GameObject> keep = std::move(owned_[slot]);
+  if (slot != static_cast<int>(owned_.size()) - 1) {
+    owned_[slot] = std::move(owned_.back());
+    owned_[slot]->ownedSlot_ = slot;
+  }
+  owned_.pop_back();
+  g->ownedSlot_ = -1;
 }
 
 void Context::RegisterObject(GameObject* g) {
   if (g->inWorld_) return;
   g->inWorld_ = true;
-  all_.push_back(g);
+  all_.Add(g);
 }
 
 void Context::EnterWorld(GameObject* root, int sceneIndex) {
@@ -136,10 +153,10 @@ void Context::EnterWorld(GameObject* root, int sceneIndex) {
 }
 
 void Context::AttachRoot(GameObject* g) {
-  if (std::find(roots_.begin(), roots_.end(), g) == roots_.end()) roots_.push_back(g);
+  roots_.Add(g);
 }
 
-void Context::DetachRoot(GameObject* g) { roots_.erase(std::remove(roots_.begin(), roots_.end(), g), roots_.end()); }
+void Context::DetachRoot(GameObject* g) { roots_.Remove(g); }
 
 void Context::Destroy(GameObject* obj, float delay) {
   if (!obj || obj->destroyed_) return;
@@ -218,13 +235,8 @@ void Context::DestroyNow(GameObject* g) {
   for (GameObject* o : subtree) {
     o->transform_.children_.clear();
     o->transform_.parent_ = nullptr;
-    all_.erase(std::remove(all_.begin(), all_.end(), o), all_.end());
-    auto it = std::find_if(owned_.begin(), owned_.end(), [o](auto& p) { return p.get() == o; });
-    if (it != owned_.end()) {
-      std::unique_ptr<GameObject> keep = std::move(*it);
-      *it = std::move(owned_.back());
-      owned_.pop_back();
-    }
+    all_.Remove(o);
+    Disown(o);
   }
 }
 
@@ -280,27 +292,27 @@ GameObject* Context::Find(std::string_view nameOrPath) const {
   size_t slash = nameOrPath.find('/');
   if (slash != std::string_view::npos) {
     std::string_view first = nameOrPath.substr(0, slash);
-    for (GameObject* r : roots_) {
+    for (GameObject* r : roots_.items()) {
       if (r->name != first || !r->activeInHierarchy()) continue;
       Transform* t = r->transform().Find(nameOrPath.substr(slash + 1));
       if (t && t->gameObject().activeInHierarchy()) return &t->gameObject();
     }
     return nullptr;
   }
-  for (GameObject* g : all_)
+  for (GameObject* g : all_.items())
     if (g->name == nameOrPath && g->activeInHierarchy() && !g->pendingDestroy()) return g;
   return nullptr;
 }
 
 GameObject* Context::FindWithTag(std::string_view t) const {
-  for (GameObject* g : all_)
+  for (GameObject* g : all_.items())
     if (g->tag == t && g->activeInHierarchy() && !g->pendingDestroy()) return g;
   return nullptr;
 }
 
 std::vector<GameObject*> Context::FindGameObjectsWithTag(std::string_view t) const {
   std::vector<GameObject*> out;
-  for (GameObject* g : all_)
+  for (GameObject* g : all_.items())
     if (g->tag == t && g->activeInHierarchy() && !g->pendingDestroy()) out.push_back(g);
   return out;
 }
@@ -380,11 +392,15 @@ void Context::RunStarts() {
   }
 }
 
-void Context::RunPhase(std::vector<Component*>& list, void (Component::*fn)()) {
+template <void (Component::*Fn)()>
+void Context::RunPhase(std::vector<Component*>& list) {
   // Index loop: components enabled during the phase are appended and run.
+  // Components sit wherever their objects were made, so fetch a few ahead.
+  constexpr size_t kAhead = 8;
   for (size_t i = 0; i < list.size(); ++i) {
+    if (i + kAhead < list.size()) __builtin_prefetch(list[i + kAhead]);
     Component* c = list[i];
-    if (c) (c->*fn)();
+    if (c) (c->*Fn)();
   }
 }
 
@@ -398,7 +414,7 @@ void Context::RunFixedSteps() {
     ++steps;
     time_.inFixedStep = true;
     time_.deltaTime = dt;
-    RunPhase(fixedList_, &Component::FixedUpdate);
+    RunPhase<&Component::FixedUpdate>(fixedList_);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnFixedStep(dt);
     sequences_->TickFixedStep();
     time_.inFixedStep = false;
@@ -425,11 +441,11 @@ void Context::Step(float dt) {
   RunStarts();
   RunFixedSteps();
   RunStarts();
-  RunPhase(updateList_, &Component::Update);
+  RunPhase<&Component::Update>(updateList_);
   sequences_->TickUpdate();
   invokes_->Tick();
   tweens_->Tick();
-  RunPhase(lateList_, &Component::LateUpdate);
+  RunPhase<&Component::LateUpdate>(lateList_);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->OnFrameEnd();
   sequences_->TickEndOfFrame();
   FlushDestroys();

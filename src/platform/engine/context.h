@@ -16,6 +16,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/mathf.h"
 #include "platform/engine/object.h"
+#include "platform/engine/object_list.h"
 #include "platform/engine/random.h"
 #include "platform/engine/screen.h"
 #include "platform/engine/time.h"
@@ -104,9 +105,9 @@ class Context {
   void DestroyImmediate(GameObject* obj);
   void DontDestroyOnLoad(GameObject* obj);
 
-  const std::vector<GameObject*>& rootObjects() const { return roots_; }
+  const std::vector<GameObject*>& rootObjects() const { return roots_.items(); }
   // Every live object in the world, inactive ones included.
-  const std::vector<GameObject*>& allObjects() const { return all_; }
+  const std::vector<GameObject*>& allObjects() const { return all_.items(); }
   // Finds an active object by name, or by a path from a root ("UI/Canvas/Panel").
   GameObject* Find(std::string_view nameOrPath) const;
   GameObject* FindWithTag(std::string_view tag) const;
@@ -114,7 +115,7 @@ class Context {
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (GameObject* g : all_) {
+    for (GameObject* g : all_.items()) {
       if (g->pendingDestroy() || (!includeInactive && !g->activeInHierarchy())) continue;
       for (auto& c : g->components())
         if (!c->destroyed() && (includeInactive || c->enabled()))
@@ -124,7 +125,7 @@ class Context {
   }
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const {
-    for (GameObject* g : all_) {
+    for (GameObject* g : all_.items()) {
       if (g->pendingDestroy() || (!includeInactive && !g->activeInHierarchy())) continue;
       if (auto* t = g->GetComponent<T>()) return t;
     }
@@ -163,7 +164,8 @@ class Context {
  private:
   void RunStarts();
   void RunFixedSteps();
-  void RunPhase(std::vector<Component*>& list, void (Component::*fn)());
+  template <void (Component::*Fn)()>
+  void RunPhase(std::vector<Component*>& list);
   void CompactTick();
   void FlushDestroys();
 
@@ -181,8 +183,10 @@ class Context {
 
   // Objects are owned here; the hierarchy is in the transforms.
   std::vector<std::unique_ptr<GameObject>> owned_;
-  std::vector<GameObject*> all_;
-  std::vector<GameObject*> roots_;
+  ObjectList<GameObject, &GameObject::allSlot_> all_;
+  ObjectList<GameObject, &GameObject::rootSlot_> roots_;
+  GameObject* Own(std::string name);
+  void Disown(GameObject* g);
   struct PendingDestroy {
     Weak<GameObject> obj;
     double at;

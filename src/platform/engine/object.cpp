@@ -37,9 +37,8 @@ void GameObject::OnParentChanged() {
 }
 
 int GameObject::RootIndex() const {
-  auto& roots = ctx_->rootObjects();
-  auto it = std::find(roots.begin(), roots.end(), this);
-  return it == roots.end() ? 0 : static_cast<int>(it - roots.begin());
+  ctx_->rootObjects();  // closes holes so the slot is the index
+  return rootSlot_ < 0 ? 0 : rootSlot_;
 }
 
 void GameObject::RefreshActive(bool parentActive) {

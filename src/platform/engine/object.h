@@ -136,6 +136,10 @@ class GameObject {
   bool destroyed_ = false;
   bool pendingDestroy_ = false;
   bool dontDestroyOnLoad_ = false;
+  // Places in the context's lists (-1: not there).
+  int rootSlot_ = -1;
+  int allSlot_ = -1;
+  int ownedSlot_ = -1;
 };
 
 }  // namespace roost

@@ -1,0 +1,25 @@
+#pragma once
+// The game's command line.
+
+#include <string>
+
+namespace roost {
+
+struct AppOptions {
+  bool headless = false;
+  double seconds = 0.0;  // 0: run until quit
+  long frames = 0;       // 0: no frame limit
+  std::string dataDir;   // empty: the default below
+  std::string contentDir;
+  std::string scene = "Start";
+  std::string logLevel = "info";
+};
+
+// Parses argv; returns an exit code when the program should stop now
+// (--help, a bad option), otherwise -1.
+int ParseAppOptions(int argc, char** argv, AppOptions& out);
+
+// $XDG_DATA_HOME/roost, else ~/.local/share/roost, else ./roost-data.
+std::string DefaultDataDir();
+
+}  // namespace roost
