@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/engine/context.h"
+#include "platform/engine/object_builder.h"
 
 namespace roost {
 
@@ -50,5 +51,18 @@ void TemplateLibrary::Register(std::string name, nlohmann::json doc) {
 }
 
 bool TemplateLibrary::Exists(std::string_view name) { return Get(name) != nullptr; }
+
+GameObject* TemplateLibrary::Prototype(std::string_view name) {
+  if (auto it = prototypes_.find(name); it != prototypes_.end()) return it->second;
+  ObjectBuilder b(ctx_, "");
+  GameObject* g = b.BuildTemplate(name, std::string(name));
+  if (!g || !b.Finish()) {
+    ctx_.log().Error(b.error().empty() ? "no template '" + std::string(name) + "'" : b.error());
+    b.Discard();
+    g = nullptr;
+  }
+  prototypes_.emplace(std::string(name), g);  // failures are remembered too: one log line
+  return g;
+}
 
 }  // namespace roost

@@ -12,6 +12,7 @@
 namespace roost {
 
 class Context;
+class GameObject;
 
 class TemplateLibrary {
  public:
@@ -20,6 +21,11 @@ class TemplateLibrary {
   const nlohmann::json* Get(std::string_view name, std::string* fileLabel = nullptr);
   void Register(std::string name, nlohmann::json doc);
   bool Exists(std::string_view name);
+  // A copy of the template built once and kept outside the world: never
+  // awoken, never updated, found by no search. Code reads the components of
+  // a template through it (a shop entry, a weapon's settings) without making
+  // an instance. Null (and a log line) when the template cannot be built.
+  GameObject* Prototype(std::string_view name);
 
  private:
   struct Entry {
@@ -29,6 +35,7 @@ class TemplateLibrary {
   };
   Context& ctx_;
   std::map<std::string, Entry, std::less<>> cache_;
+  std::map<std::string, GameObject*, std::less<>> prototypes_;
 };
 
 }  // namespace roost

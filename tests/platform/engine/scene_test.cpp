@@ -6,6 +6,7 @@
 #include "platform/engine/context.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/template_library.h"
+#include "platform/engine/template_ref.h"
 #include "platform/engine/type_registry.h"
 
 using namespace roost;
@@ -158,4 +159,20 @@ TEST(Scene, ComponentLookupsAcrossTheHierarchyIncludeInactive) {
   EXPECT_TRUE(ctx.FindObjectsOfType<Spinner>().empty());
   EXPECT_STREQ(s->TypeName(), "Spinner");
   EXPECT_EQ(root->transform().Find("Off")->gameObject().GetComponentByTypeName("Spinner"), s);
+}
+
+TEST(Template, PrototypesAreReadableWithoutJoiningTheWorld) {
+  Context ctx = MakeQuietContext();
+  ctx.templates().Register("Rooster", json::parse(R"({"components":[{"type":"Spinner","label":"rooster"}]})"));
+  ContextScope scope(ctx);
+  TemplateRef ref{"Rooster"};
+  Spinner* s = ref.Get<Spinner>();
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->label, "rooster");
+  EXPECT_EQ(ref.prototype(), ctx.templates().Prototype("Rooster")) << "built once";
+  EXPECT_FALSE(ref.prototype()->activeInHierarchy());
+  EXPECT_TRUE(ctx.FindObjectsOfType<Spinner>(true).empty()) << "no search finds a prototype";
+  EXPECT_EQ(TemplateRef{"Nope"}.prototype(), nullptr);
+  ctx.StepFrames(2);
+  EXPECT_TRUE(ctx.allObjects().empty());
 }
