@@ -60,4 +60,26 @@ std::optional<MapID> ParseMapID(std::string_view name) {
   return std::nullopt;
 }
 
+std::optional<TeamID> ParseTeamID(std::string_view name) {
+  if (name == "None" || name == "none") return TeamID::None;
+  if (name == "TeamA") return TeamID::TeamA;
+  if (name == "TeamB") return TeamID::TeamB;
+  return std::nullopt;
+}
+
+std::optional<BulletType> ParseBulletType(std::string_view name) {
+  if (auto i = Find(kBullets, name)) return static_cast<BulletType>(*i);
+  return std::nullopt;
+}
+
+std::optional<VehicleType> ParseVehicleType(std::string_view name) {
+  if (auto i = Find(kVehicles, name)) return static_cast<VehicleType>(*i);
+  return std::nullopt;
+}
+
+std::optional<InventoryCategoryType> ParseInventoryCategoryType(std::string_view name) {
+  if (auto i = Find(kCategories, name)) return static_cast<InventoryCategoryType>(*i);
+  return std::nullopt;
+}
+
 }  // namespace roost

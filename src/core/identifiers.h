@@ -109,4 +109,43 @@ std::optional<MapID> ParseMapID(std::string_view name);
 inline constexpr int kGameModeCount = 9;
 inline constexpr int kMapCount = 10;
 
+std::optional<TeamID> ParseTeamID(std::string_view name);
+std::optional<BulletType> ParseBulletType(std::string_view name);
+std::optional<VehicleType> ParseVehicleType(std::string_view name);
+std::optional<InventoryCategoryType> ParseInventoryCategoryType(std::string_view name);
+
+// Authored content may name these enumerators instead of numbering them.
+template <class E>
+struct EnumText;
+template <>
+struct EnumText<GameMode> {
+  static std::optional<GameMode> Parse(std::string_view s) { return ParseGameMode(s); }
+  static std::string_view Name(GameMode v) { return roost::Name(v); }
+};
+template <>
+struct EnumText<MapID> {
+  static std::optional<MapID> Parse(std::string_view s) { return ParseMapID(s); }
+  static std::string_view Name(MapID v) { return roost::Name(v); }
+};
+template <>
+struct EnumText<TeamID> {
+  static std::optional<TeamID> Parse(std::string_view s) { return ParseTeamID(s); }
+  static std::string_view Name(TeamID v) { return v == TeamID::None ? "None" : TeamDisplayName(v); }
+};
+template <>
+struct EnumText<BulletType> {
+  static std::optional<BulletType> Parse(std::string_view s) { return ParseBulletType(s); }
+  static std::string_view Name(BulletType v) { return roost::Name(v); }
+};
+template <>
+struct EnumText<VehicleType> {
+  static std::optional<VehicleType> Parse(std::string_view s) { return ParseVehicleType(s); }
+  static std::string_view Name(VehicleType v) { return roost::Name(v); }
+};
+template <>
+struct EnumText<InventoryCategoryType> {
+  static std::optional<InventoryCategoryType> Parse(std::string_view s) { return ParseInventoryCategoryType(s); }
+  static std::string_view Name(InventoryCategoryType v) { return roost::Name(v); }
+};
+
 }  // namespace roost

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -63,16 +64,44 @@ struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I
   static nlohmann::json Write(I v) { return static_cast<int64_t>(v); }
 };
 
+// Enumerations read from their number, or from an enumerator name where the
+// enumeration has an EnumText specialisation:
+//   template <> struct EnumText<MapID> {
+//     static std::optional<MapID> Parse(std::string_view);
+//     static std::string_view Name(MapID);
+//   };
+template <class E>
+struct EnumText;
+
+template <class E, class = void>
+struct HasEnumText : std::false_type {};
+template <class E>
+struct HasEnumText<E, std::void_t<decltype(EnumText<E>::Parse(std::string_view()))>> : std::true_type {};
+
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static const char* Name() { return "enum"; }
   static bool Read(const nlohmann::json& j, E& out, FieldLoad& l, std::string& err) {
+    if constexpr (HasEnumText<E>::value) {
+      if (j.is_string()) {
+        auto v = EnumText<E>::Parse(j.get<std::string>());
+        if (!v) return err = "unknown enumerator '" + j.get<std::string>() + "'", false;
+        out = *v;
+        return true;
+      }
+    }
     int64_t v = 0;
-    if (!FieldCodec<int64_t>::Read(j, v, l, err)) return err = "expected enum value (int)", false;
+    if (!FieldCodec<int64_t>::Read(j, v, l, err)) return err = "expected enum value (name or int)", false;
     out = static_cast<E>(v);
     return true;
   }
-  static nlohmann::json Write(E v) { return static_cast<int64_t>(v); }
+  static nlohmann::json Write(E v) {
+    if constexpr (HasEnumText<E>::value) {
+      std::string_view n = EnumText<E>::Name(v);
+      if (!n.empty()) return std::string(n);
+    }
+    return static_cast<int64_t>(v);
+  }
 };
 
 template <class R>

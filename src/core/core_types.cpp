@@ -1,0 +1,21 @@
+#include "core/core_types.h"
+
+#include "core/data_model.h"
+#include "core/inventory_object.h"
+#include "core/shop_item.h"
+#include "core/storage.h"
+#include "platform/engine/type_registry.h"
+
+namespace roost {
+
+void RegisterCoreTypes() {
+  TypeRegistry& t = Types();
+  t.Add<DataModel>();
+  t.Add<GPSController>();
+  t.Add<InventoryObject>();
+  t.Add<LocalStore>();
+  t.Add<ShopItem>();
+  t.Add<StorageController>();
+}
+
+}  // namespace roost

@@ -1,0 +1,21 @@
+#pragma once
+// Settings of a run that are not player preferences: the development flag,
+// outside addresses and service identifiers. The application fills them from
+// its command line; they default to a release build's values.
+
+#include <string>
+
+namespace roost {
+
+struct GameSettings {
+  // Adds coins at every start, shows full rooms and the frame-rate logger:
+  // never on by accident, only with --dev.
+  bool isDevelopmentBuild = false;
+  std::string leaderboardId = "roost_experience";
+  std::string gameUrlAndroid = "https://play.google.com/store/apps/details?id=games.roost";
+  std::string gameUrlIOS = "https://apps.apple.com/app/roost";
+  // Asked by the catalogue at start: the screen never dims during play.
+  bool keepScreenAwake = false;
+};
+
+}  // namespace roost

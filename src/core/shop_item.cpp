@@ -1,0 +1,34 @@
+#include "core/shop_item.h"
+
+#include "core/data_model.h"
+#include "core/prefs.h"
+#include "platform/engine/object.h"
+#include "platform/engine/type_registry.h"
+
+namespace roost {
+
+ROOST_COMPONENT_IMPL(ShopItem)
+
+void ShopItem::Describe(TypeBuilder<ShopItem>& t) {
+  t.Field("icon", &ShopItem::icon)
+      .Field("id", &ShopItem::id)
+      .Field("price", &ShopItem::price)
+      .Field("isFreeGood", &ShopItem::isFreeGood)
+      .Field("hiddenInShop", &ShopItem::hiddenInShop)
+      .Field("openingLevel", &ShopItem::openingLevel)
+      .Field("experience", &ShopItem::experience)
+      .Field("scaleForShop", &ShopItem::scaleForShop);
+}
+
+bool ShopItem::IsBought() const { return isFreeGood || Prefs().GetInt(id + "_") == 1; }
+
+void ShopItem::SetIsBought(bool bought) {
+  Prefs().SetInt(id + "_", bought ? 1 : 0);
+  Prefs().Flush();
+}
+
+bool ShopItem::IsLocked() const { return !IsBought() && DataModel::PlayerLevelIndex() < openingLevel; }
+
+void ShopItem::Show(bool on) { gameObject().SetActive(on); }
+
+}  // namespace roost
