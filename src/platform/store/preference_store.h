@@ -13,7 +13,8 @@
 // default).
 //
 // A store file that is not a database or fails its integrity check is moved
-// aside to "<file>.corrupt-<UTC time>" (never deleted or overwritten), a
+// aside to "<file>.corrupt-<UTC time>", its journal files with it, exactly as
+// found (never changed, deleted or overwritten), a
 // warning goes to the warning sink, and an empty store starts in its place.
 // When the folder cannot be used at all, the store keeps working in memory
 // only and says so once; Flush then returns false.
@@ -51,7 +52,8 @@ class PreferenceStore {
   bool Open(const std::filesystem::path& dataDir);
   // A store that never touches the disk, for tests and tools.
   void OpenInMemory();
-  // Flushes and closes. Values stay readable until the next Open.
+  // Flushes and closes. Values stay readable until the next Open; changes made
+  // after Close stay in memory only.
   void Close();
   bool IsOpen() const { return open_; }
   bool IsPersistent() const { return db_ != nullptr; }
