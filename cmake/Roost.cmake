@@ -45,3 +45,40 @@ function(roost_add_subfolders)
     endif()
   endforeach()
 endfunction()
+
+# Fuzz targets. Under clang every project library is built with coverage and
+# sanitizer instrumentation (so libFuzzer sees inside the decoders), and each
+# target becomes a libFuzzer executable. Under other compilers the same source
+# is linked with fuzz/replay_main.cpp into a program that runs every file of
+# the seed corpus once; ctest runs it, so the corpus is exercised on every build.
+set(ROOST_FUZZ_WITH_LIBFUZZER OFF)
+if(ROOST_BUILD_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(ROOST_FUZZ_WITH_LIBFUZZER ON)
+  target_compile_options(roost_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(roost_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# roost_fuzz_target(NAME SOURCES ... DEPS ... CORPUS dir): executable fuzz_<NAME>.
+# CORPUS is relative to the calling folder.
+function(roost_fuzz_target name)
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
+  set(target fuzz_${name})
+  if(ARG_CORPUS)
+    get_filename_component(corpus ${ARG_CORPUS} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  if(ROOST_FUZZ_WITH_LIBFUZZER)
+    add_executable(${target} ${ARG_SOURCES})
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    if(corpus)
+      # -runs=0 only replays the seeds; a real run is `fuzz_<NAME> <scratch dir> <corpus>`.
+      add_test(NAME ${target}_corpus COMMAND ${target} -runs=0 ${corpus})
+    endif()
+  else()
+    add_executable(${target} ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+    if(corpus)
+      add_test(NAME ${target}_corpus COMMAND ${target} ${corpus})
+    endif()
+  endif()
+  target_link_libraries(${target} PRIVATE roost_options ${ARG_DEPS})
+endfunction()
