@@ -2,6 +2,7 @@
 
 #include "core/core_types.h"
 #include "core/data_model.h"
+#include "core/inventory_object.h"
 #include "core/prefs.h"
 #include "core/shop_item.h"
 #include "core/storage.h"
@@ -59,7 +60,10 @@ class Catalogue : public ::testing::Test {
 }  // namespace
 
 TEST(Progression, LevelsFromExperience) {
-  const std::pair<int, int> cases[] = {{0, 1}, {10, 1}, {11, 2}, {40, 2}, {41, 3}, {5950, 198}, {5951, 199}, {1 << 30, 199}};
+  // Level = 1 + the index of the first threshold (10 + 30 i, 199 of them)
+  // that is at least the experience, so the last threshold 5950 is level 199.
+  const std::pair<int, int> cases[] = {{0, 1},      {10, 1},     {11, 2},      {40, 2},      {41, 3},
+                                       {5920, 198}, {5921, 199}, {5950, 199}, {5951, 199}, {1 << 30, 199}};
   for (auto [exp, level] : cases) EXPECT_EQ(DataModel::LevelIndexFor(exp), level) << exp;
 }
 

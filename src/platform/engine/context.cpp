@@ -165,13 +165,13 @@ void Context::Destroy(GameObject* obj, float delay) {
     for (Transform* c : obj->transform().children()) Destroy(&c->gameObject());
   }
   destroyQueue_.push_back({Weak<GameObject>(obj), time_.time + std::max(0.0f, delay)});
-  if (!inFrame_ && delay <= 0.0f) FlushDestroys();
+  if (!inFrame_ && callbackDepth_ == 0 && delay <= 0.0f) FlushDestroys();
 }
 
 void Context::Destroy(Component* c) {
   if (!c || c->destroyed_) return;
   componentDestroyQueue_.push_back(Weak<Component>(c));
-  if (!inFrame_) FlushDestroys();
+  if (!inFrame_ && callbackDepth_ == 0) FlushDestroys();
 }
 
 void Context::DestroyImmediate(GameObject* obj) {
@@ -238,6 +238,10 @@ void Context::DestroyNow(GameObject* g) {
     all_.Remove(o);
     Disown(o);
   }
+}
+
+void Context::EndCallbacks() {
+  if (--callbackDepth_ == 0 && !inFrame_) FlushDestroys();
 }
 
 void Context::FlushDestroys() {

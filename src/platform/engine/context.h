@@ -160,6 +160,12 @@ class Context {
   void AttachRoot(GameObject* g);
   uint64_t NextObjectId() { return ++lastObjectId_; }
   bool inFrame() const { return inFrame_; }
+  // While life-cycle callbacks run outside a frame (an object entering the
+  // world, a component waking), a Destroy waits until the outermost one
+  // returns: an Awake that destroys its own object must not pull the object
+  // out from under the loop that is waking it.
+  void BeginCallbacks() { ++callbackDepth_; }
+  void EndCallbacks();
 
  private:
   void RunStarts();
@@ -208,6 +214,7 @@ class Context {
   double fixedAccumulator_ = 0.0;
   uint64_t lastObjectId_ = 0;
   bool inFrame_ = false;
+  int callbackDepth_ = 0;
   bool quitRequested_ = false;
   friend class SceneManager;
 };

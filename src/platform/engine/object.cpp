@@ -42,6 +42,11 @@ int GameObject::RootIndex() const {
 }
 
 void GameObject::RefreshActive(bool parentActive) {
+  struct Guard {
+    Context* c;
+    ~Guard() { c->EndCallbacks(); }
+  } guard{ctx_};
+  ctx_->BeginCallbacks();
   bool now = parentActive && activeSelf_ && inWorld_ && !destroyed_;
   if (now != activeInHierarchy_) {
     activeInHierarchy_ = now;
@@ -60,6 +65,11 @@ void GameObject::RefreshActive(bool parentActive) {
 
 void GameObject::ActivateComponent(Component* c) {
   if (c->destroyed_ || !activeInHierarchy_) return;
+  struct Guard {
+    Context* c;
+    ~Guard() { c->EndCallbacks(); }
+  } guard{ctx_};
+  ctx_->BeginCallbacks();
   if (!c->awoken_) {
     c->awoken_ = true;
     c->Awake();

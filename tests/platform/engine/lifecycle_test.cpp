@@ -124,3 +124,26 @@ TEST(LifeCycle, DelayedDestroyAndTimeSinceSceneLoad) {
   EXPECT_NEAR(ctx.time().time - before, 0.5, 0.02);
   EXPECT_GT(ctx.time().frameCount, 60);
 }
+
+namespace {
+class SelfDestructor : public Component {
+  ROOST_COMPONENT(SelfDestructor)
+ public:
+  void Awake() override { context().Destroy(&gameObject()); }
+};
+ROOST_COMPONENT_IMPL(SelfDestructor)
+}  // namespace
+
+TEST(LifeCycle, AnObjectMayDestroyItselfWhileWaking) {
+  std::vector<std::string> j;
+  Context ctx;
+  GameObject* g = ctx.CreateObject("dup");
+  g->SetActive(false);
+  g->AddComponent<SelfDestructor>();
+  Recorder* r = g->AddComponent<Recorder>();
+  r->journal = &j;
+  Weak<GameObject> weak(g);
+  g->SetActive(true);  // wakes both: the first destroys the object mid-loop
+  EXPECT_FALSE(weak);
+  EXPECT_TRUE(ctx.allObjects().empty());
+}
