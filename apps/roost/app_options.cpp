@@ -25,6 +25,7 @@ int ParseAppOptions(int argc, char** argv, AppOptions& out) {
   app.add_option("--log-level", out.logLevel, "Console log level")
       ->check(CLI::IsMember({"debug", "info", "warning", "error", "off"}))
       ->capture_default_str();
+  app.add_flag("--dev", out.dev, "Development build behaviour for this run (extra coins at every start, full rooms listed)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -13,6 +13,7 @@ struct AppOptions {
   std::string contentDir;
   std::string scene = "Start";
   std::string logLevel = "info";
+  bool dev = false;  // the development flag for this run
 };
 
 // Parses argv; returns an exit code when the program should stop now

@@ -8,7 +8,11 @@
 
 #include "app_options.h"
 #include "platform/engine/context.h"
+#include "core/core_types.h"
+#include "core/game_settings.h"
+#include "platform/analytics/analytics.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/store/preference_store.h"
 
 namespace {
 
@@ -39,6 +43,13 @@ int main(int argc, char** argv) {
   if (ec) ctx.log().Warning("Cannot create the data folder " + opt.dataDir + ": " + ec.message());
   if (!opt.headless) ctx.log().Info("No window back end in this build yet: running headless");
 
+  roost::RegisterCoreTypes();
+  ctx.Get<roost::GameSettings>().isDevelopmentBuild = opt.dev;
+  ctx.Get<roost::Analytics>().SetFolder(opt.dataDir);
+  roost::PreferenceStore& prefs = ctx.Get<roost::PreferenceStore>();
+  prefs.SetWarningSink([&ctx](std::string_view line) { ctx.log().Warning(line); });
+  prefs.Open(opt.dataDir);
+
   if (!ctx.scenes().LoadScene(opt.scene)) return 1;
 
   // Frames at 60 per second of wall time; a slow frame passes its real
@@ -61,5 +72,6 @@ int main(int argc, char** argv) {
     if (opt.seconds > 0 && ctx.time().unscaledTime >= opt.seconds) break;
   }
   ctx.log().Info("Ran " + std::to_string(frames) + " frames");
+  prefs.Close();
   return 0;
 }
