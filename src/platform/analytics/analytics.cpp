@@ -16,7 +16,7 @@ void Analytics::Send(std::string_view name, AnalyticsFields fields) {
                                       std::chrono::system_clock::now().time_since_epoch())
                                       .count()}};
   nlohmann::json f = nlohmann::json::object();
-  for (auto& [k, v] : fields) std::visit([&](auto& x) { f[k] = x; }, v);
+  for (auto& field : fields) std::visit([&](auto& x) { f[field.first] = x; }, field.second);
   line["fields"] = std::move(f);
   // Append-only, one write per line: a crash loses at most the last event.
   const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
