@@ -2,6 +2,7 @@
 
 #include "core/data_model.h"
 #include "core/inventory_object.h"
+#include "core/localization.h"
 #include "core/shop_item.h"
 #include "core/storage.h"
 #include "platform/engine/type_registry.h"
@@ -14,6 +15,7 @@ void RegisterCoreTypes() {
   t.Add<GPSController>();
   t.Add<InventoryObject>();
   t.Add<LocalStore>();
+  t.Add<LocalizatioManager>();
   t.Add<ShopItem>();
   t.Add<StorageController>();
 }

@@ -7,6 +7,18 @@
 
 namespace roost {
 
+namespace {
+// Life-cycle callbacks run with their context current (AddComponent and
+// SetActive may be called between frames) and with destroys held back until
+// the outermost callback returns.
+struct CallbackScope {
+  explicit CallbackScope(Context& c) : ctx(c), current(c) { c.BeginCallbacks(); }
+  ~CallbackScope() { ctx.EndCallbacks(); }
+  Context& ctx;
+  ContextScope current;
+};
+}  // namespace
+
 GameObject::GameObject(Context& ctx, std::string n) : name(std::move(n)), ctx_(&ctx), transform_(this) {
   id_ = ctx.NextObjectId();
 }
@@ -42,11 +54,7 @@ int GameObject::RootIndex() const {
 }
 
 void GameObject::RefreshActive(bool parentActive) {
-  struct Guard {
-    Context* c;
-    ~Guard() { c->EndCallbacks(); }
-  } guard{ctx_};
-  ctx_->BeginCallbacks();
+  CallbackScope scope(*ctx_);
   bool now = parentActive && activeSelf_ && inWorld_ && !destroyed_;
   if (now != activeInHierarchy_) {
     activeInHierarchy_ = now;
@@ -65,11 +73,7 @@ void GameObject::RefreshActive(bool parentActive) {
 
 void GameObject::ActivateComponent(Component* c) {
   if (c->destroyed_ || !activeInHierarchy_) return;
-  struct Guard {
-    Context* c;
-    ~Guard() { c->EndCallbacks(); }
-  } guard{ctx_};
-  ctx_->BeginCallbacks();
+  CallbackScope scope(*ctx_);
   if (!c->awoken_) {
     c->awoken_ = true;
     c->Awake();
@@ -88,6 +92,7 @@ void GameObject::ActivateComponent(Component* c) {
 
 void GameObject::DeactivateComponent(Component* c) {
   if (!c->live_) return;
+  CallbackScope scope(*ctx_);
   c->live_ = false;
   ctx_->RemoveFromTick(c);
   c->OnDisable();
