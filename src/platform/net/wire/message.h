@@ -146,8 +146,9 @@ struct VariantIndex;
 template <class T, class... Ts>
 struct VariantIndex<T, std::variant<Ts...>> {
   static constexpr size_t value = [] {
+    constexpr bool same[] = {std::is_same_v<T, Ts>...};
     size_t i = 0;
-    ((std::is_same_v<T, Ts> ? false : (++i, true)) && ...);
+    while (i < sizeof...(Ts) && !same[i]) ++i;
     return i;
   }();
 };
