@@ -1,0 +1,65 @@
+// Feeds arbitrary bytes to the wire decoder and to a relay hub with two
+// clients in one room, so that every handler runs on garbage too.
+
+#include <cstddef>
+#include <cstdint>
+#include <algorithm>
+#include <span>
+
+#include "platform/net/wire/message.h"
+#include "relay/hub.h"
+
+namespace {
+
+struct NullOutbox : roost::relay::Outbox {
+  void Send(std::span<const roost::relay::ClientId>, uint8_t, std::span<const uint8_t> bytes) override {
+    // What the hub sends out must always decode.
+    if (!roost::wire::Decode(bytes).ok()) __builtin_trap();
+  }
+  void Disconnect(roost::relay::ClientId, roost::wire::DisconnectCause) override {}
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace roost;
+  std::span<const uint8_t> input(data, size);
+  wire::DecodeResult r = wire::Decode(input);
+  if (r.ok()) {
+    // A decoded message encodes to a form that decodes to itself (tables
+    // come back with their keys sorted, so the first bytes may differ).
+    std::vector<uint8_t> again = wire::Encode(r.message);
+    wire::DecodeResult twice = wire::Decode(again);
+    if (!twice.ok() || wire::Encode(twice.message) != again) __builtin_trap();
+  }
+
+  NullOutbox out;
+  double now = 0;
+  relay::Hub hub({}, out, [&] { return now; });
+  auto send = [&](relay::ClientId id, const wire::Message& m) {
+    std::vector<uint8_t> b = wire::Encode(m);
+    hub.OnReceive(id, wire::kReliableChannel, b);
+  };
+  for (relay::ClientId id : {1u, 2u}) {
+    hub.OnConnect(id);
+    send(id, wire::Hello{"v", "p"});
+  }
+  send(1, wire::CreateRoom{"r", 4, true, true, {}, {}, ""});
+  send(2, wire::JoinRoom{"r", ""});
+  send(1, wire::Instantiate{0, "t", {}, {}, {1001}, {}, false, wire::OwnershipOption::Request, 0});
+  // The input split in up to four messages from the second client.
+  size_t at = 0;
+  for (int i = 0; i < 4 && at < size; ++i) {
+    uint8_t header = data[at++];
+    size_t len = std::min<size_t>(header & 0x7F, size - at);
+    uint8_t channel = (header & 0x80) ? wire::kStreamChannel : wire::kReliableChannel;
+    hub.OnReceive(2, channel, input.subspan(at, len));
+    at += len;
+    now += 0.01;
+  }
+  hub.OnReceive(1, wire::kReliableChannel, input);
+  hub.Tick();
+  hub.OnDisconnect(2);
+  hub.OnDisconnect(1);
+  return 0;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// How a session reaches its relay: ENet over UDP online, an in-process hub
+// offline.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace roost::net {
+
+struct TransportEvent {
+  enum class Kind { Connected, Disconnected, Received };
+  Kind kind = Kind::Received;
+  uint8_t channel = 0;
+  uint32_t cause = 0;  // disconnect data
+  std::vector<uint8_t> bytes;
+};
+
+class Transport {
+ public:
+  virtual ~Transport() = default;
+  // Starts connecting; false when it cannot even start.
+  virtual bool Connect(const std::string& host, uint16_t port) = 0;
+  virtual void Send(uint8_t channel, std::span<const uint8_t> bytes) = 0;
+  // Takes the next event; false when there is none right now.
+  virtual bool Poll(TransportEvent& out) = 0;
+  virtual void Flush() {}
+  // Drops the link at once (no event follows).
+  virtual void Disconnect() = 0;
+  // How long the link survives silence once connected.
+  virtual void SetTimeout(double seconds) = 0;
+};
+
+}  // namespace roost::net

@@ -1,0 +1,186 @@
+#pragma once
+// Every message between a client and the relay. One byte of protocol
+// version, one byte of message type, then the fields. Messages that the relay
+// forwards carry a `sender` actor that the relay overwrites with the real
+// one, so a receiver can trust it and a client cannot speak for another.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "platform/net/wire/limits.h"
+#include "platform/net/wire/value.h"
+
+namespace roost::wire {
+
+// Bumped whenever a message changes shape; peers of other versions are
+// turned away at connection.
+inline constexpr uint8_t kProtocolVersion = 1;
+
+// Channel 0 is reliable and ordered, channel 1 unreliable and sequenced.
+inline constexpr uint8_t kReliableChannel = 0;
+inline constexpr uint8_t kStreamChannel = 1;
+inline constexpr int kChannelCount = 2;
+
+// Each actor allocates view ids from its own block; the block of actor 0 is
+// reserved for the views authored in scenes.
+inline constexpr int32_t kViewIdsPerActor = 1000;
+
+enum class Target : uint8_t {
+  All = 0, Others = 1, MasterClient = 2, AllBuffered = 3, OthersBuffered = 4,
+  AllViaServer = 5, AllViaServerBuffered = 6,
+};
+inline constexpr uint8_t kTargetCount = 7;
+bool IsBuffered(Target t);
+bool IsViaServer(Target t);
+
+enum class OwnershipOption : uint8_t { Fixed = 0, Takeover = 1, Request = 2 };
+
+enum class FailCode : uint8_t {
+  None = 0, NoMatchFound, RoomNotFound, RoomFull, RoomClosed, WrongPassword, NameTaken, InvalidRequest, NotAllowed,
+};
+const char* FailCodeName(FailCode c);
+
+// Sent as the disconnect data of the transport.
+enum class DisconnectCause : uint32_t {
+  None = 0, ClientRequest, ServerFull, TooManyBadMessages, Timeout, ServerShutdown, ProtocolMismatch,
+  ConnectFailed,
+};
+const char* DisconnectCauseName(DisconnectCause c);
+
+// --- connection and lobby ---
+struct Hello { std::string appVersion; std::string nickname; };
+struct Welcome { double serverTime = 0; };
+struct JoinLobby {};
+struct LobbyJoined {};
+struct LeaveLobby {};
+struct RoomInfo {
+  std::string name;
+  uint8_t maxPlayers = 0;  // 0: no limit
+  uint8_t playerCount = 0;
+  bool open = true;
+  bool visible = true;
+  bool hasPassword = false;
+  Table listed;  // the lobby-listed properties only
+  bool operator==(const RoomInfo&) const = default;
+};
+struct RoomList { std::vector<RoomInfo> rooms; };
+struct Ping { double clientTime = 0; };
+struct Pong { double clientTime = 0; double serverTime = 0; };
+
+// --- matchmaking ---
+struct CreateRoom {
+  std::string name;  // empty: the relay makes one up
+  uint8_t maxPlayers = 0;
+  bool visible = true;
+  bool open = true;
+  Table properties;
+  std::vector<std::string> lobbyKeys;
+  std::string password;  // checked by the relay, never sent back out
+};
+struct JoinRoom { std::string name; std::string password; };
+struct JoinRandom { Table expected; uint8_t maxPlayers = 0; };  // 0: any size
+struct LeaveRoom {};
+struct OpFailed { uint8_t op = 0; FailCode code = FailCode::None; std::string message; };
+struct PlayerInfo {
+  int32_t actor = 0;
+  std::string nickname;
+  bool operator==(const PlayerInfo&) const = default;
+};
+struct RoomJoined {
+  std::string name;
+  uint8_t maxPlayers = 0;
+  bool open = true;
+  bool visible = true;
+  bool created = false;
+  int32_t actor = 0;
+  int32_t master = 0;
+  std::vector<PlayerInfo> players;
+  Table properties;
+  std::vector<std::string> lobbyKeys;
+};
+struct RoomLeft {};
+struct PlayerEntered { PlayerInfo player; };
+struct PlayerLeft { int32_t actor = 0; };
+struct MasterChanged { int32_t master = 0; };
+
+// --- in the room (both directions; the relay stamps sender and time) ---
+struct SetProperties { int32_t sender = 0; Table properties; };
+struct SetNickname { int32_t sender = 0; std::string nickname; };
+struct Instantiate {
+  int32_t sender = 0;
+  std::string templateName;
+  Vec3 position;
+  Quat rotation;
+  std::vector<int32_t> viewIds;
+  Array payload;
+  bool roomObject = false;  // owned by whoever is master client, outlives its creator
+  OwnershipOption ownership = OwnershipOption::Fixed;
+  double serverTime = 0;
+};
+struct Destroy { int32_t sender = 0; int32_t viewId = 0; };
+struct TransferOwnership { int32_t sender = 0; int32_t viewId = 0; int32_t newOwner = 0; };
+struct RequestOwnership { int32_t sender = 0; int32_t viewId = 0; };
+struct RemoteCall {
+  int32_t sender = 0;
+  int32_t viewId = 0;
+  uint8_t component = 0;
+  std::string method;
+  Array args;
+  Target target = Target::All;
+  double serverTime = 0;
+};
+struct Stream { int32_t sender = 0; int32_t viewId = 0; Array values; double serverTime = 0; };
+
+// The variant index + 1 is the message type byte; append only.
+using Message = std::variant<Hello, Welcome, JoinLobby, LobbyJoined, LeaveLobby, RoomList, Ping, Pong, CreateRoom,
+                             JoinRoom, JoinRandom, LeaveRoom, OpFailed, RoomJoined, RoomLeft, PlayerEntered,
+                             PlayerLeft, MasterChanged, SetProperties, SetNickname, Instantiate, Destroy,
+                             TransferOwnership, RequestOwnership, RemoteCall, Stream>;
+
+template <class T, class V>
+struct VariantIndex;
+template <class T, class... Ts>
+struct VariantIndex<T, std::variant<Ts...>> {
+  static constexpr size_t value = [] {
+    constexpr bool same[] = {std::is_same_v<T, Ts>...};
+    size_t i = 0;
+    while (i < sizeof...(Ts) && !same[i]) ++i;
+    return i;
+  }();
+};
+template <class T>
+constexpr uint8_t TypeOf() {
+  return static_cast<uint8_t>(VariantIndex<T, Message>::value + 1);
+}
+uint8_t TypeOf(const Message& m);
+const char* MessageName(uint8_t type);
+
+std::vector<uint8_t> Encode(const Message& m);
+void EncodeInto(const Message& m, std::vector<uint8_t>& out);
+
+struct DecodeResult {
+  Message message;
+  std::string error;  // empty on success
+  bool ok() const { return error.empty(); }
+};
+// Never reads past `bytes`, never throws; the whole input must be one message.
+DecodeResult Decode(std::span<const uint8_t> bytes, const Limits& limits = {});
+
+}  // namespace roost::wire
+
+namespace roost::wire {
+
+// Forwarded messages keep the client's bytes; the relay only overwrites the
+// sender (always the first field, right after the two header bytes) and the
+// relay time (always the last field of the messages that carry one).
+inline constexpr size_t kSenderOffset = 2;
+bool HasSenderStamp(uint8_t type);
+bool HasTimeStamp(uint8_t type);
+void StampSender(std::vector<uint8_t>& bytes, int32_t sender);
+void StampTime(std::vector<uint8_t>& bytes, double serverTime);
+
+}  // namespace roost::wire

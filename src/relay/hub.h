@@ -1,0 +1,113 @@
+#pragma once
+// The relay's logic without its transport: clients, lobbies per application
+// version, rooms, matchmaking and the authority rules. Single-threaded; the
+// caller feeds it connections, messages and ticks.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "relay/hub_config.h"
+#include "relay/outbox.h"
+#include "relay/room.h"
+#include "relay/token_bucket.h"
+
+namespace spdlog {
+class logger;
+}
+
+namespace roost::relay {
+
+struct HubStats {
+  uint64_t received = 0;   // messages taken in
+  uint64_t delivered = 0;  // messages handed out, one per recipient
+  uint64_t dropped = 0;    // not allowed, unknown view, over rate
+  uint64_t malformed = 0;  // failed to decode or over a limit
+  uint64_t kicked = 0;
+};
+
+class Hub {
+ public:
+  using Clock = std::function<double()>;  // seconds, monotonic
+  Hub(HubConfig config, Outbox& out, Clock clock, std::shared_ptr<spdlog::logger> log = nullptr);
+  ~Hub();
+
+  void OnConnect(ClientId client);
+  void OnReceive(ClientId client, uint8_t channel, std::span<const uint8_t> bytes);
+  void OnDisconnect(ClientId client);
+  // Pushes pending room lists; call regularly.
+  void Tick();
+
+  double ServerTime() const;
+  const HubStats& stats() const { return stats_; }
+  size_t clientCount() const { return clients_.size(); }
+  size_t roomCount() const { return rooms_.size(); }
+  const HubConfig& config() const { return config_; }
+
+ private:
+  struct Client {
+    ClientId id = 0;
+    bool greeted = false;
+    bool inLobby = false;
+    std::string appVersion;
+    std::string nickname;
+    Room* room = nullptr;
+    int32_t actor = 0;
+    TokenBucket rate;
+    double strikes = 0;
+    double strikeTime = 0;
+  };
+
+  void Strike(Client& c, const char* why);
+  void Handle(Client& c, wire::Message& m, std::span<const uint8_t> bytes);
+  void OnHello(Client& c, wire::Hello& m);
+  void OnCreate(Client& c, wire::CreateRoom& m);
+  void OnJoin(Client& c, wire::JoinRoom& m);
+  void OnJoinRandom(Client& c, wire::JoinRandom& m);
+  void OnSetProperties(Client& c, wire::SetProperties& m, std::span<const uint8_t> bytes);
+  void OnInstantiate(Client& c, wire::Instantiate& m, std::span<const uint8_t> bytes);
+  void OnDestroy(Client& c, wire::Destroy& m, std::span<const uint8_t> bytes);
+  void OnTransfer(Client& c, wire::TransferOwnership& m);
+  void OnRequest(Client& c, wire::RequestOwnership& m, std::span<const uint8_t> bytes);
+  void OnRemoteCall(Client& c, wire::RemoteCall& m, std::span<const uint8_t> bytes);
+  void OnStream(Client& c, wire::Stream& m, std::span<const uint8_t> bytes);
+
+  void Fail(Client& c, uint8_t op, wire::FailCode code);
+  void EnterRoom(Client& c, Room& room, bool created);
+  void LeaveRoom(Client& c);
+  void RemoveRoom(Room& room);
+  Room* FindRoom(const std::string& appVersion, const std::string& name);
+  void MarkListDirty(const std::string& appVersion);
+  void SendRoomList(const std::string& appVersion, Client* only);
+
+  void SendTo(ClientId to, const wire::Message& m, uint8_t channel = wire::kReliableChannel);
+  void SendTo(std::span<const ClientId> to, std::span<const uint8_t> bytes, uint8_t channel);
+  // The client's bytes with the real sender (and relay time) written in.
+  std::vector<uint8_t>& Stamp(std::span<const uint8_t> bytes, int32_t sender);
+  // Every member of the room but `except` (0: everyone).
+  std::span<const ClientId> Recipients(const Room& room, ClientId except);
+  void Broadcast(Room& room, const wire::Message& m, ClientId except = 0);
+  void TransferNow(Room& room, int32_t viewId, int32_t newOwner, int32_t by);
+
+  HubConfig config_;
+  Outbox& out_;
+  Clock clock_;
+  double start_;
+  std::shared_ptr<spdlog::logger> log_;
+  std::unordered_map<ClientId, Client> clients_;
+  std::map<std::string, std::unique_ptr<Room>> rooms_;  // key: version '\n' name
+  std::vector<Room*> roomOrder_;                        // creation order: random join fills the oldest
+  std::set<std::string> dirtyLists_;
+  double lastListPush_ = -1e9;
+  uint64_t generatedNames_ = 0;
+  HubStats stats_;
+  std::vector<uint8_t> scratch_;
+  std::vector<ClientId> recipients_;
+};
+
+}  // namespace roost::relay

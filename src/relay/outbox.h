@@ -1,0 +1,21 @@
+#pragma once
+// Where the hub's messages go: the ENet relay in production, a loopback queue
+// in the client's offline mode and in unit tests.
+
+#include <cstdint>
+#include <span>
+
+#include "platform/net/wire/message.h"
+
+namespace roost::relay {
+
+using ClientId = uint32_t;
+
+class Outbox {
+ public:
+  virtual ~Outbox() = default;
+  virtual void Send(std::span<const ClientId> to, uint8_t channel, std::span<const uint8_t> bytes) = 0;
+  virtual void Disconnect(ClientId client, wire::DisconnectCause cause) = 0;
+};
+
+}  // namespace roost::relay

@@ -1,0 +1,172 @@
+// The hub's defences, fed raw bytes without a socket.
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "relay/hub.h"
+
+namespace roost::relay {
+namespace {
+
+using namespace wire;
+
+struct Recorder : Outbox {
+  std::map<ClientId, std::vector<Message>> got;
+  std::map<ClientId, DisconnectCause> kicked;
+  void Send(std::span<const ClientId> to, uint8_t, std::span<const uint8_t> bytes) override {
+    DecodeResult r = Decode(bytes);
+    EXPECT_TRUE(r.ok()) << r.error;
+    for (ClientId id : to) got[id].push_back(r.message);
+  }
+  void Disconnect(ClientId client, DisconnectCause cause) override { kicked[client] = cause; }
+  template <class T>
+  std::vector<T> Of(ClientId id) {
+    std::vector<T> out;
+    for (auto& m : got[id])
+      if (auto* t = std::get_if<T>(&m)) out.push_back(*t);
+    return out;
+  }
+};
+
+class HubTest : public ::testing::Test {
+ protected:
+  HubConfig config;
+  Recorder out;
+  double now = 0;
+  std::unique_ptr<Hub> hub;
+
+  void Make() { hub = std::make_unique<Hub>(config, out, [this] { return now; }); }
+  void Send(ClientId id, const Message& m, uint8_t channel = kReliableChannel) {
+    std::vector<uint8_t> bytes = Encode(m);
+    hub->OnReceive(id, channel, bytes);
+  }
+  void Greet(ClientId id) {
+    hub->OnConnect(id);
+    Send(id, Hello{"v1", "player" + std::to_string(id)});
+  }
+};
+
+TEST_F(HubTest, ClientThatKeepsSendingGarbageIsDisconnected) {
+  config.strikesToDisconnect = 10;
+  Make();
+  Greet(1);
+  std::vector<uint8_t> garbage = {kProtocolVersion, 200, 1, 2, 3};
+  for (int i = 0; i < 10; ++i) hub->OnReceive(1, kReliableChannel, garbage);
+  EXPECT_FALSE(out.kicked.count(1)) << "ten strikes are tolerated";
+  hub->OnReceive(1, kReliableChannel, garbage);
+  ASSERT_TRUE(out.kicked.count(1));
+  EXPECT_EQ(out.kicked[1], DisconnectCause::TooManyBadMessages);
+  EXPECT_EQ(hub->clientCount(), 0u);
+}
+
+TEST_F(HubTest, StrikesDrainOverTime) {
+  config.strikesToDisconnect = 3;
+  config.strikeDrainPerSecond = 1;
+  Make();
+  Greet(1);
+  std::vector<uint8_t> garbage = {kProtocolVersion};
+  for (int i = 0; i < 20; ++i) {
+    hub->OnReceive(1, kReliableChannel, garbage);
+    now += 1.0;
+  }
+  EXPECT_FALSE(out.kicked.count(1));
+}
+
+TEST_F(HubTest, FloodOverTheRateIsDroppedThenDisconnected) {
+  config.messagesPerSecond = 10;
+  config.messageBurst = 5;
+  config.strikesToDisconnect = 20;
+  Make();
+  Greet(1);  // the hello takes one token
+  for (int i = 0; i < 4; ++i) Send(1, Ping{double(i)});
+  EXPECT_EQ(out.Of<Pong>(1).size(), 4u);
+  for (int i = 0; i < 30 && !out.kicked.count(1); ++i) Send(1, Ping{0});
+  EXPECT_EQ(out.Of<Pong>(1).size(), 4u);
+  EXPECT_EQ(out.kicked[1], DisconnectCause::TooManyBadMessages);
+}
+
+TEST_F(HubTest, OtherProtocolVersionIsTurnedAway) {
+  Make();
+  hub->OnConnect(1);
+  std::vector<uint8_t> bytes = Encode(Hello{"v1", "old"});
+  bytes[0] = kProtocolVersion + 1;
+  hub->OnReceive(1, kReliableChannel, bytes);
+  EXPECT_EQ(out.kicked[1], DisconnectCause::ProtocolMismatch);
+}
+
+TEST_F(HubTest, RelayOnlyMessagesAndWrongChannelsAreStrikes) {
+  config.strikesToDisconnect = 2.5;
+  config.strikeDrainPerSecond = 0;
+  Make();
+  Greet(1);
+  Send(1, MasterChanged{1});                     // only the relay says who is master
+  Send(1, Stream{0, 5, {}, 0}, kReliableChannel);  // streams travel on their own channel
+  EXPECT_FALSE(out.kicked.count(1));
+  Send(1, RoomJoined{});
+  EXPECT_TRUE(out.kicked.count(1));
+}
+
+TEST_F(HubTest, InstantiationOnlyWithinTheSendersOwnViewBlock) {
+  Make();
+  Greet(1);
+  Greet(2);
+  Send(1, CreateRoom{"r", 0, true, true, {}, {}, ""});
+  Send(2, JoinRoom{"r", ""});
+  struct Case {
+    const char* what;
+    std::vector<int32_t> views;
+    bool roomObject;
+    bool accepted;
+  };
+  // Actor 2 sends each; its block is 2001..2999.
+  for (const Case& c : {Case{"its own block", {2001, 2002}, false, true},
+                        Case{"a view already used", {2001}, false, false},
+                        Case{"another actor's block", {1001}, false, false},
+                        Case{"the scene block", {5}, false, false},
+                        Case{"the block's zero id", {2000}, false, false},
+                        Case{"the same id twice", {2005, 2005}, false, false},
+                        Case{"no views", {}, false, false},
+                        Case{"a room object while not master", {2010}, true, false}}) {
+    size_t before = out.Of<Instantiate>(1).size();
+    Instantiate m;
+    m.templateName = "Crate";
+    m.viewIds = c.views;
+    m.roomObject = c.roomObject;
+    Send(2, m);
+    EXPECT_EQ(out.Of<Instantiate>(1).size() - before, c.accepted ? 1u : 0u) << c.what;
+  }
+}
+
+TEST_F(HubTest, ForwardedMessagesCarryTheRealSenderAndRelayTime) {
+  Make();
+  Greet(1);
+  Greet(2);
+  Send(1, CreateRoom{"r", 0, true, true, {}, {}, ""});
+  Send(2, JoinRoom{"r", ""});
+  now = 5;
+  Send(2, RemoteCall{1, 7, 0, "DamageRPC", {Value(10)}, Target::Others, -3});
+  Send(2, SetProperties{1, {{"k", Value(1)}}});
+  auto calls = out.Of<RemoteCall>(1);
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].sender, 2);
+  EXPECT_DOUBLE_EQ(calls[0].serverTime, config.clockStart + 5);
+  EXPECT_EQ(calls[0].args, Array{Value(10)});
+  ASSERT_EQ(out.Of<SetProperties>(1).size(), 1u);
+  EXPECT_EQ(out.Of<SetProperties>(1)[0].sender, 2);
+}
+
+TEST_F(HubTest, RoomPropertyCountIsCapped) {
+  config.limits.maxTableEntries = 3;
+  Make();
+  Greet(1);
+  Send(1, CreateRoom{"r", 0, true, true, {{"a", Value(1)}, {"b", Value(2)}}, {}, ""});
+  Send(1, SetProperties{0, {{"c", Value(3)}, {"d", Value(4)}}});  // would make four
+  Send(1, SetProperties{0, {{"a", Value()}, {"c", Value(3)}}});   // replaces one: still three
+  auto changes = out.Of<SetProperties>(1);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_TRUE(changes[0].properties.count("c"));
+}
+
+}  // namespace
+}  // namespace roost::relay
