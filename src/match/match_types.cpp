@@ -1,0 +1,14 @@
+#include "match/match_types.h"
+
+#include "core/core_types.h"
+#include "match/arena_script.h"
+#include "platform/engine/type_registry.h"
+
+namespace roost {
+
+void RegisterMatchTypes() {
+  RegisterCoreTypes();
+  Types().Add<ArenaScript>();
+}
+
+}  // namespace roost
