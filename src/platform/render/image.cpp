@@ -21,8 +21,34 @@ void Image::FlipRows() {
   }
 }
 
+namespace {
+
+uint32_t BigEndian32(const uint8_t* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+}
+
+// The decoder sizes its buffers from the chunk lengths a file claims, so a
+// forged length can ask for gigabytes: every chunk must fit in the bytes
+// actually there, and the file must end with IEND.
+bool PngChunksFit(const uint8_t* data, size_t size, std::string& error) {
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return error = "not a PNG file", false;
+  size_t at = 8;
+  while (at + 12 <= size) {
+    uint32_t length = BigEndian32(data + at);
+    if (length > size - at - 12) return error = "PNG chunk runs past the end of the file", false;
+    bool end = std::memcmp(data + at + 4, "IEND", 4) == 0;
+    at += 12 + static_cast<size_t>(length);
+    if (end) return true;
+  }
+  return error = "PNG file is cut short", false;
+}
+
+}  // namespace
+
 bool DecodeImage(const uint8_t* data, size_t size, Image& out, std::string& error) {
   if (size == 0 || size > (64u << 20)) return error = "image data empty or too large", false;
+  if (!PngChunksFit(data, size, error)) return false;
   int w = 0, h = 0, channels = 0;
   // Check the size before decoding so a forged header cannot ask for gigabytes.
   if (!stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &channels))

@@ -18,7 +18,7 @@ struct Image {
   void FlipRows();
 };
 
-// Decodes a PNG (or any picture stb_image knows) from memory; false with a
+// Decodes a PNG from memory (textures are PNG files only); false with a
 // message when it cannot.
 bool DecodeImage(const uint8_t* data, size_t size, Image& out, std::string& error);
 bool LoadImageFile(const std::string& path, Image& out, std::string& error);
