@@ -1,0 +1,94 @@
+#include "platform/audio/audio_clip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace roost {
+namespace {
+
+constexpr float kTau = 6.28318530718f;
+
+// A small deterministic noise source, seeded from the clip's name.
+struct Noise {
+  uint32_t s;
+  float Next() {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return static_cast<float>(s) / 2147483648.0f - 1.0f;
+  }
+};
+
+uint32_t Hash(std::string_view s) {
+  uint32_t h = 2166136261u;  // FNV-1a: stable across runs and platforms
+  for (char c : s) h = (h ^ static_cast<uint8_t>(c)) * 16777619u;
+  return h | 1u;
+}
+
+// Parameters of one recipe: a pitch sweep mixed with filtered noise under an
+// attack/decay envelope, with an optional tremolo.
+struct Recipe {
+  float seconds;
+  float startHz, endHz;
+  float tone;       // 0..1 share of the sweep
+  float noise;      // 0..1 share of the noise
+  float smoothing;  // 0..1 low-pass of the noise (higher: duller)
+  float attack;     // seconds
+  float decayPower; // envelope falls as (1 - t)^power
+  float tremoloHz;
+  bool square;
+};
+
+Recipe RecipeFor(std::string_view name, uint32_t h) {
+  if (name == "shot") return {0.18f, 900, 120, 0.3f, 0.9f, 0.3f, 0.002f, 3.0f, 0, false};
+  if (name == "explosion") return {1.1f, 90, 30, 0.3f, 1.0f, 0.85f, 0.005f, 2.0f, 0, false};
+  if (name == "jump") return {0.22f, 300, 720, 1.0f, 0.0f, 0, 0.005f, 1.5f, 0, true};
+  if (name == "hit") return {0.12f, 220, 90, 0.6f, 0.6f, 0.5f, 0.001f, 2.5f, 0, false};
+  if (name == "coin") return {0.3f, 988, 1319, 1.0f, 0.0f, 0, 0.002f, 1.2f, 0, true};
+  if (name == "click") return {0.04f, 1800, 1200, 0.8f, 0.3f, 0.2f, 0.0005f, 4.0f, 0, false};
+  if (name == "step") return {0.09f, 140, 80, 0.3f, 0.8f, 0.7f, 0.002f, 3.0f, 0, false};
+  if (name == "reload") return {0.35f, 600, 400, 0.4f, 0.7f, 0.4f, 0.001f, 1.0f, 18, true};
+  // One second of whole 70 Hz and 30 Hz cycles: the loop meets itself cleanly.
+  if (name == "engine") return {1.0f, 70, 70, 0.8f, 0.3f, 0.8f, 0.0f, 0.0f, 30, true};
+  if (name == "whoosh") return {0.45f, 200, 600, 0.1f, 1.0f, 0.6f, 0.15f, 1.5f, 0, false};
+  if (name == "pickup") return {0.25f, 523, 1046, 1.0f, 0.0f, 0, 0.002f, 1.0f, 0, false};
+  if (name == "death") return {0.8f, 440, 110, 1.0f, 0.1f, 0.5f, 0.01f, 1.2f, 6, true};
+  if (name == "splash") return {0.6f, 300, 100, 0.1f, 1.0f, 0.5f, 0.01f, 2.0f, 0, false};
+  // Anything else: a short tone whose pitch comes from the name.
+  float hz = 300.0f + static_cast<float>(h % 900u);
+  return {0.2f, hz, hz * 0.8f, 1.0f, 0.05f, 0.3f, 0.003f, 2.0f, 0, (h & 2u) != 0};
+}
+
+}  // namespace
+
+AudioClip SynthesizeClip(std::string_view name, int sampleRate) {
+  const uint32_t h = Hash(name);
+  const Recipe r = RecipeFor(name, h);
+  AudioClip clip;
+  clip.name = std::string(name);
+  clip.sampleRate = sampleRate;
+  const int n = std::max(1, static_cast<int>(r.seconds * sampleRate));
+  clip.samples.resize(n);
+  Noise noise{h};
+  float phase = 0.0f, filtered = 0.0f;
+  const bool loops = r.decayPower == 0.0f;
+  for (int i = 0; i < n; ++i) {
+    float t = static_cast<float>(i) / n;
+    float sec = static_cast<float>(i) / sampleRate;
+    // Exponential sweep sounds even across octaves.
+    float hz = r.startHz * std::pow(r.endHz / r.startHz, t);
+    phase += kTau * hz / sampleRate;
+    if (phase > kTau) phase -= kTau;
+    float wave = r.square ? (std::sin(phase) >= 0 ? 0.6f : -0.6f) : std::sin(phase);
+    filtered += (noise.Next() - filtered) * (1.0f - r.smoothing);
+    float v = wave * r.tone + filtered * r.noise;
+    float env = loops ? 1.0f : std::pow(1.0f - t, r.decayPower);
+    if (r.attack > 0.0f && sec < r.attack) env *= sec / r.attack;
+    if (r.tremoloHz > 0.0f) env *= 0.75f + 0.25f * std::sin(kTau * r.tremoloHz * sec);
+    clip.samples[i] = static_cast<int16_t>(std::clamp(v * env * 0.7f, -1.0f, 1.0f) * 32767.0f);
+  }
+  return clip;
+}
+
+}  // namespace roost

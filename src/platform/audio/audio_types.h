@@ -1,0 +1,6 @@
+#pragma once
+// Makes the sound components available to scenes and templates by name.
+
+namespace roost {
+void RegisterAudioTypes();
+}

@@ -1,0 +1,40 @@
+#pragma once
+// Draws frames with OpenGL 3.3 core into the current GL context: banded
+// "cartoon" sun light over flat colours, soft sun shadows from a shadow map,
+// ambient light, fog, inverted-hull outlines, and alpha or additive sprites.
+// Create it with the window's GL context current.
+
+#include <memory>
+#include <string>
+
+#include "platform/render/renderer.h"
+
+namespace roost {
+
+struct GlRendererOptions {
+  int shadowMapSize = 2048;
+};
+
+class GlRenderer : public Renderer {
+ public:
+  // Null with a message when the context lacks what the renderer needs.
+  static std::unique_ptr<GlRenderer> Create(std::string& error, const GlRendererOptions& options = {});
+  ~GlRenderer() override;
+
+  const char* name() const override { return "opengl"; }
+  bool drawsPixels() const override { return true; }
+  void DrawScene(const RenderFrame& frame) override;
+  void DrawUi(ImDrawData* data) override;
+  bool ReadPixels(Image& out) override;
+  void* UiTextureId(const Image* image) override;
+  // The drawing surface's size, for frames drawn before the scene gives one.
+  void SetSurfaceSize(int width, int height);
+
+  struct Impl;
+
+ private:
+  GlRenderer();
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace roost

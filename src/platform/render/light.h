@@ -1,0 +1,28 @@
+#pragma once
+// A light. The first enabled directional light is the sun: it lights every
+// mesh in soft cartoon bands and, when `shadows` is on, casts soft shadows.
+// Other lights are kept for the scene's data but not drawn.
+
+#include "platform/engine/component.h"
+#include "platform/engine/mathf.h"
+
+namespace roost {
+
+enum class LightType { Directional = 0, Point = 1, Spot = 2 };
+
+class Light : public Component {
+  ROOST_COMPONENT(Light)
+ public:
+  LightType lightType = LightType::Directional;
+  Color color{1.0f, 0.96f, 0.88f, 1.0f};
+  float intensity = 1.0f;
+  bool shadows = true;  // soft shadows; off casts none
+  float shadowStrength = 0.6f;
+  float range = 10.0f;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  static void Describe(TypeBuilder<Light>& t);
+};
+
+}  // namespace roost

@@ -1,0 +1,22 @@
+#include "platform/render/null_renderer.h"
+
+#include <imgui.h>
+
+#include "platform/render/mesh.h"
+
+namespace roost {
+
+void NullRenderer::DrawScene(const RenderFrame& frame) {
+  ++stats_.frames;
+  stats_.cameras = static_cast<int>(frame.cameras.size());
+  stats_.meshes = stats_.triangles = stats_.spriteVertices = 0;
+  for (const CameraView& v : frame.cameras) {
+    stats_.meshes += static_cast<int>(v.items.size());
+    for (uint32_t i : v.items) stats_.triangles += static_cast<int>(frame.items[i].mesh->triangleCount());
+    for (const SpriteBatch& b : v.sprites) stats_.spriteVertices += static_cast<int>(b.count);
+  }
+}
+
+void NullRenderer::DrawUi(ImDrawData* data) { stats_.uiCommandLists = data ? data->CmdListsCount : 0; }
+
+}  // namespace roost

@@ -1,0 +1,20 @@
+#pragma once
+// Draws nothing; counts what it was given, so headless tests can see what the
+// cameras would have drawn.
+
+#include "platform/render/renderer.h"
+
+namespace roost {
+
+class NullRenderer : public Renderer {
+ public:
+  const char* name() const override { return "null"; }
+  bool drawsPixels() const override { return false; }
+  void DrawScene(const RenderFrame& frame) override;
+  void DrawUi(ImDrawData* data) override;
+  bool ReadPixels(Image&) override { return false; }
+  // Any stable non-null value: headless interfaces only compare ids.
+  void* UiTextureId(const Image* image) override { return const_cast<Image*>(image); }
+};
+
+}  // namespace roost

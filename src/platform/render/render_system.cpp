@@ -1,0 +1,206 @@
+#include "platform/render/render_system.h"
+
+#include <algorithm>
+
+#include "platform/engine/context.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_library.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/null_renderer.h"
+#include "platform/render/sprite_source.h"
+#include "platform/render/texture_library.h"
+
+namespace roost {
+namespace {
+
+template <class T>
+void AddOnce(std::vector<T*>& v, T* p) {
+  if (std::find(v.begin(), v.end(), p) == v.end()) v.push_back(p);
+}
+template <class T>
+void RemoveFrom(std::vector<T*>& v, T* p) {
+  v.erase(std::remove(v.begin(), v.end(), p), v.end());
+}
+
+// The six planes of a view volume from its view-projection matrix, pointing
+// inwards (x, y, z: normal; w: offset).
+void FrustumPlanes(const mat4& m, vec4 planes[6]) {
+  vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
+  vec4 r1(m[0][1], m[1][1], m[2][1], m[3][1]);
+  vec4 r2(m[0][2], m[1][2], m[2][2], m[3][2]);
+  vec4 r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+  planes[0] = r3 + r0;
+  planes[1] = r3 - r0;
+  planes[2] = r3 + r1;
+  planes[3] = r3 - r1;
+  planes[4] = r3 + r2;
+  planes[5] = r3 - r2;
+  for (int i = 0; i < 6; ++i) planes[i] /= glm::length(vec3(planes[i]));
+}
+
+bool SphereVisible(const vec4 planes[6], const vec3& c, float r) {
+  for (int i = 0; i < 6; ++i)
+    if (glm::dot(vec3(planes[i]), c) + planes[i].w < -r) return false;
+  return true;
+}
+
+}  // namespace
+
+RenderSystem& RenderSystem::For(Context& ctx) {
+  RenderSystem& rs = ctx.Get<RenderSystem>();
+  if (!rs.ctx_) rs.Attach(ctx);
+  return rs;
+}
+
+RenderSystem::RenderSystem() : renderer_(std::make_unique<NullRenderer>()) {
+  // Draw after everything else has run in the frame.
+  priority = 1000;
+}
+
+RenderSystem::~RenderSystem() {
+  if (ctx_) ctx_->RemoveSystem(this);
+}
+
+void RenderSystem::Attach(Context& ctx) {
+  ctx_ = &ctx;
+  meshes_ = std::make_unique<MeshLibrary>(ctx);
+  textures_ = std::make_unique<TextureLibrary>(ctx);
+  ctx.AddSystem(this);
+}
+
+void RenderSystem::SetRenderer(std::unique_ptr<Renderer> r) {
+  renderer_ = r ? std::move(r) : std::make_unique<NullRenderer>();
+}
+
+void RenderSystem::Register(Camera* c) {
+  AddOnce(cameras_, c);
+  camerasSorted_ = false;
+}
+void RenderSystem::Unregister(Camera* c) { RemoveFrom(cameras_, c); }
+void RenderSystem::Register(Light* l) { AddOnce(lights_, l); }
+void RenderSystem::Unregister(Light* l) { RemoveFrom(lights_, l); }
+void RenderSystem::Register(MeshRenderer* m) { AddOnce(meshRenderers_, m); }
+void RenderSystem::Unregister(MeshRenderer* m) { RemoveFrom(meshRenderers_, m); }
+void RenderSystem::Register(SpriteSource* s, Component* owner) {
+  for (auto& e : sprites_)
+    if (e.source == s) return;
+  sprites_.push_back({s, owner});
+}
+void RenderSystem::Unregister(SpriteSource* s) {
+  std::erase_if(sprites_, [s](const Sprites& e) { return e.source == s; });
+}
+
+const std::vector<Camera*>& RenderSystem::cameras() {
+  if (!camerasSorted_) {
+    // Stable: cameras of equal depth keep the order they were enabled in.
+    std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    camerasSorted_ = true;
+  }
+  return cameras_;
+}
+
+void RenderSystem::OnSceneLoaded() {
+  // Each scene states its own look; a scene without a block gets the defaults.
+  RenderSettings fresh;
+  const nlohmann::json& s = ctx_->scenes().settings();
+  if (s.is_object() && s.contains("render")) {
+    std::string error;
+    if (!fresh.Read(s["render"], error)) ctx_->log().Warning("Scene '" + ctx_->scenes().activeSceneName() + "': " + error);
+  }
+  settings_ = fresh;
+}
+
+void RenderSystem::OnFrameEnd() {
+  if (!drawEnabled_) return;
+  BuildFrame();
+  renderer_->DrawScene(frame_);
+}
+
+void RenderSystem::GatherSun() {
+  frame_.sun = SunLight{};
+  for (Light* l : lights_) {
+    if (l->lightType != LightType::Directional) continue;
+    frame_.sun.present = true;
+    frame_.sun.direction = mathf::Normalized(l->transform().forward());
+    frame_.sun.color = l->color;
+    frame_.sun.intensity = l->intensity;
+    frame_.sun.shadows = l->shadows;
+    frame_.sun.shadowStrength = mathf::Clamp01(l->shadowStrength);
+    return;
+  }
+}
+
+void RenderSystem::BuildFrame() {
+  frame_.Clear();
+  frame_.width = ctx_->screen().width;
+  frame_.height = ctx_->screen().height;
+  frame_.settings = settings_;
+  GatherSun();
+  itemOf_.assign(meshRenderers_.size(), -1);
+  for (Camera* cam : cameras()) GatherCamera(*cam);
+}
+
+void RenderSystem::GatherCamera(Camera& cam) {
+  CameraView& v = frame_.cameras.emplace_back();
+  const Transform& ct = cam.transform();
+  v.view = cam.worldToCameraMatrix();
+  v.projection = cam.projectionMatrix();
+  v.position = ct.position();
+  v.forward = ct.forward();
+  v.nearClip = cam.nearClipPlane;
+  v.farClip = cam.farClipPlane;
+  v.background = cam.backgroundColor;
+  v.clear = cam.clearFlags;
+  const Screen& s = ctx_->screen();
+  v.viewport[0] = static_cast<int>(cam.rect.x * s.width);
+  v.viewport[1] = static_cast<int>(cam.rect.y * s.height);
+  v.viewport[2] = cam.pixelWidth();
+  v.viewport[3] = cam.pixelHeight();
+
+  vec4 planes[6];
+  FrustumPlanes(v.projection * v.view, planes);
+  const uint32_t mask = static_cast<uint32_t>(cam.cullingMask);
+
+  for (size_t i = 0; i < meshRenderers_.size(); ++i) {
+    MeshRenderer* mr = meshRenderers_[i];
+    if (!(mask >> (mr->gameObject().layer() & 31) & 1u)) continue;
+    int& idx = itemOf_[i];
+    if (idx < 0) {
+      // Placed once per frame, shared by every camera that sees it.
+      const Mesh* mesh = mr->ResolvedMesh();
+      if (!mesh || mesh->indices.empty()) continue;
+      const Transform& t = mr->transform();
+      DrawItem item;
+      item.mesh = mesh;
+      item.texture = mr->ResolvedTexture();
+      item.model = t.localToWorldMatrix();
+      item.color = mr->color;
+      item.tiling = mr->tiling;
+      item.unlit = mr->unlit;
+      item.outlineWidth = mr->outline ? mr->outlineWidth : 0.0f;
+      item.outlineColor = mr->outlineColor;
+      item.castShadows = mr->castShadows;
+      item.receiveShadows = mr->receiveShadows;
+      item.layer = mr->gameObject().layer();
+      vec3 scale = glm::abs(t.lossyScale());
+      item.boundsCenter = vec3(item.model * vec4(mesh->boundsCenter(), 1.0f));
+      item.boundsRadius = glm::length(mesh->boundsExtents()) * std::max({scale.x, scale.y, scale.z});
+      idx = static_cast<int>(frame_.items.size());
+      frame_.items.push_back(item);
+    }
+    const DrawItem& item = frame_.items[idx];
+    if (SphereVisible(planes, item.boundsCenter, item.boundsRadius + item.outlineWidth))
+      v.items.push_back(static_cast<uint32_t>(idx));
+  }
+
+  SpriteView sv{v.position, ct.right(), ct.up(), v.forward};
+  for (const Sprites& e : sprites_) {
+    if (!(mask >> (e.owner->gameObject().layer() & 31) & 1u)) continue;
+    e.source->AppendSprites(sv, frame_, v.sprites);
+  }
+}
+
+}  // namespace roost

@@ -1,0 +1,100 @@
+#pragma once
+// The drawing side of one context: it knows every enabled camera, light, mesh
+// renderer and sprite source, gathers what each camera sees at the end of
+// every frame (layer mask and view volume) and hands it to the renderer. With
+// no window the renderer is the null one, so headless games run the same
+// loop. Reached with RenderSystem::For(ctx).
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/engine/engine_system.h"
+#include "platform/render/render_frame.h"
+#include "platform/render/render_settings.h"
+
+namespace roost {
+
+class Context;
+class Camera;
+class Component;
+class Light;
+class MeshLibrary;
+class MeshRenderer;
+class Renderer;
+class SpriteSource;
+class TextureLibrary;
+
+class RenderSystem : public EngineSystem {
+ public:
+  // The context's render system, joined to its frame loop on first use.
+  static RenderSystem& For(Context& ctx);
+  RenderSystem();
+  ~RenderSystem() override;
+
+  Context& context() const { return *ctx_; }
+  MeshLibrary& meshes() { return *meshes_; }
+  TextureLibrary& textures() { return *textures_; }
+  RenderSettings& settings() { return settings_; }
+  Renderer& renderer() { return *renderer_; }
+  // Installs a back end; null puts the null renderer back.
+  void SetRenderer(std::unique_ptr<Renderer> r);
+
+  // Off: frames are neither gathered nor drawn (measurements of the rest).
+  void SetDrawEnabled(bool on) { drawEnabled_ = on; }
+  bool drawEnabled() const { return drawEnabled_; }
+
+  // Finds the ground below a point for blob shadows: from, max distance ->
+  // hit point and surface normal; false when there is no ground in reach.
+  using GroundProbe = std::function<bool(const vec3& from, float maxDistance, vec3& hit, vec3& normal)>;
+  void SetGroundProbe(GroundProbe probe) { groundProbe_ = std::move(probe); }
+  const GroundProbe& groundProbe() const { return groundProbe_; }
+
+  // Enabled cameras in drawing order (increasing depth).
+  const std::vector<Camera*>& cameras();
+  // The last frame gathered.
+  const RenderFrame& frame() const { return frame_; }
+  // Gathers the frame now (the frame loop does it after every late update).
+  void BuildFrame();
+
+  // Components keep these lists current from OnEnable / OnDisable.
+  void Register(Camera* c);
+  void Unregister(Camera* c);
+  void Register(Light* l);
+  void Unregister(Light* l);
+  void Register(MeshRenderer* m);
+  void Unregister(MeshRenderer* m);
+  void Register(SpriteSource* s, Component* owner);
+  void Unregister(SpriteSource* s);
+
+  void OnFrameEnd() override;
+  void OnSceneLoaded() override;
+
+ private:
+  void Attach(Context& ctx);
+  void GatherSun();
+  void GatherCamera(Camera& cam);
+
+  Context* ctx_ = nullptr;
+  std::unique_ptr<MeshLibrary> meshes_;
+  std::unique_ptr<TextureLibrary> textures_;
+  std::unique_ptr<Renderer> renderer_;
+  RenderSettings settings_;
+  GroundProbe groundProbe_;
+  bool drawEnabled_ = true;
+  bool camerasSorted_ = true;
+
+  std::vector<Camera*> cameras_;
+  std::vector<Light*> lights_;
+  std::vector<MeshRenderer*> meshRenderers_;
+  struct Sprites {
+    SpriteSource* source;
+    Component* owner;
+  };
+  std::vector<Sprites> sprites_;
+  // Per-renderer index into frame_.items for this frame (-1: not gathered yet).
+  std::vector<int> itemOf_;
+  RenderFrame frame_;
+};
+
+}  // namespace roost

@@ -1,0 +1,45 @@
+#pragma once
+// A drawing back end. The render system hands it one frame of the scene each
+// frame; the window then asks it to draw the interface on top and, for
+// screenshots, to read the picture back. The null renderer draws nothing and
+// only counts, so headless games run the same frame loop.
+
+#include "platform/render/image.h"
+#include "platform/render/render_frame.h"
+
+struct ImDrawData;
+
+namespace roost {
+
+struct RenderStats {
+  int frames = 0;
+  int cameras = 0;        // last frame
+  int meshes = 0;         // last frame, summed over cameras
+  int triangles = 0;      // last frame
+  int spriteVertices = 0; // last frame
+  int uiCommandLists = 0; // last frame
+};
+
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+  virtual const char* name() const = 0;
+  // False for the null renderer.
+  virtual bool drawsPixels() const = 0;
+  virtual void DrawScene(const RenderFrame& frame) = 0;
+  // Draws Dear ImGui output over the scene; call it with the ImGui context
+  // that produced `data` current.
+  virtual void DrawUi(ImDrawData* data) = 0;
+  // The picture drawn so far this frame, top row first.
+  virtual bool ReadPixels(Image& out) = 0;
+  // What an interface image passes to Dear ImGui as its texture id to show
+  // `image` (the GL renderer uploads it on first use).
+  virtual void* UiTextureId(const Image* image) = 0;
+
+  const RenderStats& stats() const { return stats_; }
+
+ protected:
+  RenderStats stats_;
+};
+
+}  // namespace roost

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine/context.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_system.h"
+#include "platform/render/render_types.h"
+#include "platform/render/renderer.h"
+
+using namespace roost;
+
+namespace {
+
+struct Scene {
+  Context ctx;
+  Camera* cam = nullptr;
+  Scene() {
+    GameObject* c = ctx.CreateObject("Main Camera");
+    c->tag = tag::MainCamera;
+    cam = c->AddComponent<Camera>();
+  }
+  MeshRenderer* Box(const char* name, vec3 pos, int layer = layer::Default) {
+    GameObject* g = ctx.CreateObject(name);
+    g->SetLayer(layer);
+    g->transform().SetPosition(pos);
+    return g->AddComponent<MeshRenderer>();
+  }
+  // Names of the objects the camera at index `view` drew last frame.
+  std::vector<std::string> Drawn(size_t view = 0) {
+    ctx.Step(1.0f / 60);
+    std::vector<std::string> out;
+    const RenderFrame& f = RenderSystem::For(ctx).frame();
+    if (view >= f.cameras.size()) return out;
+    for (uint32_t i : f.cameras[view].items) {
+      for (GameObject* g : ctx.allObjects())
+        if (auto* mr = g->GetComponent<MeshRenderer>(); mr && mr->ResolvedMesh() == f.items[i].mesh &&
+                                                        glm::distance(vec3(f.items[i].model[3]), g->transform().position()) < 1e-4f)
+          out.push_back(g->name);
+    }
+    return out;
+  }
+};
+
+using Names = std::vector<std::string>;
+
+}  // namespace
+
+TEST(RenderSystem, CamerasDrawWhatTheirMaskAndViewAllow) {
+  Scene s;
+  s.Box("ahead", {0, 0, 10});
+  s.Box("behind", {0, 0, -10});
+  s.Box("farAway", {0, 0, 2000});
+  s.Box("offToTheSide", {100, 0, 10});
+  s.Box("onUiLayer", {1, 0, 10}, layer::UI);
+  MeshRenderer* hidden = s.Box("hidden", {-1, 0, 10});
+  hidden->SetVisible(false);
+  EXPECT_EQ(s.Drawn(), (Names{"ahead", "onUiLayer"}));
+
+  s.cam->cullingMask = ~(1 << layer::UI);
+  EXPECT_EQ(s.Drawn(), (Names{"ahead"}));
+  hidden->SetVisible(true);
+  EXPECT_EQ(s.Drawn(), (Names{"ahead", "hidden"}));
+  hidden->gameObject().SetActive(false);
+  EXPECT_EQ(s.Drawn(), (Names{"ahead"}));
+
+  // Something just outside the view but big enough to reach into it is drawn.
+  MeshRenderer* big = s.Box("big", {0, 0, -3});
+  big->transform().SetLocalScale(vec3(8));
+  EXPECT_EQ(s.Drawn(), (Names{"ahead", "big"}));
+}
+
+TEST(RenderSystem, CamerasDrawInDepthOrderAndCountInStats) {
+  Scene s;
+  GameObject* overlay = s.ctx.CreateObject("overlay");
+  Camera* top = overlay->AddComponent<Camera>();
+  top->depth = 5;
+  top->clearFlags = CameraClearFlags::DepthOnly;
+  top->cullingMask = 1 << layer::UI;
+  s.cam->depth = -1;
+  s.cam->cullingMask = ~(1 << layer::UI);
+  s.Box("world", {0, 0, 5});
+  s.Box("hud", {0.5f, 0, 5}, layer::UI);
+  EXPECT_EQ(s.Drawn(0), (Names{"world"}));
+  EXPECT_EQ(s.Drawn(1), (Names{"hud"}));
+  const RenderFrame& f = RenderSystem::For(s.ctx).frame();
+  EXPECT_EQ(f.cameras[1].clear, CameraClearFlags::DepthOnly);
+  const RenderStats& st = RenderSystem::For(s.ctx).renderer().stats();
+  EXPECT_EQ(st.cameras, 2);
+  EXPECT_EQ(st.meshes, 2);
+  EXPECT_EQ(st.triangles, 24);
+
+  RenderSystem::For(s.ctx).SetDrawEnabled(false);
+  int frames = st.frames;
+  s.ctx.Step(1.0f / 60);
+  EXPECT_EQ(st.frames, frames) << "drawing skipped";
+}
+
+TEST(RenderSystem, TheFirstDirectionalLightIsTheSun) {
+  Scene s;
+  GameObject* lamp = s.ctx.CreateObject("lamp");
+  lamp->AddComponent<Light>()->lightType = LightType::Point;
+  s.ctx.Step(0.016f);
+  EXPECT_FALSE(RenderSystem::For(s.ctx).frame().sun.present);
+  GameObject* sun = s.ctx.CreateObject("sun");
+  sun->transform().SetEulerAngles({90, 0, 0});  // straight down
+  Light* l = sun->AddComponent<Light>();
+  l->shadows = false;
+  s.ctx.Step(0.016f);
+  const SunLight& f = RenderSystem::For(s.ctx).frame().sun;
+  EXPECT_TRUE(f.present);
+  EXPECT_FALSE(f.shadows);
+  EXPECT_NEAR(f.direction.y, -1.0f, 1e-5f);
+}
+
+TEST(RenderSystem, ScenesSetTheirOwnLookAndABadBlockKeepsTheDefaults) {
+  RegisterRenderTypes();
+  ContextOptions o;
+  o.echoLog = false;
+  Context ctx(o);
+  ctx.log().SetCapture(true);
+  RenderSystem& rs = RenderSystem::For(ctx);
+  auto doc = nlohmann::json::parse(R"({
+    "objects": [ { "name": "Main Camera", "tag": "MainCamera",
+                   "components": [ { "type": "Camera", "fieldOfView": 40, "cullingMask": 1 } ] } ],
+    "settings": { "render": { "fog": true, "fogColor": "#336699", "fogMode": "Exponential",
+                              "fogDensity": 0.05, "ambient": [0.2, 0.2, 0.2] } } })");
+  ASSERT_TRUE(ctx.scenes().LoadSceneFromJson("Foggy", doc));
+  EXPECT_TRUE(rs.settings().fog);
+  EXPECT_EQ(rs.settings().fogMode, FogMode::Exponential);
+  EXPECT_FLOAT_EQ(rs.settings().fogDensity, 0.05f);
+  EXPECT_NEAR(rs.settings().fogColor.y, 0x66 / 255.0f, 1e-4f);
+  ASSERT_NE(Camera::main(ctx), nullptr);
+  EXPECT_FLOAT_EQ(Camera::main(ctx)->fieldOfView, 40.0f);
+
+  auto bad = nlohmann::json::parse(R"({ "objects": [], "settings": { "render": { "fog": true, "fogEnd": "far" } } })");
+  ASSERT_TRUE(ctx.scenes().LoadSceneFromJson("Bad", bad));
+  EXPECT_TRUE(ctx.log().Contains("render.fogEnd: expected float"));
+  EXPECT_FALSE(rs.settings().fog) << "a broken block falls back to the defaults as a whole";
+}
