@@ -10,6 +10,7 @@
 #include "core/storage.h"
 #include "platform/engine/instance.h"
 #include "platform/engine/type_registry.h"
+#include "platform/web/app_services.h"
 
 namespace roost {
 
@@ -264,7 +265,7 @@ void DataModel::Awake() {
   State().ios = false;
   State().android = true;
   playerExpLevels = ExpLevels();
-  context().Get<GameSettings>().keepScreenAwake = true;
+  AppServices::For(context()).SetKeepScreenAwake(true);
 }
 
 void DataModel::OnEnable() {

@@ -14,8 +14,6 @@ struct GameSettings {
   std::string leaderboardId = "roost_experience";
   std::string gameUrlAndroid = "https://play.google.com/store/apps/details?id=games.roost";
   std::string gameUrlIOS = "https://apps.apple.com/app/roost";
-  // Asked by the catalogue at start: the screen never dims during play.
-  bool keepScreenAwake = false;
 };
 
 }  // namespace roost

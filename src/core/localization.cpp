@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "platform/engine/instance.h"
-#include "platform/engine/system_info.h"
 #include "platform/engine/type_registry.h"
+#include "platform/web/app_services.h"
 
 namespace roost {
 
@@ -129,8 +129,8 @@ std::string LocalizatioManager::GetLocalizedFont() const {
   return currentLangKey() == LanguageKey::Russian ? RuFont : EnFont;
 }
 
-LanguageKey LocalizatioManager::LanguageForSystem(std::string_view systemLanguage) {
-  return systemLanguage == "Russian" ? LanguageKey::Russian : LanguageKey::English;
+LanguageKey LocalizatioManager::LanguageForSystem(SystemLanguage systemLanguage) {
+  return systemLanguage == SystemLanguage::Russian ? LanguageKey::Russian : LanguageKey::English;
 }
 
 void LocalizatioManager::Awake() {
@@ -141,7 +141,7 @@ void LocalizatioManager::Awake() {
   }
   Instance<LocalizatioManager>::Set(this);
   context().DontDestroyOnLoad(&gameObject());
-  SetLanguageKey(LanguageForSystem(context().Get<SystemInfo>().language));
+  SetLanguageKey(LanguageForSystem(AppServices::For(context()).systemLanguage()));
 }
 
 void LocalizatioManager::OnDestroy() {

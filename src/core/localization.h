@@ -8,6 +8,7 @@
 
 #include "core/identifiers.h"
 #include "platform/engine/component.h"
+#include "platform/web/system_language.h"
 
 namespace roost {
 
@@ -29,7 +30,7 @@ class LocalizatioManager : public Component {
   static const std::map<std::string, std::string, std::less<>>& localizedStringsEnglish();
   static const std::map<std::string, std::string, std::less<>>& localizedStringsRussian();
   // English for English, Russian for Russian, English for everything else.
-  static LanguageKey LanguageForSystem(std::string_view systemLanguage);
+  static LanguageKey LanguageForSystem(SystemLanguage systemLanguage);
 
   void Awake() override;
   void OnDestroy() override;

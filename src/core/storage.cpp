@@ -9,8 +9,8 @@
 #include "core/shop_item.h"
 #include "platform/analytics/analytics.h"
 #include "platform/engine/instance.h"
-#include "platform/engine/system_info.h"
 #include "platform/engine/type_registry.h"
+#include "platform/web/app_services.h"
 
 namespace roost {
 
@@ -109,7 +109,7 @@ const std::vector<std::string>& StorageController::RussianNames() {
 
 std::string StorageController::GetRandoName() {
   Context& ctx = Context::Current();
-  const auto& names = ctx.Get<SystemInfo>().language == "Russian" ? RussianNames() : EnglishNames();
+  const auto& names = AppServices::For(ctx).systemLanguage() == SystemLanguage::Russian ? RussianNames() : EnglishNames();
   return names[ctx.random().Range(0, static_cast<int>(names.size()))];
 }
 
@@ -213,6 +213,6 @@ void LocalStore::OnDestroy() { Instance<LocalStore>::Clear(this); }
 
 // ---- Device ----------------------------------------------------------------
 
-bool Device::isWeakDevice() { return Context::Current().Get<SystemInfo>().systemMemoryMB < 1800; }
+bool Device::isWeakDevice() { return AppServices::For(Context::Current()).systemMemorySize() < 1800; }
 
 }  // namespace roost

@@ -7,7 +7,7 @@
 #include "core/shop_item.h"
 #include "core/storage.h"
 #include "platform/engine/scene_manager.h"
-#include "platform/engine/system_info.h"
+#include "platform/web/app_services.h"
 #include "platform/engine/template_library.h"
 
 using namespace roost;
@@ -68,7 +68,7 @@ TEST(Progression, LevelsFromExperience) {
 }
 
 TEST_F(Catalogue, FreshInstallState) {
-  ctx->Get<SystemInfo>().language = "English";
+  AppServices::For(*ctx).SetSystemLanguage(SystemLanguage::English);
   LoadMenu();
   ContextScope scope(*ctx);
   EXPECT_TRUE(DataModel::isTemplatesLoaded());
@@ -84,7 +84,7 @@ TEST_F(Catalogue, FreshInstallState) {
 
   // An emptied name is replaced by a default on the next read, in the
   // system language.
-  ctx->Get<SystemInfo>().language = "Russian";
+  AppServices::For(*ctx).SetSystemLanguage(SystemLanguage::Russian);
   StorageController::SetPlayerName("");
   const auto& ru = StorageController::RussianNames();
   EXPECT_NE(std::find(ru.begin(), ru.end(), StorageController::PlayerName()), ru.end());

@@ -3,26 +3,27 @@
 #include "core/core_types.h"
 #include "core/localization.h"
 #include "platform/engine/context.h"
-#include "platform/engine/system_info.h"
+#include "platform/web/app_services.h"
 
 using namespace roost;
 
 TEST(Localization, LanguageFromTheSystemAndTextsByKey) {
   RegisterCoreTypes();
   struct Case {
-    const char* system;
+    SystemLanguage system;
     LanguageKey want;
     const char* play;
   };
-  for (const Case& c : {Case{"English", LanguageKey::English, "Play"}, Case{"Russian", LanguageKey::Russian, "Играть"},
-                        Case{"German", LanguageKey::English, "Play"}}) {
+  for (const Case& c : {Case{SystemLanguage::English, LanguageKey::English, "Play"},
+                        Case{SystemLanguage::Russian, LanguageKey::Russian, "Играть"},
+                        Case{SystemLanguage::German, LanguageKey::English, "Play"}}) {
     ContextOptions o;
     o.echoLog = false;
     Context ctx(o);
-    ctx.Get<SystemInfo>().language = c.system;
+    AppServices::For(ctx).SetSystemLanguage(c.system);
     ctx.CreateObject("Loc")->AddComponent<LocalizatioManager>();
     ContextScope scope(ctx);
-    EXPECT_EQ(LocalizatioManager::currentLangKey(), c.want) << c.system;
+    EXPECT_EQ(LocalizatioManager::currentLangKey(), c.want) << LanguageName(c.system);
     EXPECT_EQ(LocalizatioManager::GetStringByKey("play"), c.play);
     EXPECT_EQ(LocalizatioManager::GetStringByKey("no_such_key"), "not found");
   }
