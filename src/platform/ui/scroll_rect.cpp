@@ -101,7 +101,8 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { velocity_ = vec2
 
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
   if (!Ready()) return;
-  pointerStart_ = View()->ScreenToLocal(e.position);
+  // From the press, so the content stays under the finger.
+  pointerStart_ = View()->ScreenToLocal(e.pressPosition);
   contentStart_ = content->anchoredPosition;
   dragging_ = true;
 }
