@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/engine/engine_system.h"
@@ -75,13 +76,17 @@ class Context {
   TweenRunner& tweens() { return *tweens_; }
 
   // Per-context values: one T per context, created on first use, destroyed
-  // with the context (after its objects). Game statics live here.
+  // with the context (after its objects). Game statics live here. A T that
+  // takes a Context& is given this one (back ends that join the frame loop).
   template <class T>
   T& Get() {
     int id = detail::SlotId<T>();
     if (id >= static_cast<int>(slots_.size())) slots_.resize(id + 1);
     if (!slots_[id].ptr) {
-      slots_[id].ptr = new T();
+      if constexpr (std::is_constructible_v<T, Context&>)
+        slots_[id].ptr = new T(*this);
+      else
+        slots_[id].ptr = new T();
       slots_[id].del = [](void* p) { delete static_cast<T*>(p); };
       slotOrder_.push_back(id);
     }
