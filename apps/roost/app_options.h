@@ -14,6 +14,10 @@ struct AppOptions {
   std::string scene = "Start";
   std::string logLevel = "info";
   bool dev = false;  // the development flag for this run
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  std::string screenshot;  // PNG written at --seconds (or the first frame), then quit
 };
 
 // Parses argv; returns an exit code when the program should stop now

@@ -1,18 +1,23 @@
 // The game client: reads the command line, makes the one context of this
-// process, loads the start scene and runs the frame loop until the player
-// quits or a --seconds / --frames limit is reached.
+// process, loads the start scene and runs the frame loop in a window (or
+// headless) until the player quits or a --seconds / --frames limit is
+// reached.
 
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
+#include <imgui.h>
+
 #include "app_options.h"
+#include "boot/game_boot.h"
 #include "platform/engine/context.h"
-#include "core/core_types.h"
-#include "core/game_settings.h"
-#include "platform/analytics/analytics.h"
 #include "platform/engine/scene_manager.h"
-#include "platform/store/preference_store.h"
+#include "platform/input/input.h"
+#include "platform/input/sdl_input.h"
+#include "platform/render/renderer.h"
+#include "platform/render/window.h"
+#include "platform/ui/ui_system.h"
 
 namespace {
 
@@ -22,6 +27,52 @@ roost::LogLevel ParseLevel(const std::string& s) {
   if (s == "error") return roost::LogLevel::Error;
   if (s == "off") return roost::LogLevel::Off;
   return roost::LogLevel::Info;
+}
+
+bool LimitReached(const roost::AppOptions& opt, roost::Context& ctx, long frames) {
+  if (opt.frames > 0 && frames >= opt.frames) return true;
+  return opt.seconds > 0 && opt.screenshot.empty() && ctx.time().unscaledTime >= opt.seconds;
+}
+
+// Frames at 60 per second of wall time; a slow frame passes its real length
+// so game time keeps up.
+long RunHeadless(const roost::AppOptions& opt, roost::Context& ctx) {
+  using clock = std::chrono::steady_clock;
+  const auto frame = std::chrono::microseconds(16667);
+  auto last = clock::now();
+  auto next = last + frame;
+  long frames = 0;
+  while (!ctx.quitRequested()) {
+    std::this_thread::sleep_until(next);
+    const auto now = clock::now();
+    const float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    next += frame;
+    if (next < now) next = now + frame;
+    ctx.Step(dt);
+    ++frames;
+    if (LimitReached(opt, ctx, frames)) break;
+  }
+  return frames;
+}
+
+long RunWindowed(const roost::AppOptions& opt, roost::Context& ctx, roost::Window& window) {
+  roost::Input& input = ctx.Get<roost::Input>();
+  roost::UiSystem& ui = ctx.Get<roost::UiSystem>();
+  window.SetEventHandler([&input](const SDL_Event& e) { roost::FeedSdlEvent(input, e); });
+  window.SetUiDrawer([&ui](roost::Renderer& r) {
+    if (!ui.drawData()) return;
+    ImGui::SetCurrentContext(ui.imguiContext());
+    r.DrawUi(ui.drawData());
+  });
+  if (!opt.screenshot.empty()) window.ScreenshotAt(opt.seconds, opt.screenshot);
+  long frames = 0;
+  while (window.RunFrame()) {
+    ++frames;
+    if (LimitReached(opt, ctx, frames)) break;
+  }
+  if (!opt.screenshot.empty() && !window.screenshotWritten()) ctx.log().Error("The screenshot was not written");
+  return frames;
 }
 
 }  // namespace
@@ -41,37 +92,20 @@ int main(int argc, char** argv) {
   roost::Context ctx(co);
   ctx.log().SetLevel(ParseLevel(opt.logLevel));
   if (ec) ctx.log().Warning("Cannot create the data folder " + opt.dataDir + ": " + ec.message());
-  if (!opt.headless) ctx.log().Info("No window back end in this build yet: running headless");
 
-  roost::RegisterCoreTypes();
-  ctx.Get<roost::GameSettings>().isDevelopmentBuild = opt.dev;
-  ctx.Get<roost::Analytics>().SetFolder(opt.dataDir);
-  roost::PreferenceStore& prefs = ctx.Get<roost::PreferenceStore>();
-  prefs.SetWarningSink([&ctx](std::string_view line) { ctx.log().Warning(line); });
-  prefs.Open(opt.dataDir);
+  std::unique_ptr<roost::Window> window;
+  if (!opt.headless) {
+    window = roost::Window::Create(ctx, {.width = opt.width, .height = opt.height, .fullScreen = opt.fullscreen});
+    if (!window && !opt.screenshot.empty()) return 1;
+    if (!window) ctx.log().Warning("No window could be opened: running headless");
+  }
 
+  roost::BootGame(ctx, {.dataDir = opt.dataDir, .dev = opt.dev});
   if (!ctx.scenes().LoadScene(opt.scene)) return 1;
 
-  // Frames at 60 per second of wall time; a slow frame passes its real
-  // length so game time keeps up.
-  using clock = std::chrono::steady_clock;
-  const auto frame = std::chrono::microseconds(16667);
-  auto last = clock::now();
-  auto next = last + frame;
-  long frames = 0;
-  while (!ctx.quitRequested()) {
-    std::this_thread::sleep_until(next);
-    const auto now = clock::now();
-    const float dt = std::chrono::duration<float>(now - last).count();
-    last = now;
-    next += frame;
-    if (next < now) next = now + frame;
-    ctx.Step(dt);
-    ++frames;
-    if (opt.frames > 0 && frames >= opt.frames) break;
-    if (opt.seconds > 0 && ctx.time().unscaledTime >= opt.seconds) break;
-  }
+  const long frames = window ? RunWindowed(opt, ctx, *window) : RunHeadless(opt, ctx);
   ctx.log().Info("Ran " + std::to_string(frames) + " frames");
-  prefs.Close();
-  return 0;
+  roost::ShutdownGame(ctx);
+  const bool shotFailed = window && !opt.screenshot.empty() && !window->screenshotWritten();
+  return shotFailed ? 1 : 0;
 }

@@ -10,6 +10,7 @@
 //   }
 // The default of a field is the value a new component has.
 
+#include <cassert>
 #include <functional>
 #include <map>
 #include <memory>
@@ -60,6 +61,9 @@ class TypeBuilder {
 
   template <class F>
   TypeBuilder& Field(const char* name, F T::*member) {
+    // "type", "enabled", "add" and "comment" are keys of the component entry itself.
+    assert(std::string_view(name) != "type" && std::string_view(name) != "enabled" &&
+           std::string_view(name) != "add" && std::string_view(name) != "comment");
     FieldDesc f;
     f.name = name;
     f.typeName = FieldCodec<F>::Name();

@@ -9,7 +9,7 @@ namespace roost {
 ROOST_COMPONENT_IMPL(Light)
 
 void Light::Describe(TypeBuilder<Light>& t) {
-  t.Field("type", &Light::lightType)
+  t.Field("lightType", &Light::lightType)
       .Field("color", &Light::color)
       .Field("intensity", &Light::intensity)
       .Field("shadows", &Light::shadows)

@@ -16,7 +16,7 @@ ROOST_COMPONENT_IMPL(Image)
 void Image::Describe(TypeBuilder<Image>& t) {
   t.Inherit<Graphic>()
       .Field("sprite", &Image::sprite)
-      .Field("type", &Image::imageType)
+      .Field("imageType", &Image::imageType)
       .Field("fillMethod", &Image::fillMethod)
       .Field("fillOrigin", &Image::fillOrigin)
       .Field("fillAmount", &Image::fillAmount)

@@ -1,0 +1,62 @@
+#include "boot/game_boot.h"
+
+#include "core/game_settings.h"
+#include "match/match_types.h"
+#include "platform/analytics/analytics.h"
+#include "platform/audio/audio_system.h"
+#include "platform/audio/audio_types.h"
+#include "platform/engine/context.h"
+#include "platform/input/input.h"
+#include "platform/render/image.h"
+#include "platform/render/render_system.h"
+#include "platform/render/render_types.h"
+#include "platform/render/renderer.h"
+#include "platform/render/texture_library.h"
+#include "platform/store/preference_store.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/ui_types.h"
+
+namespace roost {
+
+void RegisterAllTypes() {
+  RegisterRenderTypes();
+  RegisterAudioTypes();
+  RegisterUiTypes();
+  RegisterMatchTypes();
+}
+
+void BootGame(Context& ctx, const GameBootOptions& options) {
+  RegisterAllTypes();
+  ctx.Get<GameSettings>().isDevelopmentBuild = options.dev;
+  ctx.Get<Analytics>().SetFolder(options.dataDir);
+
+  PreferenceStore& prefs = ctx.Get<PreferenceStore>();
+  prefs.SetWarningSink([&ctx](std::string_view line) { ctx.log().Warning(line); });
+  if (options.dataDir.empty())
+    prefs.OpenInMemory();
+  else
+    prefs.Open(options.dataDir);
+
+  // The back ends join the frame loop on first use.
+  ctx.Get<Input>();
+  RenderSystem& render = RenderSystem::For(ctx);
+  UiSystem& ui = ctx.Get<UiSystem>();
+  AudioSystem::For(ctx);
+
+  // Interface images by name come from the renderer's textures.
+  ui.sprites().SetLoader([&ctx](std::string_view name, Sprite& out) {
+    RenderSystem& r = RenderSystem::For(ctx);
+    std::shared_ptr<const Image> img = r.textures().Get(name);
+    if (!img) return false;
+    out.texture = r.renderer().UiTextureId(img.get());
+    out.size = vec2(static_cast<float>(img->width), static_cast<float>(img->height));
+    return true;
+  });
+  (void)render;
+}
+
+void ShutdownGame(Context& ctx) {
+  if (PreferenceStore* p = ctx.TryGet<PreferenceStore>()) p->Close();
+}
+
+}  // namespace roost
