@@ -228,14 +228,23 @@ void WheeledVehicle::BeforeStep(float dt) {
   }
 
   // Hold a car that has come to rest: btRaycastVehicle has no static
-  // friction, so without this it creeps and shivers on its springs.
+  // friction, so without this it creeps downhill and shivers on its springs.
+  // The springs keep working; only sliding and turning on the spot stop.
   bool grounded = false;
   for (VehicleWheel* w : wheels_) grounded = grounded || w->grounded_;
-  parked_ = throttle == 0.0f && grounded && std::sqrt(sqrSpeed()) < parkSpeed &&
-            chassis->getAngularVelocity().length() < 0.5f && !chassis->isStaticOrKinematicObject();
+  btVector3 vel = chassis->getLinearVelocity();
+  btVector3 flat(vel.x(), 0, vel.z());
+  const bool hold = throttle == 0.0f && grounded && flat.length() < parkSpeed &&
+                    std::fabs(chassis->getAngularVelocity().y()) < 0.5f && !chassis->isStaticOrKinematicObject();
+  if (hold && !parked_) {
+    parkAnchor_ = FromBt(chassis->getWorldTransform().getOrigin());
+    parkYaw_ = mathf::EulerAngles(FromBt(chassis->getWorldTransform().getRotation())).y;
+  }
+  parked_ = hold;
   if (parked_) {
-    chassis->setLinearVelocity(btVector3(0, 0, 0));
-    chassis->setAngularVelocity(btVector3(0, 0, 0));
+    btVector3 w = chassis->getAngularVelocity();
+    chassis->setLinearVelocity(btVector3(0, vel.y(), 0));
+    chassis->setAngularVelocity(btVector3(w.x(), 0, w.z()));
   }
 }
 
@@ -243,9 +252,20 @@ void WheeledVehicle::AfterStep(float dt) {
   if (!sim_ || !isActiveAndEnabled()) return;
   btRaycastVehicle* v = sim_->vehicle.get();
   btRigidBody* chassis = sim_->chassis;
-  if (parked_ && chassis->getLinearVelocity().length() < parkSpeed) {
-    chassis->setLinearVelocity(btVector3(0, 0, 0));
-    chassis->setAngularVelocity(btVector3(0, 0, 0));
+  if (parked_) {
+    btVector3 vel = chassis->getLinearVelocity();
+    if (btVector3(vel.x(), 0, vel.z()).length() < parkSpeed) {
+      // Put it back where it stopped; a real push (above parkSpeed) frees it.
+      btTransform t = chassis->getWorldTransform();
+      btVector3 o = t.getOrigin();
+      t.setOrigin(btVector3(parkAnchor_.x, o.y(), parkAnchor_.z));
+      vec3 e = mathf::EulerAngles(FromBt(t.getRotation()));
+      t.setRotation(ToBt(mathf::Euler(e.x, parkYaw_, e.z)));
+      chassis->setWorldTransform(t);
+      chassis->setLinearVelocity(btVector3(0, vel.y(), 0));
+    } else {
+      parked_ = false;
+    }
   }
   for (VehicleWheel* w : wheels_) {
     const int i = w->index_;

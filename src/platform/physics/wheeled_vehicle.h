@@ -89,6 +89,8 @@ class WheeledVehicle : public Component {
   float engineRpm_ = 0.0f;
   float steerAngle_ = 0.0f;
   bool parked_ = false;
+  vec3 parkAnchor_{0.0f};
+  float parkYaw_ = 0.0f;
 };
 
 }  // namespace roost
