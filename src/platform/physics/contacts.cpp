@@ -37,6 +37,8 @@ void WorldImpl::FindContacts() {
     auto* ob = static_cast<WorldObject*>(mf->getBody1()->getUserPointer());
     if (!oa || !ob) continue;
     const bool trigger = oa->isTrigger() || ob->isTrigger();
+    // Bodies at rest keep their contacts but hear no "stay" until they wake.
+    const bool resting = !mf->getBody0()->isActive() && !mf->getBody1()->isActive();
     const float limit = trigger ? kTriggerDistance : kTouchDistance;
     for (int i = 0; i < n; ++i) {
       const btManifoldPoint& p = mf->getContactPoint(i);
@@ -50,7 +52,8 @@ void WorldImpl::FindContacts() {
       if (!it) {
         // Keep "a" as the collider with the lower serial so both sides agree.
         const bool swap = ca->serial_ > cb->serial_;
-        Seen s{key, swap ? cb : ca, swap ? ca : cb, trigger, static_cast<int>(contactScratch.size()), 0, vec3(0.0f)};
+        Seen s{key, swap ? cb : ca, swap ? ca : cb, trigger, resting, static_cast<int>(contactScratch.size()), 0,
+               vec3(0.0f)};
         WorldObject* wa = swap ? ob : oa;
         WorldObject* wb = swap ? oa : ob;
         s.relVel = (wb->kind == ObjectKind::Body ? wb->preStepVelocity : vec3(0.0f)) -
@@ -79,6 +82,7 @@ void WorldImpl::FindContacts() {
       ps.trigger = s.trigger;
     }
     ps.seen = step;
+    if (!inserted && s.resting) continue;
     events.push_back({inserted ? ContactEvent::Enter : ContactEvent::Stay, ps.trigger, ps.a, ps.b, s.first, s.count,
                       s.relVel});
   }
@@ -126,7 +130,8 @@ void WorldImpl::Deliver(const ContactEvent& e, bool sideA) {
     });
     return;
   }
-  Collision col;
+  Collision& col = collisionScratch;
+  col.contacts.clear();
   col.collider = other;
   col.rigidbody = other->attachedRigidbody();
   col.thisCollider = me;

@@ -41,6 +41,8 @@ WorldImpl::WorldImpl(PhysicsWorld& o) : owner(o) {
   filter = std::make_unique<OverlapFilter>(*this);
   world->getPairCache()->setOverlapFilterCallback(filter.get());
   world->getDispatchInfo().m_allowedCcdPenetration = 0.0f;
+  // Static shapes update their boxes themselves when moved.
+  world->setForceUpdateAllAabbs(false);
 }
 
 WorldImpl::~WorldImpl() {

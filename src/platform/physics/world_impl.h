@@ -98,6 +98,7 @@ struct SeenPair {
   uint64_t key;
   Collider *a, *b;
   bool trigger;
+  bool resting;
   int first, count;
   vec3 relVel;
 };
@@ -129,6 +130,7 @@ struct WorldImpl {
   std::vector<PointRecord> contactScratch;
   std::vector<SeenPair> seenScratch;
   std::vector<RaycastHit> hitScratch;
+  Collision collisionScratch;
   std::vector<Collider*> colliderScratch;
   std::unordered_map<uint64_t, int> seenIndexScratch;
   uint32_t stepIndex = 0;

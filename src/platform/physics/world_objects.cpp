@@ -349,7 +349,7 @@ void WorldImpl::Build(WorldObject* o) {
     body->setDamping(DampingOf(rb->drag), DampingOf(rb->angularDrag));
     body->setFriction(rb->friction);
     body->setRestitution(rb->bounciness);
-    body->setSleepingThresholds(0.05f, 0.05f);
+    body->setSleepingThresholds(0.3f, 0.3f);
     const int c = rb->constraints;
     body->setLinearFactor(btVector3((c & constraints::FreezePositionX) ? 0 : 1, (c & constraints::FreezePositionY) ? 0 : 1,
                                     (c & constraints::FreezePositionZ) ? 0 : 1));
@@ -389,8 +389,11 @@ void WorldImpl::Build(WorldObject* o) {
   if (c->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   obj->setCollisionFlags(flags);
   obj->setFriction(0.6f);
-  if (o->kind == ObjectKind::Character || o->follows || c->isTrigger) obj->setActivationState(DISABLE_DEACTIVATION);
+  // Static shapes count as asleep, so resting bodies on them cost nothing;
+  // anything that moves or senses stays awake.
+  const bool moves = o->kind == ObjectKind::Character || o->follows || c->isTrigger;
   Link(o);
+  obj->forceActivationState(moves ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
 }
 
 }  // namespace roost::physics_detail
