@@ -7,6 +7,8 @@
 #include "platform/audio/audio_types.h"
 #include "platform/engine/context.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/register_physics_types.h"
 #include "platform/render/image.h"
 #include "platform/render/render_system.h"
 #include "platform/render/render_types.h"
@@ -19,6 +21,7 @@
 namespace roost {
 
 void RegisterAllTypes() {
+  RegisterPhysicsTypes();
   RegisterRenderTypes();
   RegisterAudioTypes();
   RegisterUiTypes();
@@ -52,7 +55,16 @@ void BootGame(Context& ctx, const GameBootOptions& options) {
     out.size = vec2(static_cast<float>(img->width), static_cast<float>(img->height));
     return true;
   });
-  (void)render;
+  // Blob shadows lie on whatever the physics finds below them.
+  PhysicsWorld& physics = PhysicsWorld::Of(ctx);
+  render.SetGroundProbe([&physics](const vec3& from, float maxDistance, vec3& hit, vec3& normal) {
+    RaycastHit h;
+    if (!physics.Raycast(from, vec3(0, -1, 0), h, maxDistance, layermask::DefaultRaycastLayers, QueryTriggers::Ignore))
+      return false;
+    hit = h.point;
+    normal = h.normal;
+    return true;
+  });
 }
 
 void ShutdownGame(Context& ctx) {
