@@ -366,7 +366,6 @@ void WorldImpl::Build(WorldObject* o) {
       body->setAngularVelocity(btVector3(0, 0, 0));
     }
     o->hasPending = false;
-    if (o->kinematic != kinematic || !o->inWorld) o->kinematic = kinematic;
     o->kinematic = kinematic;
     if (o->vehicle) o->vehicle->AttachToWorld();
     return;

@@ -1,0 +1,6 @@
+#pragma once
+// Makes the navigation components known to scenes and templates by name.
+
+namespace roost {
+void RegisterNavTypes();
+}
