@@ -7,6 +7,7 @@
 #include "platform/audio/audio_types.h"
 #include "platform/engine/context.h"
 #include "platform/input/input.h"
+#include "platform/nav/register_nav_types.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/register_physics_types.h"
 #include "platform/render/image.h"
@@ -22,6 +23,7 @@ namespace roost {
 
 void RegisterAllTypes() {
   RegisterPhysicsTypes();
+  RegisterNavTypes();
   RegisterRenderTypes();
   RegisterAudioTypes();
   RegisterUiTypes();
