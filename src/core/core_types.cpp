@@ -3,6 +3,7 @@
 #include "core/data_model.h"
 #include "core/inventory_object.h"
 #include "core/localization.h"
+#include "core/localized_label.h"
 #include "core/shop_item.h"
 #include "core/storage.h"
 #include "platform/engine/type_registry.h"
@@ -16,6 +17,8 @@ void RegisterCoreTypes() {
   t.Add<InventoryObject>();
   t.Add<LocalStore>();
   t.Add<LocalizatioManager>();
+  t.Add<LocalizedLabel>();
+  t.Add<LocalizedLabel2>();
   t.Add<ShopItem>();
   t.Add<StorageController>();
 }
