@@ -10,7 +10,7 @@
 #include "platform/nav/register_nav_types.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/register_physics_types.h"
-#include "platform/render/image.h"
+#include "platform/render/bitmap.h"
 #include "platform/render/render_system.h"
 #include "platform/render/render_types.h"
 #include "platform/render/renderer.h"
@@ -51,7 +51,7 @@ void BootGame(Context& ctx, const GameBootOptions& options) {
   // Interface images by name come from the renderer's textures.
   ui.sprites().SetLoader([&ctx](std::string_view name, Sprite& out) {
     RenderSystem& r = RenderSystem::For(ctx);
-    std::shared_ptr<const Image> img = r.textures().Get(name);
+    std::shared_ptr<const Bitmap> img = r.textures().Get(name);
     if (!img) return false;
     out.texture = r.renderer().UiTextureId(img.get());
     out.size = vec2(static_cast<float>(img->width), static_cast<float>(img->height));
