@@ -8,6 +8,7 @@
 #include "platform/engine/context.h"
 #include "platform/input/input.h"
 #include "platform/nav/register_nav_types.h"
+#include "platform/net/net_types.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/register_physics_types.h"
 #include "platform/render/bitmap.h"
@@ -24,6 +25,7 @@ namespace roost {
 void RegisterAllTypes() {
   RegisterPhysicsTypes();
   RegisterNavTypes();
+  net::RegisterNetTypes();
   RegisterRenderTypes();
   RegisterAudioTypes();
   RegisterUiTypes();

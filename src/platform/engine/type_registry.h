@@ -41,11 +41,19 @@ struct MethodDesc {
   std::function<void(Component&)> call;
 };
 
+// Methods other players may call. The multiplayer layer defines both
+// (platform/net/remote_method.h); a component that declares remote methods
+// includes that header.
+struct RemoteMethodDesc;
+template <class T>
+struct RemoteMethodBinder;
+
 struct TypeDesc {
   std::string name;
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldDesc> fields;
   std::vector<MethodDesc> methods;
+  std::vector<std::shared_ptr<const RemoteMethodDesc>> remoteMethods;
   bool hasUpdate = false;
   bool hasLateUpdate = false;
   bool hasFixedUpdate = false;
@@ -84,12 +92,20 @@ class TypeBuilder {
     return *this;
   }
 
+  // A method other players may call by name: t.Rpc("Hit", &Crate::Hit).
+  template <class Fn>
+  TypeBuilder& Rpc(const char* name, Fn fn) {
+    RemoteMethodBinder<T>::Bind(d_, name, fn);
+    return *this;
+  }
+
   // Picks up the fields and methods a base component declared.
   template <class Base>
   TypeBuilder& Inherit() {
     const TypeDesc& b = Base::StaticType();
     for (auto& f : b.fields) d_.fields.push_back(f);
     for (auto& m : b.methods) d_.methods.push_back(m);
+    for (auto& m : b.remoteMethods) d_.remoteMethods.push_back(m);
     return *this;
   }
 

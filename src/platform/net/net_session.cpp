@@ -353,6 +353,10 @@ void NetSession::Service() {
   transport_->Flush();
 }
 
+void NetSession::Flush() {
+  if (transport_) transport_->Flush();
+}
+
 bool NetSession::Poll(Notification& out) {
   if (notes_.empty()) return false;
   out = std::move(notes_.front());

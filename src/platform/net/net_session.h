@@ -144,6 +144,8 @@ class NetSession {
 
   // --- the frame ---
   void Service();
+  // Sends what was queued since the last Service() now (the end of a frame).
+  void Flush();
   bool Poll(Notification& out);
   size_t pendingNotifications() const { return notes_.size(); }
 

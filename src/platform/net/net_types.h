@@ -1,0 +1,6 @@
+#pragma once
+// Makes the multiplayer components known to scenes and templates by name.
+
+namespace roost::net {
+void RegisterNetTypes();
+}
