@@ -1,7 +1,7 @@
 #include "boot/game_boot.h"
 
 #include "core/game_settings.h"
-#include "match/match_types.h"
+#include "character/character_types.h"
 #include "platform/analytics/analytics.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/audio_types.h"
@@ -29,7 +29,7 @@ void RegisterAllTypes() {
   RegisterRenderTypes();
   RegisterAudioTypes();
   RegisterUiTypes();
-  RegisterMatchTypes();
+  RegisterCharacterTypes();
 }
 
 void BootGame(Context& ctx, const GameBootOptions& options) {

@@ -2,6 +2,8 @@
 
 #include "core/core_types.h"
 #include "match/arena_script.h"
+#include "match/game_controller.h"
+#include "match/match_character.h"
 #include "platform/engine/type_registry.h"
 
 namespace roost {
@@ -9,6 +11,8 @@ namespace roost {
 void RegisterMatchTypes() {
   RegisterCoreTypes();
   Types().Add<ArenaScript>();
+  Types().Add<GameController>();
+  Types().Add<MatchCharacter>();
 }
 
 }  // namespace roost
