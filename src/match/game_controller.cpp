@@ -129,8 +129,16 @@ void GameController::OpenTeamChoice() {
       return;
     case TeamChoiceStep::ChoicePanel:
     case TeamChoiceStep::WaitingAndChoicePanel: {
+      // Characters that have not announced themselves yet still carry their
+      // team in their creation payload.
       int a = 0, b = 0;
-      for (MatchCharacter* c : AllPlayersNotDublicated()) (c->myTeam == TeamID::TeamA ? a : b) += c->myTeam == TeamID::None ? 0 : 1;
+      for (MatchCharacter* c : context().FindObjectsOfType<MatchCharacter>()) {
+        TeamID t = c->myTeam;
+        if (net::NetView* v = c->view(); v && v->instantiationData().size() > 1)
+          if (auto* n = v->instantiationData()[1].get<int32_t>()) t = static_cast<TeamID>(*n);
+        if (t == TeamID::TeamA) ++a;
+        if (t == TeamID::TeamB) ++b;
+      }
       JoinToTeam(a <= b ? TeamID::TeamA : TeamID::TeamB);
       return;
     }
@@ -302,8 +310,8 @@ void GameController::BattleRoyaleAliveCheck() {
   // Each character once: the raw list holds the local one twice, and a
   // battle the master survives would then never end.
   std::vector<MatchCharacter*> alive;
-  for (MatchCharacter* c : AllPlayersNotDublicated())
-    if (c->HP() > 0) alive.push_back(c);
+  for (MatchCharacter* c : AllPlayers())
+    if (c->HP() > 0 && std::find(alive.begin(), alive.end(), c) == alive.end()) alive.push_back(c);
   if (alive.size() > 1) return;
   const std::string winner = alive.size() == 1 ? alive[0]->playerInfo.name : std::string();
   if (net::NetView* v = myView()) v->RPC("BattleRoyaleFinishedR", net::Target::All, winner);
