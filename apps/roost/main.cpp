@@ -11,6 +11,7 @@
 
 #include "app_options.h"
 #include "boot/game_boot.h"
+#include "boot/offline_match.h"
 #include "platform/engine/context.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/input/input.h"
@@ -101,7 +102,12 @@ int main(int argc, char** argv) {
   }
 
   roost::BootGame(ctx, {.dataDir = opt.dataDir, .dev = opt.dev});
+  ctx.Instantiate("GameManagers");
   if (!ctx.scenes().LoadScene(opt.scene)) return 1;
+  if (opt.offline) {
+    ctx.StepFrames(2);  // the catalogue prepares itself
+    if (!roost::StartOfflineMatch(ctx, *roost::ParseGameMode(opt.mode), *roost::ParseMapID(opt.map))) return 1;
+  }
 
   const long frames = window ? RunWindowed(opt, ctx, *window) : RunHeadless(opt, ctx);
   ctx.log().Info("Ran " + std::to_string(frames) + " frames");
