@@ -10,6 +10,7 @@
 #include "core/game_config.h"
 #include "core/storage.h"
 #include "match/arena_script.h"
+#include "match/battle_royale_waiting_panel.h"
 #include "match/game_controller.h"
 #include "platform/engine/context.h"
 #include "platform/engine/object.h"
@@ -117,7 +118,10 @@ void CharacterMotor::ApplySkinClothing() {
 
 // ---- damage ----------------------------------------------------------------
 
-void CharacterMotor::ApplyDamage(float val, BodyPart, int32_t fromWhom) { ApplyDamage(val, fromWhom); }
+void CharacterMotor::ApplyDamage(float val, BodyPart, int32_t fromWhom) {
+  if (BattleRoyaleLobbyWaitingPanel::IsHoldingDamage()) return;  // the lobby is waiting for players
+  ApplyDamage(val, fromWhom);
+}
 
 void CharacterMotor::ApplyDamage(float val, int32_t fromWhom) {
   if (NoKills()) return;

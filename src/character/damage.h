@@ -1,30 +1,14 @@
 #pragma once
-// The damage contracts. Anything with hit points is an IDestroyable;
-// projectiles, melee and explosions call the IDamageReciver of the collider
-// they hit, which forwards to the object's IDestroyable. Attacker ids are
-// the view ids of the attacking character; -1 is a fall, 0 a bot, a
-// bodyguard or a hazard zone.
+// Damage receivers on colliders: the plain one forwards to its object's
+// IDestroyable, the body-part one scales by its part's multiplier.
 
 #include <cstdint>
 
+#include "core/damage_contracts.h"
 #include "core/identifiers.h"
 #include "platform/engine/component.h"
 
 namespace roost {
-
-class IDestroyable {
- public:
-  virtual ~IDestroyable() = default;
-  virtual void ApplyDamage(float val, int32_t fromWhom) = 0;
-  virtual void ApplyHeal(float val) = 0;
-};
-
-class IDamageReciver {
- public:
-  virtual ~IDamageReciver() = default;
-  virtual void Damage(float val, int32_t fromWhom) = 0;
-  virtual void Heal(float val) = 0;
-};
 
 // Forwards to the IDestroyable on its own object.
 class DamageReciver2 : public Component, public IDamageReciver {
