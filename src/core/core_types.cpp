@@ -1,6 +1,7 @@
 #include "core/core_types.h"
 
 #include "core/data_model.h"
+#include "core/device_content.h"
 #include "core/inventory_object.h"
 #include "core/localization.h"
 #include "core/localized_label.h"
@@ -12,6 +13,8 @@ namespace roost {
 
 void RegisterCoreTypes() {
   TypeRegistry& t = Types();
+  t.Add<ActiveOnStrongDevice>();
+  t.Add<ContentOptimizer>();
   t.Add<DataModel>();
   t.Add<GPSController>();
   t.Add<InventoryObject>();
