@@ -158,3 +158,40 @@ TEST_F(OnlineMatch, TeamFightPlayersShareTheStartTimeAndTheTeamScores) {
   ASSERT_NE(bOnA, nullptr);
   EXPECT_EQ(bOnA->gameObject().GetComponent<CharacterMotor>()->fragsCount, 1);
 }
+
+TEST_F(OnlineMatch, OnlyTheMasterClientEndsOrStartsABattleRoyale) {
+  Game& a = NewGame("Master");
+  Game& b = NewGame("Guest");
+  ASSERT_TRUE(EnterMatch(a, "br", true, GameMode::BattleRoyalePvP, "Dust"));
+  ASSERT_TRUE(EnterMatch(b, "br", false, GameMode::BattleRoyalePvP, "Dust"));
+  std::vector<std::string> endedOnA, endedOnB;
+  {
+    ContextScope s(*a.ctx);
+    GameController::events().BattleRoyaleFinished.Add([&](const std::string& w) { endedOnA.push_back(w); });
+  }
+  {
+    ContextScope s(*b.ctx);
+    GameController::events().BattleRoyaleFinished.Add([&](const std::string& w) { endedOnB.push_back(w); });
+  }
+  const float aY = a.me()->transform().position().y;
+  // The guest forges the end and the start: every peer refuses them.
+  {
+    ContextScope s(*b.ctx);
+    net::NetView* v = b.gc()->gameObject().GetComponent<net::NetView>();
+    v->RPC("BattleRoyaleFinishedR", net::Target::All, std::string("Guest"));
+    v->RPC("StartBattleRoyaleR", net::Target::All);
+  }
+  Settle(0.3);
+  EXPECT_TRUE(endedOnA.empty());
+  EXPECT_TRUE(endedOnB.empty());
+  EXPECT_NEAR(a.me()->transform().position().y, aY, 1.0f);
+  EXPECT_TRUE(a.ctx->log().Contains("not master client: ignored"));
+  // The master's own end reaches everyone.
+  {
+    ContextScope s(*a.ctx);
+    a.gc()->gameObject().GetComponent<net::NetView>()->RPC("BattleRoyaleFinishedR", net::Target::All,
+                                                            std::string("Master"));
+  }
+  EXPECT_TRUE(StepUntil([&] { return endedOnA.size() == 1 && endedOnB.size() == 1; }));
+  EXPECT_EQ(endedOnB[0], "Master");
+}
