@@ -39,6 +39,7 @@ int ParseAppOptions(int argc, char** argv, AppOptions& out) {
   std::vector<std::string> modes, maps;
   for (int i = 0; i < kGameModeCount; ++i) modes.emplace_back(Name(static_cast<GameMode>(i)));
   for (int i = 0; i < kMapCount; ++i) maps.emplace_back(Name(static_cast<MapID>(i)));
+  app.add_option("--lang", out.lang, "Interface language instead of the system's (en, ru, de, ...)");
   app.add_flag("--offline", out.offline, "Go straight into an offline match of --mode on --map");
   app.add_option("--mode", out.mode, "Match mode for --offline")->check(CLI::IsMember(modes))->capture_default_str();
   app.add_option("--map", out.map, "Map for --offline")->check(CLI::IsMember(maps))->capture_default_str();

@@ -18,6 +18,7 @@ struct AppOptions {
   int height = 720;
   bool fullscreen = false;
   std::string screenshot;
+  std::string lang;  // empty: the system's language
   bool offline = false;  // straight into an offline match of --mode on --map
   std::string mode = "PvP";
   std::string map = "Dust";  // PNG written at --seconds (or the first frame), then quit

@@ -19,6 +19,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/ui/ui_system.h"
+#include "platform/web/app_services.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ int main(int argc, char** argv) {
     if (!window) ctx.log().Warning("No window could be opened: running headless");
   }
 
+  if (!opt.lang.empty()) roost::AppServices::For(ctx).SetSystemLanguage(roost::LanguageFromLocale(opt.lang));
   roost::BootGame(ctx, {.dataDir = opt.dataDir, .dev = opt.dev});
   ctx.Instantiate("GameManagers");
   if (!ctx.scenes().LoadScene(opt.scene)) return 1;
