@@ -123,3 +123,30 @@ TEST_F(GameTest, OnlyTheOwnerDestroysAndEveryPeerFollows) {
 
 }  // namespace
 }  // namespace roost::net::test
+
+namespace roost::net::test {
+namespace {
+
+TEST(SceneViews, RegisterWhenTheSceneLoadsWithAuthoredIdsOnly) {
+  ContextOptions o;
+  o.echoLog = false;
+  Context ctx(o);
+  ctx.log().SetCapture(true);
+  ASSERT_TRUE(ctx.scenes().LoadSceneFromJson("Yard", nlohmann::json::parse(R"({"objects": [
+    {"name": "Gate", "components": [{"type": "NetView", "viewID": 3}]},
+    {"name": "Wrong", "components": [{"type": "NetView", "viewID": 1500}]}]})")));
+  NetworkService& net = NetworkService::For(ctx);
+  ASSERT_NE(net.FindView(3), nullptr);
+  EXPECT_TRUE(net.FindView(3)->isSceneView());
+  EXPECT_EQ(net.FindView(1500), nullptr);
+  EXPECT_TRUE(ctx.log().Contains("scene view ids are 1..999"));
+  // Scene views are the master's: once in a room, this player's.
+  net.session().SetOfflineMode(true);
+  net.session().CreateRoom("", {});
+  ctx.Step(0.02f);
+  EXPECT_TRUE(net.FindView(3)->isMine());
+  EXPECT_EQ(net.FindView(3)->owner(), net.session().localActor());
+}
+
+}  // namespace
+}  // namespace roost::net::test
