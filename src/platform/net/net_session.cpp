@@ -328,6 +328,14 @@ void NetSession::SendRaw(std::span<const uint8_t> bytes, uint8_t channel) {
   if (offline_) Pump();
 }
 
+void NetSession::ReceiveRaw(std::span<const uint8_t> bytes, uint8_t channel) {
+  if (!transport_) return;
+  TransportEvent e;
+  e.channel = channel;
+  e.bytes.assign(bytes.begin(), bytes.end());
+  OnTransportEvent(e);
+}
+
 void NetSession::Pump() {
   TransportEvent e;
   while (transport_ && transport_->Poll(e)) OnTransportEvent(e);

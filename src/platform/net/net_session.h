@@ -157,6 +157,8 @@ class NetSession {
 
   // Test use: puts bytes on the wire as they are.
   void SendRaw(std::span<const uint8_t> bytes, uint8_t channel = wire::kReliableChannel);
+  // Test use: handles bytes as if the relay had sent them.
+  void ReceiveRaw(std::span<const uint8_t> bytes, uint8_t channel = wire::kReliableChannel);
 
  private:
   double Now() const;

@@ -50,6 +50,12 @@ bool NetView::RequestOwnership() {
 }
 
 void NetView::Awake() {
+  // Instantiated views come with their template's name; any other id was authored.
+  if (templateName_.empty() && !isSceneView() && viewID != 0) {
+    context().log().Warning("NetView of " + gameObject().name + ": scene view ids are 1.." +
+                            std::to_string(wire::kViewIdsPerActor - 1) + ", not " + std::to_string(viewID));
+    viewID = 0;
+  }
   if (viewID != 0) NetworkService::For(context()).Register(*this);
 }
 

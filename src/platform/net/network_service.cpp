@@ -306,6 +306,10 @@ bool NetworkService::SendCall(NetView& view, const Component* component, std::st
     return false;
   }
   const auto& comps = view.gameObject().components();
+  if (component && std::none_of(comps.begin(), comps.end(), [&](auto& c) { return c.get() == component; })) {
+    ctx_.log().Error(what + ": the component is not on the view's object");
+    return false;
+  }
   size_t index = comps.size();
   for (size_t i = 0; i < comps.size(); ++i) {
     Component* c = comps[i].get();
@@ -317,8 +321,12 @@ bool NetworkService::SendCall(NetView& view, const Component* component, std::st
     if (component) break;
   }
   if (index == comps.size()) {
-    std::string has = component ? RemoteSignatures(component->type(), method) : "";
-    ctx_.log().Error(what + ": " + (has.empty() ? "no component there has it" : "its component has only " + has));
+    std::string why = "no component there has it";
+    if (component) {
+      std::string has = RemoteSignatures(component->type(), method);
+      why = std::string(component->TypeName()) + (has.empty() ? " has no such method" : " has only " + has);
+    }
+    ctx_.log().Error(what + ": " + why);
     return false;
   }
   if (index > 255) {
