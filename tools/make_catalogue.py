@@ -177,10 +177,11 @@ def main():
         maps.append(rec)
 
     write("GameManagers", {
-        "comment": "The managers every game keeps across scenes: catalogue, settings, coins, texts. "
+        "comment": "The managers every game keeps across scenes: catalogue, settings, service link, coins, texts. "
                    "Written by tools/make_catalogue.py.",
         "components": [
             {"type": "StorageController"},
+            {"type": "MultiplayerController"},
             {"type": "LocalStore"},
             {"type": "LocalizatioManager"},
             {"type": "DataModel",

@@ -2,6 +2,7 @@
 
 #include "core/game_settings.h"
 #include "character/character_types.h"
+#include "rooms/rooms_types.h"
 #include "platform/analytics/analytics.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/audio_types.h"
@@ -30,6 +31,7 @@ void RegisterAllTypes() {
   RegisterAudioTypes();
   RegisterUiTypes();
   RegisterCharacterTypes();
+  RegisterRoomsTypes();
 }
 
 void BootGame(Context& ctx, const GameBootOptions& options) {

@@ -2,8 +2,10 @@
 
 #include "core/game_config.h"
 #include "platform/engine/context.h"
+#include "platform/engine/instance.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/net/network_service.h"
+#include "rooms/multiplayer_controller.h"
 
 namespace roost {
 
@@ -14,23 +16,17 @@ bool StartOfflineMatch(Context& ctx, GameMode mode, MapID map) {
     return false;
   }
   ContextScope scope(ctx);
-  SetCurrentGameMode(mode);
-  net::NetworkService& net = net::NetworkService::For(ctx);
-  net.session().SetOfflineMode(true);
-  // The scene loads the moment the room is joined, with the room's traffic
-  // held until it is there.
-  int sub = 0;
-  sub = net.joinedRoom.Add([&net, &sub, scene] {
-    net.joinedRoom.Remove(sub);
-    net.LoadLevel(scene);
-  });
-  net::RoomOptions room;
-  room.maxPlayers = 1;
-  room.properties = {{"mode", wire::Value(static_cast<int32_t>(mode))}, {"map", wire::Value(static_cast<int32_t>(map))}};
-  if (!net.session().CreateRoom("offline", room)) {
-    ctx.log().Error("The offline room could not be made");
+  MultiplayerController* link = MultiplayerController::instance();
+  if (!link) {
+    ctx.log().Error("No service link (the GameManagers object) in this game");
     return false;
   }
+  // The same path the menus take offline: a local room of one, which the
+  // service link joins at once and whose map it loads.
+  MultiplayerController::SetGameType(mode);
+  link->selectedMapID = map;
+  net::NetworkService::For(ctx).session().SetOfflineMode(true);
+  link->CreateRoom("offline", 1, std::string());
   return true;
 }
 

@@ -437,6 +437,7 @@ void GameController::OnDestroy() {
   if (masterChangedSub_) net::NetworkService::For(context()).masterChanged.Remove(masterChangedSub_);
   Instance<GameController>::Clear(this);
   chosenTeam = TeamID::None;
+  events().GameSceneLeft.Raise();
 }
 
 }  // namespace roost

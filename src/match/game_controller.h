@@ -58,6 +58,8 @@ class GameController : public Component {
     Event<> ContinueMatch;
     Event<const std::string&> BattleRoyaleFinished;
     Event<> MatchFinidhed;
+    // The match scene ends (the service link leaves the room).
+    Event<> GameSceneLeft;
   };
   static Events& events();
 

@@ -41,16 +41,20 @@ TEST(ArenaVolumes, TheBattleRoyaleLobbyStartsWhenTheRoomIsFull) {
   Game g;
   // An offline room holds one player: the battle starts once the local
   // character exists, dropping it 40 units above a spawn point.
-  g.Mode(GameMode::BattleRoyalePvP);
   ContextScope s(*g.ctx);
+  SetCurrentGameMode(GameMode::BattleRoyalePvP);
+  // The panel belongs to the map scene: made the moment the scene is there.
+  GameObject* panel = nullptr;
+  BattleRoyaleLobbyWaitingPanel* p = nullptr;
+  g.ctx->sceneLoaded.Add([&](const std::string&) {
+    panel = g.ctx->CreateObject("WaitingPanel");
+    p = panel->AddComponent<BattleRoyaleLobbyWaitingPanel>();
+  });
   g.net().session().SetOfflineMode(true);
-  net::RoomOptions room;
-  room.maxPlayers = 1;
-  ASSERT_TRUE(g.net().session().CreateRoom("br", room));
+  g.link()->selectedMapID = MapID::Dust;
+  g.link()->CreateRoom("br", 1, std::string());
   g.Frames(1);
-  ASSERT_TRUE(g.net().LoadLevel("Dust"));
-  GameObject* panel = g.ctx->CreateObject("WaitingPanel");
-  auto* p = panel->AddComponent<BattleRoyaleLobbyWaitingPanel>();
+  ASSERT_NE(p, nullptr);
   ASSERT_TRUE(p->isWaiting);
   g.Frames(10);
   ASSERT_NE(g.me(), nullptr);

@@ -12,7 +12,9 @@
 #include "match/game_controller.h"
 #include "platform/engine/context.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/engine/instance.h"
 #include "platform/net/network_service.h"
+#include "rooms/multiplayer_controller.h"
 
 namespace roost::test {
 
@@ -40,15 +42,16 @@ struct Game {
     ContextScope s(*ctx);
     SetCurrentGameMode(m);
   }
-  // Offline: a local room, then the map.
-  bool PlayOffline(GameMode m, const std::string& map) {
-    Mode(m);
+  MultiplayerController* link() { return Instance<MultiplayerController>::Get(*ctx); }
+  // Offline: a local room of the map, which the service link then loads.
+  bool PlayOffline(GameMode m, const std::string& map, uint8_t places = 10) {
+    ContextScope s(*ctx);
+    SetCurrentGameMode(m);
+    auto id = ParseMapID(map);
+    if (!id || !link()) return false;
+    link()->selectedMapID = *id;
     net().session().SetOfflineMode(true);
-    net::RoomOptions room;
-    room.maxPlayers = 10;
-    if (!net().session().CreateRoom("offline", room)) return false;
-    ctx->Step(1.0f / 60);
-    if (!net().LoadLevel(map)) return false;
+    link()->CreateRoom("offline", places, std::string());
     ctx->StepFrames(10);
     return me() != nullptr;
   }

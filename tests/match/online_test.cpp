@@ -26,6 +26,7 @@ class OnlineMatch : public ::testing::Test {
   }
   void TearDown() override {
     games_.clear();
+    bare_.clear();
     stop_ = true;
     if (thread_.joinable()) thread_.join();
   }
@@ -44,6 +45,12 @@ class OnlineMatch : public ::testing::Test {
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     for (;;) {
       for (auto& g : games_) g->ctx->Step(1.0f / 60);
+      for (auto& b : bare_) {
+        b->Service();
+        net::Notification n;
+        while (b->Poll(n)) {
+        }
+      }
       if (done()) return true;
       if (std::chrono::steady_clock::now() > until) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -53,22 +60,23 @@ class OnlineMatch : public ::testing::Test {
     StepUntil([] { return false; }, seconds);
   }
 
-  // Creates or joins `room` and loads the map of the match.
+  // Creates or joins `room` through the service link, which loads the
+  // room's map once it is in.
   bool EnterMatch(Game& g, const std::string& room, bool create, GameMode mode, const std::string& map) {
-    g.Mode(mode);
-    net::NetSession& s = g.net().session();
-    // As the service link does: the map loads the moment the room is joined,
-    // with the room's traffic held until it is there.
-    const int sub = g.net().joinedRoom.Add([&g, map] { g.net().LoadLevel(map); });
-    net::RoomOptions options;
-    options.maxPlayers = 10;
-    bool ok = create ? s.CreateRoom(room, options) : s.JoinRoom(room);
-    if (!ok || !StepUntil([&] { return s.inRoom(); })) return false;
-    g.net().joinedRoom.Remove(sub);
+    ContextScope scope(*g.ctx);
+    SetCurrentGameMode(mode);
+    MultiplayerController* link = g.link();
+    if (!link) return false;
+    link->selectedMapID = *ParseMapID(map);
+    if (create)
+      link->CreateRoom(room, 10, std::string());
+    else
+      link->JoinRandomRoomWithThisName(room);
     return StepUntil([&] { return g.me() != nullptr && g.gc()->isJoinedRoom(); });
   }
 
   std::vector<std::unique_ptr<Game>> games_;
+  std::vector<std::unique_ptr<net::NetSession>> bare_;  // players outside any game scene
   std::unique_ptr<relay::Relay> relay_;
   std::thread thread_;
   std::atomic<bool> stop_{false};
@@ -79,16 +87,19 @@ class OnlineMatch : public ::testing::Test {
 TEST_F(OnlineMatch, ALateJoinerCountsFromTheRoomsStartTime) {
   // The room started 500 s ago: its first player is elsewhere, so nobody
   // rewrites the start time.
-  Game& host = NewGame("Host");
-  host.Mode(GameMode::PvP);
+  bare_.push_back(std::make_unique<net::NetSession>());
+  net::NetSession& host = *bare_.back();
+  ASSERT_TRUE(host.Connect("test", "127.0.0.1", relay_->port()));
+  ASSERT_TRUE(StepUntil([&] { return host.state() == net::ClientState::ConnectedToMaster; }));
   net::RoomOptions options;
   options.maxPlayers = 10;
-  ASSERT_TRUE(host.net().session().CreateRoom("old", options));
-  ASSERT_TRUE(StepUntil([&] { return host.net().session().inRoom(); }));
+  options.properties = {{"mode", wire::Value(int32_t{0})}, {"map", wire::Value(int32_t{0})}};
+  ASSERT_TRUE(host.CreateRoom("old", options));
+  ASSERT_TRUE(StepUntil([&] { return host.inRoom(); }));
   auto setStart = [&](double secondsAgo) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.6f", host.net().ServerTime() - secondsAgo);
-    host.net().session().SetRoomProperties({{"starttime", wire::Value(std::string(text))}});
+    std::snprintf(text, sizeof text, "%.6f", host.ServerTime() - secondsAgo);
+    host.SetRoomProperties({{"starttime", wire::Value(std::string(text))}});
     Settle(0.1);
   };
   setStart(500);

@@ -1,0 +1,14 @@
+#include "rooms/rooms_types.h"
+
+#include "match/match_types.h"
+#include "platform/engine/type_registry.h"
+#include "rooms/multiplayer_controller.h"
+
+namespace roost {
+
+void RegisterRoomsTypes() {
+  RegisterMatchTypes();
+  Types().Add<MultiplayerController>();
+}
+
+}  // namespace roost
