@@ -8,6 +8,7 @@
 #include "boot/game_boot.h"
 #include "character/character_motor.h"
 #include "core/game_config.h"
+#include "core/game_settings.h"
 #include "core/storage.h"
 #include "match/game_controller.h"
 #include "platform/engine/context.h"
