@@ -12,6 +12,7 @@
 #include "app_options.h"
 #include "boot/game_boot.h"
 #include "boot/offline_match.h"
+#include "core/game_settings.h"
 #include "platform/engine/context.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/input/input.h"
@@ -104,11 +105,21 @@ int main(int argc, char** argv) {
 
   if (!opt.lang.empty()) roost::AppServices::For(ctx).SetSystemLanguage(roost::LanguageFromLocale(opt.lang));
   roost::BootGame(ctx, {.dataDir = opt.dataDir, .dev = opt.dev});
+  {
+    auto& settings = ctx.Get<roost::GameSettings>();
+    const size_t colon = opt.relay.rfind(':');
+    settings.relayHost = opt.relay.substr(0, colon);
+    if (colon != std::string::npos) settings.relayPort = std::atoi(opt.relay.c_str() + colon + 1);
+  }
   ctx.Instantiate("GameManagers");
   if (!ctx.scenes().LoadScene(opt.scene)) return 1;
   if (opt.offline) {
     ctx.StepFrames(2);  // the catalogue prepares itself
     if (!roost::StartOfflineMatch(ctx, *roost::ParseGameMode(opt.mode), *roost::ParseMapID(opt.map))) return 1;
+  }
+  if (opt.online) {
+    ctx.StepFrames(2);
+    if (!roost::StartQuickPlay(ctx, *roost::ParseGameMode(opt.mode), *roost::ParseMapID(opt.map))) return 1;
   }
 
   const long frames = window ? RunWindowed(opt, ctx, *window) : RunHeadless(opt, ctx);

@@ -1,5 +1,7 @@
 #include "boot/offline_match.h"
 
+#include <memory>
+
 #include "core/game_config.h"
 #include "platform/engine/context.h"
 #include "platform/engine/instance.h"
@@ -27,6 +29,26 @@ bool StartOfflineMatch(Context& ctx, GameMode mode, MapID map) {
   link->selectedMapID = map;
   net::NetworkService::For(ctx).session().SetOfflineMode(true);
   link->CreateRoom("offline", 1, std::string());
+  return true;
+}
+
+bool StartQuickPlay(Context& ctx, GameMode mode, MapID map) {
+  ContextScope scope(ctx);
+  MultiplayerController* link = MultiplayerController::instance();
+  if (!link) {
+    ctx.log().Error("No service link (the GameManagers object) in this game");
+    return false;
+  }
+  MultiplayerController::SetGameType(mode);
+  link->selectedMapID = map;
+  net::NetworkService::For(ctx).session().SetOfflineMode(false);
+  // Once: the lobby is joined again after every match.
+  auto once = std::make_shared<int>(0);
+  *once = MultiplayerController::events().JoinedToLobby.Add([&ctx, once] {
+    MultiplayerController::events().JoinedToLobby.Remove(*once);
+    if (MultiplayerController* l = MultiplayerController::instance()) l->JoinRandomGame();
+  });
+  link->ConnectToRelay();
   return true;
 }
 

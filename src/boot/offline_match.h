@@ -1,7 +1,7 @@
 #pragma once
 // Goes straight into an offline match: a local room of the service in its
 // offline mode, the mode set, and the map loaded as a joined room loads it.
-// The command line's --offline uses it; the menus offer the same later.
+// The command line's --offline and --online use these; the menus offer the same.
 
 #include <string>
 
@@ -13,5 +13,9 @@ class Context;
 
 // False (with a log line) when the map has no scene.
 bool StartOfflineMatch(Context& ctx, GameMode mode, MapID map);
+
+// Quick play online: connects to the relay of the game's settings, then joins
+// a random room of the mode (or creates one on `map`) once in the lobby.
+bool StartQuickPlay(Context& ctx, GameMode mode, MapID map);
 
 }  // namespace roost
