@@ -177,7 +177,7 @@ class Map:
 
 # Scene objects every map carries besides its arena (the match controller).
 MATCH_OBJECTS = []
-MATCH_FILE = os.path.join(ROOT, "content", "scenes", "match_objects.json.in")
+MATCH_FILE = os.path.join(ROOT, "tools", "match_objects.json")
 if os.path.exists(MATCH_FILE):
     with open(MATCH_FILE, encoding="utf-8") as f:
         MATCH_OBJECTS = json.load(f)

@@ -2,8 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <CLI/CLI.hpp>
+
+#include "core/identifiers.h"
 
 namespace roost {
 
@@ -32,6 +36,13 @@ int ParseAppOptions(int argc, char** argv, AppOptions& out) {
   app.add_flag("--fullscreen", out.fullscreen, "Start in full screen (F11 toggles)");
   app.add_option("--screenshot", out.screenshot,
                  "Write the frame at --seconds (default: the first frame) to this PNG file and exit");
+  std::vector<std::string> modes, maps;
+  for (int i = 0; i < kGameModeCount; ++i) modes.emplace_back(Name(static_cast<GameMode>(i)));
+  for (int i = 0; i < kMapCount; ++i) maps.emplace_back(Name(static_cast<MapID>(i)));
+  app.add_option("--lang", out.lang, "Interface language instead of the system's (en, ru, de, ...)");
+  app.add_flag("--offline", out.offline, "Go straight into an offline match of --mode on --map");
+  app.add_option("--mode", out.mode, "Match mode for --offline")->check(CLI::IsMember(modes))->capture_default_str();
+  app.add_option("--map", out.map, "Map for --offline")->check(CLI::IsMember(maps))->capture_default_str();
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -17,7 +17,11 @@ struct AppOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
-  std::string screenshot;  // PNG written at --seconds (or the first frame), then quit
+  std::string screenshot;
+  std::string lang;  // empty: the system's language
+  bool offline = false;  // straight into an offline match of --mode on --map
+  std::string mode = "PvP";
+  std::string map = "Dust";  // PNG written at --seconds (or the first frame), then quit
 };
 
 // Parses argv; returns an exit code when the program should stop now

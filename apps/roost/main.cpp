@@ -11,6 +11,7 @@
 
 #include "app_options.h"
 #include "boot/game_boot.h"
+#include "boot/offline_match.h"
 #include "platform/engine/context.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/input/input.h"
@@ -18,6 +19,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/ui/ui_system.h"
+#include "platform/web/app_services.h"
 
 namespace {
 
@@ -100,8 +102,14 @@ int main(int argc, char** argv) {
     if (!window) ctx.log().Warning("No window could be opened: running headless");
   }
 
+  if (!opt.lang.empty()) roost::AppServices::For(ctx).SetSystemLanguage(roost::LanguageFromLocale(opt.lang));
   roost::BootGame(ctx, {.dataDir = opt.dataDir, .dev = opt.dev});
+  ctx.Instantiate("GameManagers");
   if (!ctx.scenes().LoadScene(opt.scene)) return 1;
+  if (opt.offline) {
+    ctx.StepFrames(2);  // the catalogue prepares itself
+    if (!roost::StartOfflineMatch(ctx, *roost::ParseGameMode(opt.mode), *roost::ParseMapID(opt.map))) return 1;
+  }
 
   const long frames = window ? RunWindowed(opt, ctx, *window) : RunHeadless(opt, ctx);
   ctx.log().Info("Ran " + std::to_string(frames) + " frames");

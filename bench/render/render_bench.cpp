@@ -1,11 +1,13 @@
 // Frame time of a 1280 x 720 test scene: 500 lit, shadow-casting meshes and
-// an interface of 200 elements, against the same frames with drawing skipped.
+// one canvas of 200 interface elements, against the same frames with drawing
+// skipped and with the scene alone.
 // Needs a display; on a machine without one:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/bench_render
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include <imgui.h>
@@ -17,6 +19,12 @@
 #include "platform/render/render_system.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
+#include "platform/ui/grid_layout_group.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_script.h"
+#include "platform/ui/ui_system.h"
 
 using namespace roost;
 
@@ -25,7 +33,7 @@ namespace {
 struct Bench {
   std::unique_ptr<Context> ctx;
   std::unique_ptr<Window> window;
-  ImGuiContext* ui = nullptr;
+  UiSystem* ui = nullptr;
   bool drawUi = true;
 
   bool Open() {
@@ -68,46 +76,60 @@ struct Bench {
     }
   }
 
+  // One canvas of 200 toolkit elements, laid out by a grid: 100 panels,
+  // each with a label, the way a menu or a score board is built.
   void BuildUi() {
-    ui = ImGui::CreateContext();
-    ImGui::SetCurrentContext(ui);
-    unsigned char* px;
-    int w, h;
-    ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&px, &w, &h);
+    ui = &ctx->Get<UiSystem>();
+    GameObject* canvas = ui::CreateCanvas(*ctx, "Canvas", vec2(1280, 720));
+    GameObject* grid = ui::CreateElement(*ctx, "Grid", canvas);
+    grid->GetComponent<RectTransform>()->Stretch();
+    GridLayoutGroup* g = grid->AddComponent<GridLayoutGroup>();
+    g->cellSize = vec2(118, 40);
+    g->spacing = vec2(8, 30);
+    g->paddingLeft = g->paddingTop = 10;
+    for (int i = 0; i < 100; ++i) {
+      GameObject* panel = ui::CreateElement(*ctx, "Panel" + std::to_string(i), grid);
+      panel->AddComponent<Image>()->color = Color(0.08f, 0.08f, 0.12f, 0.63f);
+      GameObject* label = ui::CreateElement(*ctx, "Label", panel);
+      label->GetComponent<RectTransform>()->Stretch();
+      Text* t = label->AddComponent<Text>();
+      t->text = i % 10 == 0 ? "<b>Игрок</b> 00:00" : "Label <color=#FFCC00>00:00</color>";
+      t->fontSize = 16;
+      t->color = Color(1, 1, 1, 1);
+      t->alignment = TextAnchor::MiddleCenter;
+    }
     window->SetUiDrawer([this](Renderer& r) {
       if (!drawUi) return;
-      ImGui::SetCurrentContext(ui);
-      ImGuiIO& io = ImGui::GetIO();
-      io.DisplaySize = ImVec2(1280, 720);
-      io.DeltaTime = 1.0f / 60;
-      ImGui::NewFrame();
-      // 200 elements as a canvas draws them: 100 panels with 100 labels.
-      ImDrawList* dl = ImGui::GetForegroundDrawList();
-      for (int i = 0; i < 100; ++i) {
-        float x = 10.0f + (i % 10) * 126.0f, y = 10.0f + (i / 10) * 70.0f;
-        dl->AddRectFilled(ImVec2(x, y), ImVec2(x + 118, y + 40), IM_COL32(20, 20, 30, 160), 6.0f);
-        dl->AddText(ImVec2(x + 8, y + 12), IM_COL32(255, 255, 255, 255), "Label 00:00");
-      }
-      ImGui::Render();
-      r.DrawUi(ImGui::GetDrawData());
+      ImGuiContext* prev = ImGui::GetCurrentContext();
+      ImGui::SetCurrentContext(ui->imguiContext());
+      r.DrawUi(ui->drawData());
+      ImGui::SetCurrentContext(prev);
     });
+  }
+
+  void SetDrawing(bool scene, bool canvas) {
+    RenderSystem::For(*ctx).SetDrawEnabled(scene);
+    ui->SetDrawing(canvas);
+    drawUi = canvas;
   }
 };
 
 Bench* g_bench = nullptr;
 
+// 0: drawing skipped (the game and the interface layout still run);
+// 1: the scene and the canvas; 2: the scene alone.
 void BM_Frame(benchmark::State& state) {
-  const bool draw = state.range(0) != 0;
-  RenderSystem::For(*g_bench->ctx).SetDrawEnabled(draw);
-  g_bench->drawUi = draw;
+  const int mode = static_cast<int>(state.range(0));
+  g_bench->SetDrawing(mode != 0, mode == 1);
   for (int i = 0; i < 3; ++i) g_bench->window->RunFrame(1.0f / 60);  // warm caches
   for (auto _ : state) g_bench->window->RunFrame(1.0f / 60);
   const RenderStats& s = g_bench->window->renderer().stats();
-  state.counters["meshes"] = draw ? s.meshes : 0;
-  state.counters["triangles"] = draw ? s.triangles : 0;
-  state.SetLabel(draw ? "drawn" : "drawing skipped");
+  state.counters["meshes"] = mode ? s.meshes : 0;
+  state.counters["triangles"] = mode ? s.triangles : 0;
+  state.counters["ui_elements"] = static_cast<double>(g_bench->ui->elements().size());
+  state.SetLabel(mode == 0 ? "drawing skipped" : mode == 1 ? "500 meshes + canvas" : "500 meshes, no canvas");
 }
-BENCHMARK(BM_Frame)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_Frame)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 }  // namespace
 
@@ -118,10 +140,17 @@ int main(int argc, char** argv) {
     return 0;
   }
   g_bench = &bench;
+  // ROOST_BENCH_SHOT=file.png: a picture of the measured frame, to see what
+  // is being measured.
+  if (const char* shot = std::getenv("ROOST_BENCH_SHOT")) {
+    bench.SetDrawing(true, true);
+    bench.window->RunFrame(1.0f / 60);
+    bench.window->RequestScreenshot(shot);
+    bench.window->RunFrame(1.0f / 60);
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   bench.window->SetUiDrawer(nullptr);
-  ImGui::DestroyContext(bench.ui);
   return 0;
 }

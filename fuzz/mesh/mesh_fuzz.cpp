@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/render/image.h"
+#include "platform/render/bitmap.h"
 #include "platform/render/obj_mesh_reader.h"
 
 using namespace roost;
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::abort();  // a failure must say why
   }
   // The same bytes as a texture file.
-  Image img;
+  Bitmap img;
   if (DecodeImage(data, size, img, error) &&
       img.rgba.size() != static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 4)
     std::abort();

@@ -1,7 +1,7 @@
 #include "boot/game_boot.h"
 
 #include "core/game_settings.h"
-#include "match/match_types.h"
+#include "character/character_types.h"
 #include "platform/analytics/analytics.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/audio_types.h"
@@ -11,7 +11,7 @@
 #include "platform/net/net_types.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/register_physics_types.h"
-#include "platform/render/image.h"
+#include "platform/render/bitmap.h"
 #include "platform/render/render_system.h"
 #include "platform/render/render_types.h"
 #include "platform/render/renderer.h"
@@ -29,7 +29,7 @@ void RegisterAllTypes() {
   RegisterRenderTypes();
   RegisterAudioTypes();
   RegisterUiTypes();
-  RegisterMatchTypes();
+  RegisterCharacterTypes();
 }
 
 void BootGame(Context& ctx, const GameBootOptions& options) {
@@ -53,7 +53,7 @@ void BootGame(Context& ctx, const GameBootOptions& options) {
   // Interface images by name come from the renderer's textures.
   ui.sprites().SetLoader([&ctx](std::string_view name, Sprite& out) {
     RenderSystem& r = RenderSystem::For(ctx);
-    std::shared_ptr<const Image> img = r.textures().Get(name);
+    std::shared_ptr<const Bitmap> img = r.textures().Get(name);
     if (!img) return false;
     out.texture = r.renderer().UiTextureId(img.get());
     out.size = vec2(static_cast<float>(img->width), static_cast<float>(img->height));

@@ -1,8 +1,10 @@
 #include "core/core_types.h"
 
 #include "core/data_model.h"
+#include "core/device_content.h"
 #include "core/inventory_object.h"
 #include "core/localization.h"
+#include "core/localized_label.h"
 #include "core/shop_item.h"
 #include "core/storage.h"
 #include "platform/engine/type_registry.h"
@@ -11,11 +13,15 @@ namespace roost {
 
 void RegisterCoreTypes() {
   TypeRegistry& t = Types();
+  t.Add<ActiveOnStrongDevice>();
+  t.Add<ContentOptimizer>();
   t.Add<DataModel>();
   t.Add<GPSController>();
   t.Add<InventoryObject>();
   t.Add<LocalStore>();
   t.Add<LocalizatioManager>();
+  t.Add<LocalizedLabel>();
+  t.Add<LocalizedLabel2>();
   t.Add<ShopItem>();
   t.Add<StorageController>();
 }

@@ -6,6 +6,8 @@
 #include "core/prefs.h"
 #include "core/shop_item.h"
 #include "core/storage.h"
+#include "platform/analytics/analytics.h"
+#include "platform/engine/type_registry.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/web/app_services.h"
 #include "platform/engine/template_library.h"
@@ -171,4 +173,34 @@ TEST_F(Catalogue, CoinsAndExperienceSaturate) {
   DataModel::AddExp(INT32_MAX);
   EXPECT_EQ(DataModel::PlayerExp(), INT32_MAX);
   EXPECT_EQ(DataModel::PlayerLevelIndex(), 199);
+}
+
+namespace {
+class BloomEffect : public Component {
+  ROOST_COMPONENT(BloomEffect)
+};
+ROOST_COMPONENT_IMPL(BloomEffect)
+}  // namespace
+
+TEST_F(Catalogue, PostProcessingFollowsTheSettingAndTheCoinStoreReportsItsBalance) {
+  LoadMenu();
+  ContextScope scope(*ctx);
+  const auto& sent = ctx->Get<Analytics>().sent();
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back().name, "Currency");
+  EXPECT_EQ(std::get<int64_t>(sent.back().fields.at(0).second), 10);
+
+  GameObject* cam = ctx->CreateObject("Camera");
+  BloomEffect* bloom = cam->AddComponent<BloomEffect>();
+  StorageController::SetIsPostProcessingEnabled(false);
+  StorageController::ApplyPostProcessingState();
+  EXPECT_FALSE(bloom->enabled());
+  StorageController::SetIsPostProcessingEnabled(true);
+  // Applied again after every scene load.
+  bloom->SetEnabled(false);
+  ctx->DontDestroyOnLoad(cam);
+  ASSERT_TRUE(ctx->scenes().LoadSceneFromJson("Other", json::parse(R"({"objects":[]})")));
+  EXPECT_TRUE(bloom->enabled());
+  EXPECT_TRUE(StorageController::IsPostProcessingType("PostProcessVolume"));
+  EXPECT_FALSE(StorageController::IsPostProcessingType("Camera"));
 }

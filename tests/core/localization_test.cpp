@@ -3,6 +3,8 @@
 #include "core/core_types.h"
 #include "core/localization.h"
 #include "platform/engine/context.h"
+#include "core/localized_label.h"
+#include "platform/ui/text.h"
 #include "platform/web/app_services.h"
 
 using namespace roost;
@@ -30,4 +32,32 @@ TEST(Localization, LanguageFromTheSystemAndTextsByKey) {
   EXPECT_EQ(LocalizatioManager::localizedStringsEnglish().size(), 61u);
   EXPECT_EQ(LocalizatioManager::localizedStringsRussian().at("free_coins"), "Бесплатные\n монеты");
   EXPECT_EQ(LocalizatioManager::localizedStringsEnglish().at("watch_clips_msg"), "Watch clips and get  coins");
+}
+
+TEST(Localization, LabelsOnADeviceSetToGerman) {
+  RegisterCoreTypes();
+  ContextOptions o;
+  o.echoLog = false;
+  Context ctx(o);
+  AppServices::For(ctx).SetSystemLanguage(SystemLanguage::German);
+  ctx.CreateObject("Loc")->AddComponent<LocalizatioManager>();
+  ContextScope scope(ctx);
+  GameObject* a = ctx.CreateObject("Play");
+  a->SetActive(false);
+  a->AddComponent<Text>();
+  a->AddComponent<LocalizedLabel>()->localizationKey = "play";
+  GameObject* b = ctx.CreateObject("Hello");
+  b->SetActive(false);
+  b->AddComponent<Text>();
+  auto* l2 = b->AddComponent<LocalizedLabel2>();
+  l2->englishText = "Hello";
+  l2->germanText = "Hallo";
+  GameObject* c = ctx.CreateObject("NoGerman");
+  c->SetActive(false);
+  c->AddComponent<Text>();
+  c->AddComponent<LocalizedLabel2>()->englishText = "Only English";
+  for (GameObject* g : {a, b, c}) g->SetActive(true);
+  EXPECT_EQ(a->GetComponent<Text>()->text, "Play") << "the table has English and Russian only";
+  EXPECT_EQ(b->GetComponent<Text>()->text, "Hallo");
+  EXPECT_EQ(c->GetComponent<Text>()->text, "Only English");
 }

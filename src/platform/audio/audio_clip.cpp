@@ -62,6 +62,13 @@ Recipe RecipeFor(std::string_view name, uint32_t h) {
 
 }  // namespace
 
+std::span<const std::string_view> SynthesizedClipNames() {
+  static constexpr std::string_view kNames[] = {"shot",   "explosion", "jump",   "hit",   "coin",
+                                                "click",  "step",      "reload", "engine", "whoosh",
+                                                "pickup", "death",     "splash"};
+  return kNames;
+}
+
 AudioClip SynthesizeClip(std::string_view name, int sampleRate) {
   const uint32_t h = Hash(name);
   const Recipe r = RecipeFor(name, h);

@@ -1,9 +1,12 @@
 #include "platform/audio/audio_system.h"
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/wav_file.h"
 #include "platform/engine/context.h"
 
 namespace roost {
@@ -23,8 +26,31 @@ AudioSystem::~AudioSystem() {
   if (ctx_) ctx_->RemoveSystem(this);
 }
 
+namespace {
+
+// Only plain names are looked up on disk: a clip name is never a path.
+bool FileSafe(std::string_view name) {
+  if (name.size() > 64) return false;
+  for (char c : name)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string AudioSystem::BuiltSoundsFolder() {
+#ifdef ROOST_BUILT_SOUNDS_DIR
+  return ROOST_BUILT_SOUNDS_DIR;
+#else
+  return {};
+#endif
+}
+
 void AudioSystem::Attach(Context& ctx) {
   ctx_ = &ctx;
+  std::error_code ec;
+  std::filesystem::path shipped = std::filesystem::path(ctx.contentDir()) / "sounds";
+  clipFolder_ = std::filesystem::is_directory(shipped, ec) ? shipped.string() : BuiltSoundsFolder();
   ctx.AddSystem(this);
   if (!ctx.headless()) UseOpenAl();
 }
@@ -46,9 +72,27 @@ void AudioSystem::UseSilent() { device_ = std::make_unique<SilentAudioDevice>();
 const AudioClip* AudioSystem::Clip(std::string_view name) {
   if (name.empty()) return nullptr;
   auto it = clips_.find(name);
-  if (it == clips_.end())
-    it = clips_.emplace(std::string(name), std::make_unique<AudioClip>(SynthesizeClip(name))).first;
+  if (it == clips_.end()) it = clips_.emplace(std::string(name), MakeClip(name)).first;
   return it->second.get();
+}
+
+std::unique_ptr<AudioClip> AudioSystem::MakeClip(std::string_view name) {
+  auto clip = std::make_unique<AudioClip>();
+  clip->name = std::string(name);
+  if (!clipFolder_.empty() && FileSafe(name)) {
+    std::error_code ec;
+    std::filesystem::path file = std::filesystem::path(clipFolder_) / (std::string(name) + ".wav");
+    if (std::filesystem::is_regular_file(file, ec)) {
+      std::string error;
+      if (LoadWavFile(file.string(), *clip, error)) {
+        clip->file = file.string();
+        return clip;
+      }
+      if (ctx_) ctx_->log().Warning("Sound '" + std::string(name) + "' synthesised instead: " + error);
+    }
+  }
+  *clip = SynthesizeClip(name);
+  return clip;
 }
 
 void AudioSystem::PlayClipAtPoint(std::string_view clip, const vec3& position, float vol) {

@@ -27,8 +27,16 @@ class AudioSystem : public EngineSystem {
   AudioSystem();
   ~AudioSystem() override;
 
-  // The clip of that name, synthesised on first use.
+  // The clip of that name, made on first use: read from <clip folder>/<name>.wav
+  // when that file is there and sound, else synthesised from the name.
   const AudioClip* Clip(std::string_view name);
+  // Where clip files are looked for: <content dir>/sounds when the game's
+  // content has that folder, else the folder the build's sound tool wrote.
+  // Clips already made stay as they are.
+  void SetClipFolder(std::string dir) { clipFolder_ = std::move(dir); }
+  const std::string& clipFolder() const { return clipFolder_; }
+  // The folder the build wrote its sounds into.
+  static std::string BuiltSoundsFolder();
   AudioDevice& device() { return *device_; }
   // Opens OpenAL now (even headless); false and silent when it cannot.
   bool UseOpenAl();
@@ -58,9 +66,11 @@ class AudioSystem : public EngineSystem {
 
  private:
   void Attach(Context& ctx);
+  std::unique_ptr<AudioClip> MakeClip(std::string_view name);
 
   Context* ctx_ = nullptr;
   std::unique_ptr<AudioDevice> device_;
+  std::string clipFolder_;
   std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips_;
   std::vector<AudioSource*> sources_;
   std::vector<AudioListener*> listeners_;

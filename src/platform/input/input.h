@@ -41,6 +41,8 @@ class Input : public EngineSystem {
   Input(const Input&) = delete;
   Input& operator=(const Input&) = delete;
 
+  Context& context() const { return ctx_; }
+
   // ---- reading --------------------------------------------------------
   bool GetKey(Key k) const { return held_[Index(k)]; }
   bool GetKeyDown(Key k) const { return down_[Index(k)]; }

@@ -75,9 +75,12 @@ int FromSdlButton(uint8_t b) {
   }
 }
 
+}  // namespace
+
 // SDL finger ids are large and device-made; the game wants small numbers.
-// Kept per Input so two contexts never share them.
-struct FingerIds {
+// One table per context, so two games never share fingers and a new game
+// never inherits fingers left down in an old one.
+struct SdlFingerIds {
   std::map<SDL_FingerID, int> ids;
   int Get(SDL_FingerID f) {
     auto it = ids.find(f);
@@ -93,8 +96,6 @@ struct FingerIds {
   }
   void Drop(SDL_FingerID f) { ids.erase(f); }
 };
-
-}  // namespace
 
 bool FeedSdlEvent(Input& input, const SDL_Event& e) {
   Context* ctx = Context::CurrentOrNull();
@@ -145,8 +146,7 @@ bool FeedSdlEvent(Input& input, const SDL_Event& e, int width, int height) {
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
       input.SetTouchSupported(true);
-      thread_local std::map<const Input*, FingerIds> perInput;
-      FingerIds& ids = perInput[&input];
+      SdlFingerIds& ids = input.context().Get<SdlFingerIds>();
       int id = ids.Get(e.tfinger.fingerId);
       vec2 p = flip(e.tfinger.x * static_cast<float>(width), e.tfinger.y * static_cast<float>(height));
       if (e.type == SDL_FINGERDOWN) {
@@ -171,6 +171,8 @@ bool FeedSdlEvent(Input& input, const SDL_Event& e, int width, int height) {
     }
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        // Fingers cancelled here may never send their lift; free their ids.
+        input.context().Get<SdlFingerIds>().ids.clear();
         input.ReleaseAll();
         return true;
       }

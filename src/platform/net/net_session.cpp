@@ -47,7 +47,7 @@ NetSession::~NetSession() {
   if (transport_) transport_->Disconnect();
 }
 
-double NetSession::Now() const { return options_.clock(); }
+double NetSession::Now() const { return offline_ && options_.offlineClock ? options_.offlineClock() : options_.clock(); }
 
 // --- connection ---
 
@@ -55,7 +55,7 @@ bool NetSession::Connect(const std::string& appVersion, const std::string& host,
   if (state_ != ClientState::Disconnected) return false;
   appVersion_ = appVersion;
   if (offline_)
-    transport_ = std::make_unique<LoopbackTransport>(options_.clock);
+    transport_ = std::make_unique<LoopbackTransport>(options_.offlineClock ? options_.offlineClock : options_.clock);
   else
     transport_ = std::make_unique<EnetTransport>();
   if (!transport_->Connect(host, port)) {

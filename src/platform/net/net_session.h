@@ -42,6 +42,10 @@ struct SessionOptions {
   double pingInterval = 1;           // clock samples once synced
   // Local monotonic seconds; the default is the steady clock.
   std::function<double()> clock;
+  // The clock of an offline room, when it should not be the wall clock (a
+  // game runs its offline room on its own frame clock, so stepped tests and
+  // slow frames see the room's time move with the game's).
+  std::function<double()> offlineClock;
 };
 
 // A replicated view as this client knows it.
@@ -76,6 +80,8 @@ class NetSession {
   const std::string& appVersion() const { return appVersion_; }
 
   void SetNickname(const std::string& name);
+  // Replaces the offline room's clock (takes effect at the next connect).
+  void SetOfflineClock(std::function<double()> clock) { options_.offlineClock = std::move(clock); }
   const std::string& nickname() const { return nickname_; }
 
   // --- lobby and matchmaking ---

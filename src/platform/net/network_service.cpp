@@ -29,6 +29,8 @@ NetworkService::NetworkService(Context& ctx) : ctx_(ctx) {
   // Messages are delivered before input and game code look at the frame.
   priority = -100;
   ctx_.AddSystem(this);
+  // Offline, the room's clock is the game's own: it moves with the frames.
+  session_.SetOfflineClock([&ctx] { return ctx.time().unscaledTime; });
 }
 
 NetworkService::~NetworkService() { ctx_.RemoveSystem(this); }

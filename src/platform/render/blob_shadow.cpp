@@ -40,7 +40,7 @@ void BlobShadow::AppendSprites(const SpriteView&, RenderFrame& frame, std::vecto
   vec3 center, normal;
   float alpha;
   if (!Placement(center, normal, alpha)) return;
-  const Image* tex = RenderSystem::For(context()).textures().Get("Blob").get();
+  const Bitmap* tex = RenderSystem::For(context()).textures().Get("Blob").get();
   uint32_t first = static_cast<uint32_t>(frame.spriteVertices.size());
   AppendFlatQuad(center, size * 0.5f, normal, Color(0.0f, 0.0f, 0.0f, alpha), frame.spriteVertices);
   CloseBatch(frame, first, tex, false, batches);

@@ -88,7 +88,7 @@ struct GlRenderer::Impl {
   GLuint spriteVao = 0, spriteVbo = 0;
   size_t spriteCapacity = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
-  std::unordered_map<const Image*, GLuint> textures;
+  std::unordered_map<const Bitmap*, GLuint> textures;
   int width = 0, height = 0;
   mat4 lightViewProj{1.0f};
   bool shadowsReady = false;
@@ -96,7 +96,7 @@ struct GlRenderer::Impl {
   bool Init(std::string& error);
   ~Impl();
   const GpuMesh& Upload(const Mesh& m);
-  GLuint Texture(const Image& img);
+  GLuint Texture(const Bitmap& img);
   void ShadowPass(const RenderFrame& f);
   void DrawItems(const RenderFrame& f, const CameraView& v, RenderStats& stats);
   void DrawSprites(const CameraView& v);
@@ -201,7 +201,7 @@ const GpuMesh& GlRenderer::Impl::Upload(const Mesh& m) {
   return meshes.emplace(&m, g).first->second;
 }
 
-GLuint GlRenderer::Impl::Texture(const Image& img) {
+GLuint GlRenderer::Impl::Texture(const Bitmap& img) {
   auto it = textures.find(&img);
   if (it != textures.end()) return it->second;
   GLuint t = 0;
@@ -466,12 +466,12 @@ void GlRenderer::DrawUi(ImDrawData* data) {
   ImGui_ImplOpenGL3_RenderDrawData(data);
 }
 
-void* GlRenderer::UiTextureId(const Image* image) {
+void* GlRenderer::UiTextureId(const Bitmap* image) {
   if (!image || image->empty()) return nullptr;
   return reinterpret_cast<void*>(static_cast<intptr_t>(impl_->Texture(*image)));
 }
 
-bool GlRenderer::ReadPixels(Image& out) {
+bool GlRenderer::ReadPixels(Bitmap& out) {
   Impl& m = *impl_;
   if (m.width <= 0 || m.height <= 0) return false;
   out.width = m.width;

@@ -25,8 +25,8 @@ class GlRenderer : public Renderer {
   bool drawsPixels() const override { return true; }
   void DrawScene(const RenderFrame& frame) override;
   void DrawUi(ImDrawData* data) override;
-  bool ReadPixels(Image& out) override;
-  void* UiTextureId(const Image* image) override;
+  bool ReadPixels(Bitmap& out) override;
+  void* UiTextureId(const Bitmap* image) override;
   // The drawing surface's size, for frames drawn before the scene gives one.
   void SetSurfaceSize(int width, int height);
 

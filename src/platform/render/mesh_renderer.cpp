@@ -41,7 +41,7 @@ const Mesh* MeshRenderer::ResolvedMesh() {
   return mesh_.get();
 }
 
-const Image* MeshRenderer::ResolvedTexture() {
+const Bitmap* MeshRenderer::ResolvedTexture() {
   if (texture.empty()) return nullptr;
   if (textureName_ != texture) {
     textureName_ = texture;

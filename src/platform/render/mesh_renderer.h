@@ -13,7 +13,7 @@
 namespace roost {
 
 struct Mesh;
-struct Image;
+struct Bitmap;
 
 class MeshRenderer : public Component {
   ROOST_COMPONENT(MeshRenderer)
@@ -35,7 +35,7 @@ class MeshRenderer : public Component {
   void SetMesh(std::shared_ptr<const Mesh> m);
   // The mesh and texture to draw, looked up again when their names change.
   const Mesh* ResolvedMesh();
-  const Image* ResolvedTexture();
+  const Bitmap* ResolvedTexture();
 
   void OnEnable() override;
   void OnDisable() override;
@@ -46,7 +46,7 @@ class MeshRenderer : public Component {
   std::string meshName_;
   bool meshFromCode_ = false;
   bool meshLooked_ = false;
-  std::shared_ptr<const Image> texture_;
+  std::shared_ptr<const Bitmap> texture_;
   std::string textureName_;
 };
 

@@ -12,9 +12,9 @@ class NullRenderer : public Renderer {
   bool drawsPixels() const override { return false; }
   void DrawScene(const RenderFrame& frame) override;
   void DrawUi(ImDrawData* data) override;
-  bool ReadPixels(Image&) override { return false; }
+  bool ReadPixels(Bitmap&) override { return false; }
   // Any stable non-null value: headless interfaces only compare ids.
-  void* UiTextureId(const Image* image) override { return const_cast<Image*>(image); }
+  void* UiTextureId(const Bitmap* image) override { return const_cast<Bitmap*>(image); }
 };
 
 }  // namespace roost

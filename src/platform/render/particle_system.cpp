@@ -123,7 +123,7 @@ void ParticleSystem::Simulate(float dt) {
 void ParticleSystem::AppendSprites(const SpriteView& view, RenderFrame& frame, std::vector<SpriteBatch>& batches) {
   if (particles_.empty()) return;
   RenderSystem& rs = RenderSystem::For(context());
-  const Image* tex = rs.textures().Get(texture.empty() ? "Blob" : texture).get();
+  const Bitmap* tex = rs.textures().Get(texture.empty() ? "Blob" : texture).get();
   uint32_t first = static_cast<uint32_t>(frame.spriteVertices.size());
   for (const Particle& p : particles_) {
     float t = p.age / p.lifetime;

@@ -13,11 +13,11 @@
 namespace roost {
 
 struct Mesh;
-struct Image;
+struct Bitmap;
 
 struct DrawItem {
   const Mesh* mesh = nullptr;
-  const Image* texture = nullptr;
+  const Bitmap* texture = nullptr;
   mat4 model{1.0f};
   Color color{1.0f};
   vec2 tiling{1.0f};
@@ -39,7 +39,7 @@ struct SpriteVertex {
 
 // A run of triangles in RenderFrame::spriteVertices sharing one texture.
 struct SpriteBatch {
-  const Image* texture = nullptr;  // null: plain colour
+  const Bitmap* texture = nullptr;  // null: plain colour
   uint32_t first = 0;
   uint32_t count = 0;  // vertices, three per triangle
   bool additive = false;

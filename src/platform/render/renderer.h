@@ -4,7 +4,7 @@
 // screenshots, to read the picture back. The null renderer draws nothing and
 // only counts, so headless games run the same frame loop.
 
-#include "platform/render/image.h"
+#include "platform/render/bitmap.h"
 #include "platform/render/render_frame.h"
 
 struct ImDrawData;
@@ -31,10 +31,10 @@ class Renderer {
   // that produced `data` current.
   virtual void DrawUi(ImDrawData* data) = 0;
   // The picture drawn so far this frame, top row first.
-  virtual bool ReadPixels(Image& out) = 0;
+  virtual bool ReadPixels(Bitmap& out) = 0;
   // What an interface image passes to Dear ImGui as its texture id to show
   // `image` (the GL renderer uploads it on first use).
-  virtual void* UiTextureId(const Image* image) = 0;
+  virtual void* UiTextureId(const Bitmap* image) = 0;
 
   const RenderStats& stats() const { return stats_; }
 

@@ -58,7 +58,7 @@ void AppendFlatQuad(const vec3& center, float h, const vec3& normal, const Color
        out);
 }
 
-void CloseBatch(RenderFrame& frame, uint32_t first, const Image* texture, bool additive,
+void CloseBatch(RenderFrame& frame, uint32_t first, const Bitmap* texture, bool additive,
                 std::vector<SpriteBatch>& batches) {
   uint32_t end = static_cast<uint32_t>(frame.spriteVertices.size());
   if (end <= first) return;

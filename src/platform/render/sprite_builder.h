@@ -26,7 +26,7 @@ void AppendFlatQuad(const vec3& center, float halfSize, const vec3& normal, cons
                     std::vector<SpriteVertex>& out);
 // Records vertices [first, end of frame) as a batch, merged with the previous
 // one when it has the same texture and blending.
-void CloseBatch(RenderFrame& frame, uint32_t first, const Image* texture, bool additive,
+void CloseBatch(RenderFrame& frame, uint32_t first, const Bitmap* texture, bool additive,
                 std::vector<SpriteBatch>& batches);
 
 }  // namespace roost

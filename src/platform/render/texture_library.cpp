@@ -8,8 +8,8 @@
 namespace roost {
 namespace {
 
-Image Generated(std::string_view name) {
-  Image img;
+Bitmap Generated(std::string_view name) {
+  Bitmap img;
   if (name == "White") {
     img.width = img.height = 4;
     img.rgba.assign(4 * 4 * 4, 255);
@@ -41,18 +41,18 @@ Image Generated(std::string_view name) {
 
 }  // namespace
 
-std::shared_ptr<const Image> TextureLibrary::Get(std::string_view name) {
+std::shared_ptr<const Bitmap> TextureLibrary::Get(std::string_view name) {
   if (name.empty()) return nullptr;
   if (auto it = images_.find(name); it != images_.end()) return it->second;
-  std::shared_ptr<const Image> result;
-  Image img = Generated(name);
+  std::shared_ptr<const Bitmap> result;
+  Bitmap img = Generated(name);
   if (!img.empty()) {
-    result = std::make_shared<const Image>(std::move(img));
+    result = std::make_shared<const Bitmap>(std::move(img));
   } else {
     Context& ctx = ctx_;
     std::string error;
     if (LoadImageFile(ctx.contentDir() + "/textures/" + std::string(name) + ".png", img, error))
-      result = std::make_shared<const Image>(std::move(img));
+      result = std::make_shared<const Bitmap>(std::move(img));
     else
       ctx.log().Warning("Texture '" + std::string(name) + "': " + error);
   }
@@ -60,8 +60,8 @@ std::shared_ptr<const Image> TextureLibrary::Get(std::string_view name) {
   return result;
 }
 
-void TextureLibrary::Add(std::string name, Image image) {
-  images_[std::move(name)] = std::make_shared<const Image>(std::move(image));
+void TextureLibrary::Add(std::string name, Bitmap image) {
+  images_[std::move(name)] = std::make_shared<const Bitmap>(std::move(image));
 }
 
 }  // namespace roost

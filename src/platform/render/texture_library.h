@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/render/image.h"
+#include "platform/render/bitmap.h"
 
 namespace roost {
 
@@ -18,12 +18,12 @@ class Context;
 class TextureLibrary {
  public:
   explicit TextureLibrary(Context& ctx) : ctx_(ctx) {}
-  std::shared_ptr<const Image> Get(std::string_view name);
-  void Add(std::string name, Image image);
+  std::shared_ptr<const Bitmap> Get(std::string_view name);
+  void Add(std::string name, Bitmap image);
 
  private:
   Context& ctx_;
-  std::map<std::string, std::shared_ptr<const Image>, std::less<>> images_;
+  std::map<std::string, std::shared_ptr<const Bitmap>, std::less<>> images_;
 };
 
 }  // namespace roost

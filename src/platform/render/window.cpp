@@ -4,7 +4,7 @@
 
 #include "platform/engine/context.h"
 #include "platform/render/gl_renderer.h"
-#include "platform/render/image.h"
+#include "platform/render/bitmap.h"
 #include "platform/render/render_system.h"
 
 namespace roost {
@@ -35,7 +35,7 @@ struct Window::Impl {
   }
 
   void Shoot() {
-    Image img;
+    Bitmap img;
     std::string error;
     shotWritten = renderer->ReadPixels(img) && WritePngFile(screenshotPath, img, error);
     if (shotWritten) ctx->log().Info("Screenshot written to " + screenshotPath);

@@ -37,9 +37,25 @@ void UiFonts::Build(ImFontAtlas* atlas, Log& log, std::string fontDir) {
     regular_ = atlas->AddFontDefault(&fallback);
   }
   if (!bold_) bold_ = regular_;
+  atlas_ = atlas;
+  atlasBitmap_ = Bitmap{};
   unsigned char* pixels = nullptr;
   int w = 0, h = 0;
   atlas->GetTexDataAsRGBA32(&pixels, &w, &h);
+}
+
+const Bitmap& UiFonts::atlasBitmap() {
+  if (atlasBitmap_.empty() && atlas_) {
+    unsigned char* pixels = nullptr;
+    int w = 0, h = 0;
+    atlas_->GetTexDataAsRGBA32(&pixels, &w, &h);
+    if (pixels && w > 0 && h > 0) {
+      atlasBitmap_.width = w;
+      atlasBitmap_.height = h;
+      atlasBitmap_.rgba.assign(pixels, pixels + static_cast<size_t>(w) * h * 4);
+    }
+  }
+  return atlasBitmap_;
 }
 
 float UiFonts::Width(std::string_view text, float size, bool bold) const {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/render/bitmap.h"
+
 struct ImFont;
 struct ImFontAtlas;
 
@@ -27,8 +29,13 @@ class UiFonts {
   bool fromDejaVu() const { return dejaVu_; }
   // Width of one line of text at `size` pixels.
   float Width(std::string_view text, float size, bool bold) const;
+  // The atlas as a picture the scene renderer can texture world-space text
+  // with (made on first use: most games never ask).
+  const Bitmap& atlasBitmap();
 
  private:
+  ImFontAtlas* atlas_ = nullptr;
+  Bitmap atlasBitmap_;
   ImFont* regular_ = nullptr;
   ImFont* bold_ = nullptr;
   bool dejaVu_ = false;

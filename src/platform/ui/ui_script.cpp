@@ -7,6 +7,7 @@
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/text_label_3d.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/ui_system.h"
 
@@ -31,8 +32,9 @@ GameObject* Find(Context& ctx, std::string_view nameOrPath) {
 std::string TextOf(Context& ctx, std::string_view nameOrPath) {
   GameObject* g = Find(ctx, nameOrPath);
   if (!g) return {};
-  Text* t = g->GetComponentInChildren<Text>(true);
-  return t ? t->text : std::string();
+  if (Text* t = g->GetComponentInChildren<Text>(true)) return t->text;
+  if (TextLabel3D* l = g->GetComponentInChildren<TextLabel3D>(true)) return l->text;
+  return {};
 }
 
 bool Press(Context& ctx, std::string_view nameOrPath) {

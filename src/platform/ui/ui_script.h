@@ -18,7 +18,8 @@ namespace ui {
 
 // An object by name or path ("Canvas/Panel/OK"), inactive ones included.
 GameObject* Find(Context& ctx, std::string_view nameOrPath);
-// The text of the first label on the object or below it ("" when none).
+// The text of the first label on the object or below it, an interface text
+// before a text in the world ("" when none).
 std::string TextOf(Context& ctx, std::string_view nameOrPath);
 // Presses the button (or flips the toggle) as a tap would; false when there
 // is none, or it is hidden or not interactable.

@@ -17,6 +17,7 @@
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/ui/text_label_3d.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/toggle_group.h"
 #include "platform/ui/vertical_layout_group.h"
@@ -31,6 +32,7 @@ void RegisterUiTypes() {
   r.Add<CanvasGroup>();
   r.Add<Image>();
   r.Add<Text>();
+  r.Add<TextLabel3D>();
   r.Add<RectMask>();
   r.Add<Selectable>();
   r.Add<Button>();

@@ -96,7 +96,7 @@ std::string AppServices::deviceUniqueIdentifier() {
   return deviceId_;
 }
 
-int AppServices::systemMemorySize() const { return SDL_GetSystemRAM(); }
+int AppServices::systemMemorySize() const { return memoryOverride_ > 0 ? memoryOverride_ : SDL_GetSystemRAM(); }
 
 void AppServices::SetKeepScreenAwake(bool on) {
   keepAwake_ = on;

@@ -41,6 +41,8 @@ class AppServices {
   std::string deviceUniqueIdentifier();
   // Megabytes of system memory.
   int systemMemorySize() const;
+  // Overrides it (tests, and trying the weak-device look): 0 reads the system again.
+  void SetSystemMemorySize(int megabytes) { memoryOverride_ = megabytes; }
 
   void SetKeepScreenAwake(bool on);
   bool keepScreenAwake() const { return keepAwake_; }
@@ -52,6 +54,7 @@ class AppServices {
   SystemLanguage language_ = SystemLanguage::Unknown;
   bool languageKnown_ = false;
   bool keepAwake_ = false;
+  int memoryOverride_ = 0;
 };
 
 }  // namespace roost

@@ -7,7 +7,7 @@
 
 #include "platform/engine/context.h"
 #include "platform/render/camera.h"
-#include "platform/render/image.h"
+#include "platform/render/bitmap.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"
@@ -23,7 +23,7 @@ struct Rgb {
   int r, g, b;
 };
 
-Rgb At(const Image& img, int screenX, int screenY) {
+Rgb At(const Bitmap& img, int screenX, int screenY) {
   // Screen points count from the bottom; image rows from the top.
   const uint8_t* p = img.Pixel(screenX, img.height - 1 - screenY);
   return {p[0], p[1], p[2]};
@@ -52,12 +52,12 @@ class WindowTest : public ::testing::Test {
     ctx.reset();
     if (!dir.empty() && !getenv("ROOST_KEEP_SHOTS")) std::filesystem::remove_all(dir);
   }
-  Image Shoot(const char* name) {
+  Bitmap Shoot(const char* name) {
     std::string path = (dir / name).string();
     window->RequestScreenshot(path);
     window->RunFrame(1.0f / 60);
     EXPECT_TRUE(window->screenshotWritten());
-    Image img;
+    Bitmap img;
     std::string error;
     EXPECT_TRUE(LoadImageFile(path, img, error)) << error;
     return img;
@@ -101,7 +101,7 @@ TEST_F(WindowTest, ASceneShowsItsCubeWhereTheCameraMapsIt) {
   ctx->CreateObject("Sparks")->AddComponent<ParticleSystem>()->startColor = Color(1, 0.9f, 0.2f, 1);
 
   window->RunFrame(1.0f / 60);
-  Image img = Shoot("scene.png");
+  Bitmap img = Shoot("scene.png");
   ASSERT_EQ(img.width, 320);
   ASSERT_EQ(img.height, 240);
 
@@ -127,7 +127,7 @@ TEST_F(WindowTest, ASceneShowsItsCubeWhereTheCameraMapsIt) {
 
   // Hiding the cube shows what is behind it.
   mr->SetVisible(false);
-  Image hidden = Shoot("hidden.png");
+  Bitmap hidden = Shoot("hidden.png");
   Rgb h = At(hidden, static_cast<int>(s.x), static_cast<int>(s.y));
   EXPECT_LT(h.r, 2 * h.g) << "cube still drawn";
 }
@@ -154,7 +154,7 @@ TEST_F(WindowTest, TheInterfaceIsDrawnOverTheScene) {
     r.DrawUi(ImGui::GetDrawData());
   });
   window->RunFrame(1.0f / 60);
-  Image img = Shoot("ui.png");
+  Bitmap img = Shoot("ui.png");
   Rgb in = At(img, 60, 180);
   EXPECT_GT(in.r, 200);
   EXPECT_GT(in.g, 150);

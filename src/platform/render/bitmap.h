@@ -8,7 +8,7 @@
 
 namespace roost {
 
-struct Image {
+struct Bitmap {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> rgba;  // width * height * 4, top row first
@@ -20,8 +20,8 @@ struct Image {
 
 // Decodes a PNG from memory (textures are PNG files only); false with a
 // message when it cannot.
-bool DecodeImage(const uint8_t* data, size_t size, Image& out, std::string& error);
-bool LoadImageFile(const std::string& path, Image& out, std::string& error);
-bool WritePngFile(const std::string& path, const Image& image, std::string& error);
+bool DecodeImage(const uint8_t* data, size_t size, Bitmap& out, std::string& error);
+bool LoadImageFile(const std::string& path, Bitmap& out, std::string& error);
+bool WritePngFile(const std::string& path, const Bitmap& image, std::string& error);
 
 }  // namespace roost

@@ -4,13 +4,13 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/render/image.h"
+#include "platform/render/bitmap.h"
 
 using namespace roost;
 
 namespace {
 
-std::vector<uint8_t> PngBytes(const Image& img) {
+std::vector<uint8_t> PngBytes(const Bitmap& img) {
   auto path = std::filesystem::temp_directory_path() / ("roost_img_" + std::to_string(::getpid()) + ".png");
   std::string error;
   EXPECT_TRUE(WritePngFile(path.string(), img, error)) << error;
@@ -26,13 +26,13 @@ void PutBigEndian(std::vector<uint8_t>& b, size_t at, uint32_t v) {
 
 }  // namespace
 
-TEST(Image, PngRoundTripsAndHostileFilesAreRefused) {
-  Image img;
+TEST(Bitmap, PngRoundTripsAndHostileFilesAreRefused) {
+  Bitmap img;
   img.width = 4;
   img.height = 3;
   for (int i = 0; i < 12; ++i) img.rgba.insert(img.rgba.end(), {uint8_t(i * 20), uint8_t(255 - i), 7, 255});
   const std::vector<uint8_t> good = PngBytes(img);
-  Image back;
+  Bitmap back;
   std::string error;
   ASSERT_TRUE(DecodeImage(good.data(), good.size(), back, error)) << error;
   EXPECT_EQ(back.width, 4);
@@ -54,7 +54,7 @@ TEST(Image, PngRoundTripsAndHostileFilesAreRefused) {
   for (const Case& c : cases) {
     std::vector<uint8_t> bad = good;
     c.damage(bad);
-    Image out;
+    Bitmap out;
     error.clear();
     EXPECT_FALSE(DecodeImage(bad.data(), bad.size(), out, error)) << c.name;
     EXPECT_NE(error.find(c.fragment), std::string::npos) << c.name << ": " << error;

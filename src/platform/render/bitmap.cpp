@@ -1,4 +1,4 @@
-#include "platform/render/image.h"
+#include "platform/render/bitmap.h"
 
 #include <cstring>
 #include <fstream>
@@ -9,7 +9,7 @@
 
 namespace roost {
 
-void Image::FlipRows() {
+void Bitmap::FlipRows() {
   const size_t row = static_cast<size_t>(width) * 4;
   std::vector<uint8_t> tmp(row);
   for (int y = 0; y < height / 2; ++y) {
@@ -46,7 +46,7 @@ bool PngChunksFit(const uint8_t* data, size_t size, std::string& error) {
 
 }  // namespace
 
-bool DecodeImage(const uint8_t* data, size_t size, Image& out, std::string& error) {
+bool DecodeImage(const uint8_t* data, size_t size, Bitmap& out, std::string& error) {
   if (size == 0 || size > (64u << 20)) return error = "image data empty or too large", false;
   if (!PngChunksFit(data, size, error)) return false;
   int w = 0, h = 0, channels = 0;
@@ -63,7 +63,7 @@ bool DecodeImage(const uint8_t* data, size_t size, Image& out, std::string& erro
   return true;
 }
 
-bool LoadImageFile(const std::string& path, Image& out, std::string& error) {
+bool LoadImageFile(const std::string& path, Bitmap& out, std::string& error) {
   std::ifstream f(path, std::ios::binary);
   if (!f) return error = "cannot open " + path, false;
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
@@ -71,7 +71,7 @@ bool LoadImageFile(const std::string& path, Image& out, std::string& error) {
   return true;
 }
 
-bool WritePngFile(const std::string& path, const Image& image, std::string& error) {
+bool WritePngFile(const std::string& path, const Bitmap& image, std::string& error) {
   if (image.empty()) return error = "nothing to write", false;
   if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4))
     return error = "cannot write " + path, false;

@@ -1,0 +1,95 @@
+#include "match/battle_royale_waiting_panel.h"
+
+#include "core/game_config.h"
+#include "match/game_controller.h"
+#include "match/match_character.h"
+#include "platform/audio/audio_source.h"
+#include "platform/engine/context.h"
+#include "platform/engine/instance.h"
+#include "platform/engine/object.h"
+#include "platform/engine/type_registry.h"
+#include "platform/net/network_service.h"
+#include "platform/ui/text.h"
+
+namespace roost {
+
+ROOST_COMPONENT_IMPL(BattleRoyaleLobbyWaitingPanel)
+
+void BattleRoyaleLobbyWaitingPanel::Describe(TypeBuilder<BattleRoyaleLobbyWaitingPanel>& t) {
+  t.Field("maxPlayersLabel", &BattleRoyaleLobbyWaitingPanel::maxPlayersLabel)
+      .Field("currentPlayersLabel", &BattleRoyaleLobbyWaitingPanel::currentPlayersLabel)
+      .Field("startSound", &BattleRoyaleLobbyWaitingPanel::startSound)
+      .Field("innerPanel", &BattleRoyaleLobbyWaitingPanel::innerPanel);
+}
+
+BattleRoyaleLobbyWaitingPanel* BattleRoyaleLobbyWaitingPanel::instance() {
+  return Instance<BattleRoyaleLobbyWaitingPanel>::Get();
+}
+
+bool BattleRoyaleLobbyWaitingPanel::IsHoldingDamage() {
+  BattleRoyaleLobbyWaitingPanel* p = instance();
+  return p && p->isWaiting && p->gameObject().activeInHierarchy();
+}
+
+void BattleRoyaleLobbyWaitingPanel::Awake() {
+  const GameMode mode = CurrentGameMode();
+  if (mode != GameMode::BattleRoyalePvP && mode != GameMode::BattleRoyaleTeams) {
+    isWaiting = false;
+    gameObject().SetActive(false);
+    return;
+  }
+  Instance<BattleRoyaleLobbyWaitingPanel>::Set(this);
+  GameController::Events& ev = GameController::events();
+  joinedSub_ = ev.PlayerJoined.Add([this](MatchCharacter* p) { OnPlayerJoined(p); });
+  leftSub_ = ev.PlayerDisconnected.Add([this](MatchCharacter* p) { OnPlayerDisconnected(p); });
+}
+
+void BattleRoyaleLobbyWaitingPanel::OnEnable() {
+  if (shownMax_ || !isWaiting) return;
+  shownMax_ = true;
+  if (maxPlayersLabel)
+    maxPlayersLabel->text = std::to_string(net::NetworkService::For(context()).session().roomMaxPlayers());
+}
+
+void BattleRoyaleLobbyWaitingPanel::ShowCount() {
+  GameController* gc = GameController::instance();
+  const int count = gc ? static_cast<int>(gc->AllPlayers().size()) : 0;
+  if (currentPlayersLabel) currentPlayersLabel->text = std::to_string(count);
+}
+
+void BattleRoyaleLobbyWaitingPanel::OnPlayerJoined(MatchCharacter* player) {
+  context().log().Info("OnNewPlayerConnected " + (player ? player->playerInfo.name : std::string()));
+  ShowCount();
+  GameController* gc = GameController::instance();
+  // The raw list holds the local character twice and the newcomer not yet:
+  // its size is the number of distinct characters with the newcomer.
+  const int count = gc ? static_cast<int>(gc->AllPlayers().size()) : 0;
+  const int max = net::NetworkService::For(context()).session().roomMaxPlayers();
+  if (isWaiting && count == max) StartSequence(StartCrt());
+}
+
+void BattleRoyaleLobbyWaitingPanel::OnPlayerDisconnected(MatchCharacter*) { ShowCount(); }
+
+void BattleRoyaleLobbyWaitingPanel::Unsubscribe() {
+  GameController::Events& ev = GameController::events();
+  if (joinedSub_) ev.PlayerJoined.Remove(joinedSub_);
+  if (leftSub_) ev.PlayerDisconnected.Remove(leftSub_);
+  joinedSub_ = leftSub_ = 0;
+}
+
+Sequence BattleRoyaleLobbyWaitingPanel::StartCrt() {
+  if (startSound) startSound->Play();
+  Unsubscribe();
+  if (innerPanel) innerPanel->SetActive(false);
+  co_await WaitSeconds{0.6f};
+  if (GameController* gc = GameController::instance()) gc->StartBattleRoyaleGame();
+  isWaiting = false;
+  gameObject().SetActive(false);
+}
+
+void BattleRoyaleLobbyWaitingPanel::OnDestroy() {
+  Unsubscribe();
+  Instance<BattleRoyaleLobbyWaitingPanel>::Clear(this);
+}
+
+}  // namespace roost

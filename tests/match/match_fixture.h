@@ -1,0 +1,58 @@
+#pragma once
+// A whole game in one context, offline or against a relay, in a real map
+// scene: what the match tests play in.
+
+#include <memory>
+#include <string>
+
+#include "boot/game_boot.h"
+#include "character/character_motor.h"
+#include "core/game_config.h"
+#include "core/storage.h"
+#include "match/game_controller.h"
+#include "platform/engine/context.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/net/network_service.h"
+
+namespace roost::test {
+
+struct Game {
+  std::unique_ptr<Context> ctx;
+
+  explicit Game(const std::string& nick = "Tester") {
+    ContextOptions o;
+    o.echoLog = false;
+    ctx = std::make_unique<Context>(o);
+    ctx->log().SetCapture(true);
+    BootGame(*ctx, {});
+    ctx->Instantiate("GameManagers");
+    ctx->StepFrames(3);
+    ContextScope s(*ctx);
+    StorageController::SetPlayerName(nick);
+  }
+  net::NetworkService& net() { return net::NetworkService::For(*ctx); }
+  GameController* gc() { return GameController::instance(*ctx); }
+  CharacterMotor* me() {
+    GameController* g = gc();
+    return g ? dynamic_cast<CharacterMotor*>(g->ourPlayer()) : nullptr;
+  }
+  void Mode(GameMode m) {
+    ContextScope s(*ctx);
+    SetCurrentGameMode(m);
+  }
+  // Offline: a local room, then the map.
+  bool PlayOffline(GameMode m, const std::string& map) {
+    Mode(m);
+    net().session().SetOfflineMode(true);
+    net::RoomOptions room;
+    room.maxPlayers = 10;
+    if (!net().session().CreateRoom("offline", room)) return false;
+    ctx->Step(1.0f / 60);
+    if (!net().LoadLevel(map)) return false;
+    ctx->StepFrames(10);
+    return me() != nullptr;
+  }
+  void Frames(int n) { ctx->StepFrames(n); }
+};
+
+}  // namespace roost::test

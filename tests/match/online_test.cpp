@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "match_fixture.h"
+#include "platform/net/net_view.h"
+#include "relay/relay.h"
+
+using namespace roost;
+using roost::test::Game;
+
+namespace {
+
+// A real relay on a free loopback port, on its own thread.
+class OnlineMatch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    relay::RelayConfig config;
+    config.port = 0;
+    relay_ = std::make_unique<relay::Relay>(config);
+    std::string error;
+    ASSERT_TRUE(relay_->Start(&error)) << error;
+    thread_ = std::thread([this] { relay_->Run(stop_); });
+  }
+  void TearDown() override {
+    games_.clear();
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
+  Game& NewGame(const std::string& nick) {
+    games_.push_back(std::make_unique<Game>(nick));
+    Game& g = *games_.back();
+    g.net().session().SetNickname(nick);
+    EXPECT_TRUE(g.net().session().Connect("test", "127.0.0.1", relay_->port()));
+    EXPECT_TRUE(StepUntil([&] { return g.net().session().state() == net::ClientState::ConnectedToMaster; }));
+    return g;
+  }
+
+  // Steps every game (a frame each, real time passing) until `done`.
+  bool StepUntil(const std::function<bool()>& done, double seconds = 5) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+      for (auto& g : games_) g->ctx->Step(1.0f / 60);
+      if (done()) return true;
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  void Settle(double seconds) {
+    StepUntil([] { return false; }, seconds);
+  }
+
+  // Creates or joins `room` and loads the map of the match.
+  bool EnterMatch(Game& g, const std::string& room, bool create, GameMode mode, const std::string& map) {
+    g.Mode(mode);
+    net::NetSession& s = g.net().session();
+    // As the service link does: the map loads the moment the room is joined,
+    // with the room's traffic held until it is there.
+    const int sub = g.net().joinedRoom.Add([&g, map] { g.net().LoadLevel(map); });
+    net::RoomOptions options;
+    options.maxPlayers = 10;
+    bool ok = create ? s.CreateRoom(room, options) : s.JoinRoom(room);
+    if (!ok || !StepUntil([&] { return s.inRoom(); })) return false;
+    g.net().joinedRoom.Remove(sub);
+    return StepUntil([&] { return g.me() != nullptr && g.gc()->isJoinedRoom(); });
+  }
+
+  std::vector<std::unique_ptr<Game>> games_;
+  std::unique_ptr<relay::Relay> relay_;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+};
+
+}  // namespace
+
+TEST_F(OnlineMatch, ALateJoinerCountsFromTheRoomsStartTime) {
+  // The room started 500 s ago: its first player is elsewhere, so nobody
+  // rewrites the start time.
+  Game& host = NewGame("Host");
+  host.Mode(GameMode::PvP);
+  net::RoomOptions options;
+  options.maxPlayers = 10;
+  ASSERT_TRUE(host.net().session().CreateRoom("old", options));
+  ASSERT_TRUE(StepUntil([&] { return host.net().session().inRoom(); }));
+  auto setStart = [&](double secondsAgo) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f", host.net().ServerTime() - secondsAgo);
+    host.net().session().SetRoomProperties({{"starttime", wire::Value(std::string(text))}});
+    Settle(0.1);
+  };
+  setStart(500);
+
+  Game& late = NewGame("Late");
+  ASSERT_TRUE(EnterMatch(late, "old", false, GameMode::PvP, "Dust"));
+  ContextScope s(*late.ctx);
+  int finished = 0;
+  GameController::events().MatchFinidhed.Add([&] { ++finished; });
+  Settle(0.1);
+  EXPECT_NEAR(late.gc()->TimeUntilTheEndOfLevel, 160.0, 0.5);
+  EXPECT_EQ(finished, 0) << "nothing ends on arrival";
+
+  // A second late joiner arriving just before 660 s sees the cycle end then.
+  setStart(659.7);
+  Game& later = NewGame("Later");
+  ASSERT_TRUE(EnterMatch(later, "old", false, GameMode::PvP, "Dust"));
+  int laterFinished = 0;
+  {
+    ContextScope s2(*later.ctx);
+    GameController::events().MatchFinidhed.Add([&] { ++laterFinished; });
+  }
+  EXPECT_TRUE(StepUntil([&] { return laterFinished == 1; }, 3));
+  EXPECT_NEAR(later.gc()->TimeUntilTheEndOfLevel, 220.0, 1.0);
+}
+
+TEST_F(OnlineMatch, TeamFightPlayersShareTheStartTimeAndTheTeamScores) {
+  Game& a = NewGame("Alpha");
+  Game& b = NewGame("Bravo");
+  ASSERT_TRUE(EnterMatch(a, "teams", true, GameMode::TeamFight, "Base01"));
+  ASSERT_TRUE(EnterMatch(b, "teams", false, GameMode::TeamFight, "Base01"));
+  EXPECT_DOUBLE_EQ(a.gc()->gameStartTime(), b.gc()->gameStartTime());
+  // The teams were balanced as they joined.
+  EXPECT_NE(a.gc()->chosenTeam, b.gc()->chosenTeam);
+  ASSERT_TRUE(StepUntil([&] { return a.gc()->AllPlayersNotDublicated().size() == 2 &&
+                                     b.gc()->AllPlayersNotDublicated().size() == 2; }));
+
+  // A kills B, then B kills A: both see the same scores after each kill.
+  auto killAndCheck = [&](Game& killer, Game& victimGame) {
+    CharacterMotor* k = killer.me();
+    CharacterMotor* v = victimGame.me();
+    // The killer's peer detects the hit on its copy of the victim.
+    net::NetView* victimCopy = killer.net().FindView(v->ViewId());
+    ASSERT_NE(victimCopy, nullptr);
+    {
+      ContextScope s(*killer.ctx);
+      victimCopy->gameObject().GetComponent<CharacterMotor>()->ApplyDamage(100.0f, k->ViewId());
+    }
+    ASSERT_TRUE(StepUntil([&] { return v->HP() == 0.0f; }));
+    Settle(0.3);
+    EXPECT_EQ(a.gc()->teamScores.TeamAScore, b.gc()->teamScores.TeamAScore);
+    EXPECT_EQ(a.gc()->teamScores.TeamBScore, b.gc()->teamScores.TeamBScore);
+    {
+      ContextScope s(*victimGame.ctx);
+      v->Respawn();
+    }
+    Settle(0.8);
+  };
+  killAndCheck(a, b);
+  EXPECT_EQ(a.gc()->GetTeamScore(a.gc()->chosenTeam), 10);
+  EXPECT_EQ(a.me()->fragsCount, 1);
+  killAndCheck(b, a);
+  EXPECT_EQ(b.gc()->GetTeamScore(b.gc()->chosenTeam), 10);
+  EXPECT_EQ(a.gc()->GetTeamScore(b.gc()->chosenTeam), 10);
+  // The killer's counters reached the other peer.
+  net::NetView* bOnA = a.net().FindView(b.me()->ViewId());
+  ASSERT_NE(bOnA, nullptr);
+  EXPECT_EQ(bOnA->gameObject().GetComponent<CharacterMotor>()->fragsCount, 1);
+}
+
+TEST_F(OnlineMatch, OnlyTheMasterClientEndsOrStartsABattleRoyale) {
+  Game& a = NewGame("Master");
+  Game& b = NewGame("Guest");
+  ASSERT_TRUE(EnterMatch(a, "br", true, GameMode::BattleRoyalePvP, "Dust"));
+  ASSERT_TRUE(EnterMatch(b, "br", false, GameMode::BattleRoyalePvP, "Dust"));
+  std::vector<std::string> endedOnA, endedOnB;
+  {
+    ContextScope s(*a.ctx);
+    GameController::events().BattleRoyaleFinished.Add([&](const std::string& w) { endedOnA.push_back(w); });
+  }
+  {
+    ContextScope s(*b.ctx);
+    GameController::events().BattleRoyaleFinished.Add([&](const std::string& w) { endedOnB.push_back(w); });
+  }
+  const float aY = a.me()->transform().position().y;
+  // The guest forges the end and the start: every peer refuses them.
+  {
+    ContextScope s(*b.ctx);
+    net::NetView* v = b.gc()->gameObject().GetComponent<net::NetView>();
+    v->RPC("BattleRoyaleFinishedR", net::Target::All, std::string("Guest"));
+    v->RPC("StartBattleRoyaleR", net::Target::All);
+  }
+  Settle(0.3);
+  EXPECT_TRUE(endedOnA.empty());
+  EXPECT_TRUE(endedOnB.empty());
+  EXPECT_NEAR(a.me()->transform().position().y, aY, 1.0f);
+  EXPECT_TRUE(a.ctx->log().Contains("not master client: ignored"));
+  // The master's own end reaches everyone.
+  {
+    ContextScope s(*a.ctx);
+    a.gc()->gameObject().GetComponent<net::NetView>()->RPC("BattleRoyaleFinishedR", net::Target::All,
+                                                            std::string("Master"));
+  }
+  EXPECT_TRUE(StepUntil([&] { return endedOnA.size() == 1 && endedOnB.size() == 1; }));
+  EXPECT_EQ(endedOnB[0], "Master");
+}
