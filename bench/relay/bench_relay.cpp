@@ -30,6 +30,14 @@ constexpr double kCallInterval = 0.5;    // 2 per second
 
 double Now() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
 
+// Client i's first stream and call, spread over one interval so that the
+// clients do not all send in the same instant (a thousand datagrams at once
+// overflow any receive buffer, and the floor would measure that instead).
+void Stagger(double start, int i, double& nextStream, double& nextCall) {
+  nextStream = start + (i % 10) * 0.01;
+  nextCall = start + (i % 50) * 0.01;
+}
+
 struct Latencies {
   std::vector<double> samples;
   uint64_t received = 0;
@@ -122,10 +130,7 @@ void BM_Relay(benchmark::State& state) {
     for (int t = 0; t < kClientThreads; ++t) {
       threads.emplace_back([&, t] {
         Latencies& lat = parts[t];
-        for (int i = t; i < n; i += kClientThreads) {
-          clients[i]->nextStream = start + (i % 10) * 0.01;
-          clients[i]->nextCall = start + (i % 50) * 0.01;
-        }
+        for (int i = t; i < n; i += kClientThreads) Stagger(start, i, clients[i]->nextStream, clients[i]->nextCall);
         while (Now() < end) {
           for (int i = t; i < n; i += kClientThreads) {
             SimClient& c = *clients[i];
@@ -211,13 +216,16 @@ void BM_EnetEcho(benchmark::State& state) {
         if (e.type == ENET_EVENT_TYPE_CONNECT && !c.up) c.up = true, ++up;
     }
   }
-  for (auto _ : state) {
-    std::vector<Latencies> parts(kClientThreads);
+  // Runs the traffic for `seconds`; the first run only warms the links up
+  // (round-trip estimates start at half a second), as the relay's clients
+  // are warmed by joining their rooms.
+  auto run = [&](double seconds, std::vector<Latencies>& parts) {
     std::vector<std::thread> threads;
-    double start = Now(), end = start + kRunSeconds;
+    double start = Now(), end = start + seconds;
     for (int t = 0; t < kClientThreads; ++t) {
       threads.emplace_back([&, t] {
         Latencies& lat = parts[t];
+        for (int i = t; i < n; i += kClientThreads) Stagger(start, i, clients[i].nextStream, clients[i].nextCall);
         while (Now() < end) {
           for (int i = t; i < n; i += kClientThreads) {
             EchoClient& c = clients[i];
@@ -229,11 +237,11 @@ void BM_EnetEcho(benchmark::State& state) {
                              enet_packet_create(body.data(), body.size(), channel ? 0 : ENET_PACKET_FLAG_RELIABLE));
             };
             if (now >= c.nextStream) {
-              c.nextStream = (c.nextStream == 0 ? now : c.nextStream) + kStreamInterval;
+              c.nextStream += kStreamInterval;
               send(1, 60), send(1, 60);
             }
             if (now >= c.nextCall) {
-              c.nextCall = (c.nextCall == 0 ? now : c.nextCall) + kCallInterval;
+              c.nextCall += kCallInterval;
               send(0, 40);
             }
             ENetEvent e;
@@ -250,7 +258,14 @@ void BM_EnetEcho(benchmark::State& state) {
       });
     }
     for (auto& th : threads) th.join();
-    Report(state, parts, Now() - start);
+    return Now() - start;
+  };
+  std::vector<Latencies> warm(kClientThreads);
+  run(0.5, warm);
+  for (auto _ : state) {
+    std::vector<Latencies> parts(kClientThreads);
+    double seconds = run(kRunSeconds, parts);
+    Report(state, parts, seconds);
   }
   for (auto& c : clients) enet_host_destroy(c.host);
   stop = true;
