@@ -5,6 +5,7 @@
 // the next raise on.
 
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -19,7 +20,7 @@ class Event {
 
   int Add(Handler h) {
     int id = nextId_++;
-    slots_.push_back({id, std::move(h), true});
+    slots_.push_back({id, std::make_shared<Handler>(std::move(h)), true});
     return id;
   }
   void Remove(int id) {
@@ -48,8 +49,10 @@ class Event {
     for (size_t i = 0; i < n; ++i) {
       // Index, not reference: a handler may add slots and move the storage.
       if (slots_[i].alive) {
-        Handler h = slots_[i].fn;  // keep it alive if it removes itself
-        h(args...);
+        // A shared copy keeps the handler alive if it removes itself, and
+        // raising allocates nothing.
+        std::shared_ptr<Handler> h = slots_[i].fn;
+        (*h)(args...);
       }
     }
     if (--depth_ == 0) Compact();
@@ -59,7 +62,7 @@ class Event {
  private:
   struct Slot {
     int id;
-    Handler fn;
+    std::shared_ptr<Handler> fn;
     bool alive;
   };
   void Compact() {
