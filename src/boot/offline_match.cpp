@@ -11,6 +11,14 @@
 
 namespace roost {
 
+namespace {
+MultiplayerController* Link(Context& ctx) {
+  MultiplayerController* link = MultiplayerController::instance();
+  if (!link) ctx.log().Error("No service link (the GameManagers object) in this game");
+  return link;
+}
+}  // namespace
+
 bool StartOfflineMatch(Context& ctx, GameMode mode, MapID map) {
   const std::string scene(Name(map));
   if (!ctx.scenes().Exists(scene)) {
@@ -18,11 +26,8 @@ bool StartOfflineMatch(Context& ctx, GameMode mode, MapID map) {
     return false;
   }
   ContextScope scope(ctx);
-  MultiplayerController* link = MultiplayerController::instance();
-  if (!link) {
-    ctx.log().Error("No service link (the GameManagers object) in this game");
-    return false;
-  }
+  MultiplayerController* link = Link(ctx);
+  if (!link) return false;
   // The same path the menus take offline: a local room of one, which the
   // service link joins at once and whose map it loads.
   MultiplayerController::SetGameType(mode);
@@ -34,11 +39,8 @@ bool StartOfflineMatch(Context& ctx, GameMode mode, MapID map) {
 
 bool StartQuickPlay(Context& ctx, GameMode mode, MapID map) {
   ContextScope scope(ctx);
-  MultiplayerController* link = MultiplayerController::instance();
-  if (!link) {
-    ctx.log().Error("No service link (the GameManagers object) in this game");
-    return false;
-  }
+  MultiplayerController* link = Link(ctx);
+  if (!link) return false;
   MultiplayerController::SetGameType(mode);
   link->selectedMapID = map;
   net::NetworkService::For(ctx).session().SetOfflineMode(false);

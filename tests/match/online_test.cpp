@@ -6,7 +6,7 @@
 
 #include "match_fixture.h"
 #include "platform/net/net_view.h"
-#include "relay/relay.h"
+#include "support/relay_thread.h"
 
 using namespace roost;
 using roost::test::Game;
@@ -17,25 +17,20 @@ namespace {
 class OnlineMatch : public ::testing::Test {
  protected:
   void SetUp() override {
-    relay::RelayConfig config;
-    config.port = 0;
-    relay_ = std::make_unique<relay::Relay>(config);
     std::string error;
-    ASSERT_TRUE(relay_->Start(&error)) << error;
-    thread_ = std::thread([this] { relay_->Run(stop_); });
+    ASSERT_TRUE(relay_.Start(&error)) << error;
   }
   void TearDown() override {
     games_.clear();
     bare_.clear();
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
+    relay_.Stop();
   }
 
   Game& NewGame(const std::string& nick) {
     games_.push_back(std::make_unique<Game>(nick));
     Game& g = *games_.back();
     g.net().session().SetNickname(nick);
-    EXPECT_TRUE(g.net().session().Connect("test", "127.0.0.1", relay_->port()));
+    EXPECT_TRUE(g.net().session().Connect("test", "127.0.0.1", relay_.port()));
     EXPECT_TRUE(StepUntil([&] { return g.net().session().state() == net::ClientState::ConnectedToMaster; }));
     return g;
   }
@@ -77,9 +72,7 @@ class OnlineMatch : public ::testing::Test {
 
   std::vector<std::unique_ptr<Game>> games_;
   std::vector<std::unique_ptr<net::NetSession>> bare_;  // players outside any game scene
-  std::unique_ptr<relay::Relay> relay_;
-  std::thread thread_;
-  std::atomic<bool> stop_{false};
+  roost::test::RelayThread relay_;
 };
 
 }  // namespace
@@ -89,7 +82,7 @@ TEST_F(OnlineMatch, ALateJoinerCountsFromTheRoomsStartTime) {
   // rewrites the start time.
   bare_.push_back(std::make_unique<net::NetSession>());
   net::NetSession& host = *bare_.back();
-  ASSERT_TRUE(host.Connect("test", "127.0.0.1", relay_->port()));
+  ASSERT_TRUE(host.Connect("test", "127.0.0.1", relay_.port()));
   ASSERT_TRUE(StepUntil([&] { return host.state() == net::ClientState::ConnectedToMaster; }));
   net::RoomOptions options;
   options.maxPlayers = 10;

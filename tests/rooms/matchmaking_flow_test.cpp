@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "match/match_fixture.h"
-#include "relay/relay.h"
+#include "support/relay_thread.h"
 #include "rooms/multiplayer_controller.h"
 
 using namespace roost;
@@ -16,23 +16,18 @@ namespace {
 class Matchmaking : public ::testing::Test {
  protected:
   void SetUp() override {
-    relay::RelayConfig config;
-    config.port = 0;
-    relay_ = std::make_unique<relay::Relay>(config);
     std::string error;
-    ASSERT_TRUE(relay_->Start(&error)) << error;
-    thread_ = std::thread([this] { relay_->Run(stop_); });
+    ASSERT_TRUE(relay_.Start(&error)) << error;
   }
   void TearDown() override {
     games_.clear();
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
+    relay_.Stop();
   }
   // A game whose service link connects and enters the lobby.
   Game& InLobby(const std::string& name) {
     games_.push_back(std::make_unique<Game>(name));
     Game& g = *games_.back();
-    g.ctx->Get<GameSettings>().relayPort = relay_->port();
+    g.ctx->Get<GameSettings>().relayPort = relay_.port();
     {
       ContextScope s(*g.ctx);
       g.link()->ConnectToRelay();
@@ -59,9 +54,7 @@ class Matchmaking : public ::testing::Test {
     EXPECT_TRUE(StepUntil([&] { return g.net().session().inRoom(); }));
   }
   std::vector<std::unique_ptr<Game>> games_;
-  std::unique_ptr<relay::Relay> relay_;
-  std::thread thread_;
-  std::atomic<bool> stop_{false};
+  roost::test::RelayThread relay_;
 };
 
 }  // namespace
