@@ -10,6 +10,7 @@
 #include "core/game_config.h"
 #include "core/storage.h"
 #include "match/game_controller.h"
+#include "match/team_selection_panel.h"
 #include "platform/engine/context.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/net/network_service.h"
@@ -50,7 +51,18 @@ struct Game {
     ctx->Step(1.0f / 60);
     if (!net().LoadLevel(map)) return false;
     ctx->StepFrames(10);
+    ChooseTeamNow();
     return me() != nullptr;
+  }
+  // Where the team-choice panel is open, skips its countdown: once the
+  // panel has listed the players, the team its countdown would pick.
+  void ChooseTeamNow() {
+    ContextScope s(*ctx);
+    TeamSelectionPanel* panel = TeamSelectionPanel::instance();
+    if (!panel || !panel->isOpen()) return;
+    ctx->StepSeconds(1.0f);
+    if (panel->isOpen()) panel->JoinRandomTeam();
+    ctx->StepFrames(10);
   }
   void Frames(int n) { ctx->StepFrames(n); }
 };

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "match_fixture.h"
+#include "platform/engine/instance.h"
 #include "platform/net/net_view.h"
 #include "relay/relay.h"
 
@@ -65,6 +66,15 @@ class OnlineMatch : public ::testing::Test {
     bool ok = create ? s.CreateRoom(room, options) : s.JoinRoom(room);
     if (!ok || !StepUntil([&] { return s.inRoom(); })) return false;
     g.net().joinedRoom.Remove(sub);
+    // Team modes: once the panel lists who is in, the team its countdown
+    // would pick.
+    auto panel = [&g] { return Instance<TeamSelectionPanel>::Get(*g.ctx); };
+    if (!StepUntil([&] { return g.me() != nullptr || (panel() && panel()->isOpen()); })) return false;
+    if (!g.me()) {
+      Settle(1.0);
+      ContextScope scope(*g.ctx);
+      if (panel()->isOpen()) panel()->JoinRandomTeam();
+    }
     return StepUntil([&] { return g.me() != nullptr && g.gc()->isJoinedRoom(); });
   }
 
