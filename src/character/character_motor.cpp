@@ -28,10 +28,6 @@ using net::CallInfo;
 using net::Target;
 
 namespace {
-struct CharacterStatics {
-  Event<CharacterMotor*> scoreChanged;
-};
-
 // A clone shows where its owner was this long ago (the float 0.2 widened).
 constexpr double kInterpolationDelay = static_cast<double>(0.2f);
 constexpr size_t kMaxBuffered = 4;
@@ -61,8 +57,6 @@ float AngleBlend(float a, float b, float t) {
   return a + d * t;
 }
 }  // namespace
-
-Event<CharacterMotor*>& CharacterMotor::ScoreChanged() { return Context::Current().Get<CharacterStatics>().scoreChanged; }
 
 void CharacterMotor::Describe(TypeBuilder<CharacterMotor>& t) {
   t.Field("playerInfo", static_cast<PlayerInfo CharacterMotor::*>(&MatchCharacter::playerInfo))

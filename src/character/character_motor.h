@@ -51,8 +51,6 @@ class CharacterMotor : public MatchCharacter, public IDestroyable, public net::S
   Event<CharacterMotor*> PlayerCrashed;
   Event<CharacterMotor*> PlayerRespawned;
   Event<int32_t> DamagedBySomeone;
-  // Raised for every character whenever a score is set or added.
-  static Event<CharacterMotor*>& ScoreChanged();
 
   // Damage.
   void ApplyDamage(float val, BodyPart bodyPart, int32_t fromWhom);
@@ -61,7 +59,7 @@ class CharacterMotor : public MatchCharacter, public IDestroyable, public net::S
   void DamageRPC(float dmg, int32_t fromWhom);
   void UpdateHP(float newHP, const net::CallInfo& info);
   void OnDie();
-  void Respawn();
+  void Respawn() override;
   void RespawnRPC(const net::CallInfo& info);
   void WriteChatFragMsgR(int32_t killerViewId, int32_t targetViewId);
 

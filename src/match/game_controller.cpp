@@ -9,6 +9,8 @@
 #include "core/storage.h"
 #include "match/arena_script.h"
 #include "match/match_character.h"
+#include "match/match_window.h"
+#include "match/team_selection_panel.h"
 #include "platform/engine/context.h"
 #include "platform/engine/instance.h"
 #include "platform/engine/object.h"
@@ -117,9 +119,12 @@ Sequence GameController::StartUp() {
 }
 
 void GameController::OpenTeamChoice() {
-  // The team-choice panels take this over where they exist; without them a
-  // team is picked at once: the smaller side (team A on a tie) where the mode
-  // has teams, none otherwise.
+  if (TeamSelectionPanel* panel = TeamSelectionPanel::instance()) {
+    panel->Show();
+    return;
+  }
+  // A scene without the team-choice panel picks a team at once: the smaller
+  // side (team A on a tie) where the mode has teams, none otherwise.
   switch (RulesOf(CurrentGameMode()).teamChoice) {
     case TeamChoiceStep::NoAction:
       return;
@@ -243,6 +248,7 @@ void GameController::FinishMatchCycle() {
   events().MatchFinidhed.Raise();
   matchFinished = true;
   StartSequence(AfterMatch());
+  if (MatchWindow* w = MatchWindow::instance()) w->OnMatchFinished();
   if (MatchCharacter* me = OurPlayer.get()) me->EnterPauseMode();
 }
 
@@ -257,6 +263,7 @@ Sequence GameController::AfterMatch() {
 
 void GameController::OnClickPlayAgain() {
   matchFinished = false;
+  if (MatchWindow* w = MatchWindow::instance()) w->OnContinurGame();
   if (MatchCharacter* me = OurPlayer.get()) {
     me->OutFromPauseMode();
     me->ResetOnPlayAgain();
@@ -324,6 +331,7 @@ void GameController::BattleRoyaleFinishedR(std::string winnerName, const net::Ca
   }
   events().MatchFinidhed.Raise();
   matchFinished = true;
+  if (MatchWindow* w = MatchWindow::instance()) w->OnMatchFinished();
   if (MatchCharacter* me = OurPlayer.get()) {
     me->EnterPauseMode();
     me->ResetOnPlayAgain();
@@ -372,6 +380,7 @@ void GameController::SyncTeamScore() {
 void GameController::SyncTeamScoreR(int32_t teamAScore, int32_t teamBscore) {
   teamScores.TeamAScore = teamAScore;
   teamScores.TeamBScore = teamBscore;
+  if (MatchWindow* w = MatchWindow::instance()) w->UpdateFragsCount();
 }
 
 int GameController::GetTeamScore(TeamID team) const {
@@ -427,10 +436,11 @@ Sequence GameController::GoToMainMenuCrt() {
   co_await NextFrame{};
   if (net.session().connectedOrConnecting()) net.session().Disconnect();
   co_await NextFrame{};
-  if (context().scenes().Exists("MainMenu"))
-    context().scenes().LoadScene("MainMenu");
-  else
-    context().scenes().LoadScene("Start");
+  LoadMainMenuScene(context());
+}
+
+void GameController::LoadMainMenuScene(Context& ctx) {
+  ctx.scenes().LoadScene(ctx.scenes().Exists("MainMenu") ? "MainMenu" : "Start");
 }
 
 void GameController::OnDestroy() {

@@ -92,6 +92,8 @@ class GameController : public Component {
   void OnClickPlayAgain();
   void GoToMainMenu();
   void StartBattleRoyaleGame();
+  // The menu scene (the start scene until the menus exist).
+  static void LoadMainMenuScene(Context& ctx);
 
   int GetTeamScore(TeamID team) const;
   bool IsTeamMate(TeamID team) const;

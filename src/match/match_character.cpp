@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/engine/context.h"
 #include "platform/engine/object.h"
 #include "platform/engine/type_registry.h"
 #include "platform/net/net_view.h"
@@ -9,6 +10,16 @@
 namespace roost {
 
 ROOST_COMPONENT_IMPL(MatchCharacter)
+
+namespace {
+struct MatchCharacterStatics {
+  Event<MatchCharacter*> scoreChanged;
+};
+}  // namespace
+
+Event<MatchCharacter*>& MatchCharacter::ScoreChanged() {
+  return Context::Current().Get<MatchCharacterStatics>().scoreChanged;
+}
 
 net::NetView* MatchCharacter::view() const { return gameObject().GetComponent<net::NetView>(); }
 

@@ -10,6 +10,7 @@
 
 #include "core/identifiers.h"
 #include "platform/engine/component.h"
+#include "platform/engine/event.h"
 #include "platform/engine/record_codec.h"
 
 namespace roost {
@@ -70,6 +71,11 @@ class MatchCharacter : public Component {
   virtual void OutFromPauseMode() {}
   // Moves the owner's character (teleports, no interpolation).
   virtual void PlaceAt(const vec3& position, const quat& rotation);
+  // Brings the owner's dead character back at a spawn point.
+  virtual void Respawn() {}
+
+  // Raised for every character whenever a score is set or added.
+  static Event<MatchCharacter*>& ScoreChanged();
 };
 
 }  // namespace roost

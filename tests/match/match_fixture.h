@@ -11,6 +11,7 @@
 #include "core/game_settings.h"
 #include "core/storage.h"
 #include "match/game_controller.h"
+#include "match/team_selection_panel.h"
 #include "platform/engine/context.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/instance.h"
@@ -54,7 +55,18 @@ struct Game {
     net().session().SetOfflineMode(true);
     link()->CreateRoom("offline", places, std::string());
     ctx->StepFrames(10);
+    ChooseTeamNow();
     return me() != nullptr;
+  }
+  // Where the team-choice panel is open, skips its countdown: once the
+  // panel has listed the players, the team its countdown would pick.
+  void ChooseTeamNow() {
+    ContextScope s(*ctx);
+    TeamSelectionPanel* panel = TeamSelectionPanel::instance();
+    if (!panel || !panel->isOpen()) return;
+    ctx->StepSeconds(1.0f);
+    if (panel->isOpen()) panel->JoinRandomTeam();
+    ctx->StepFrames(10);
   }
   void Frames(int n) { ctx->StepFrames(n); }
 };

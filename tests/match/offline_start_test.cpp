@@ -16,6 +16,7 @@ TEST(OfflineStart, EveryModeAndEveryMapGoesStraightIntoAMatch) {
     Game g;
     ASSERT_TRUE(StartOfflineMatch(*g.ctx, mode, map));
     g.Frames(20);
+    g.ChooseTeamNow();
     EXPECT_EQ(g.ctx->scenes().activeSceneName(), Name(map));
     ASSERT_NE(g.gc(), nullptr);
     // Zombie survival creates no character through the team step.

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "match_fixture.h"
+#include "platform/engine/instance.h"
 #include "platform/net/net_view.h"
 #include "support/relay_thread.h"
 
@@ -58,15 +59,26 @@ class OnlineMatch : public ::testing::Test {
   // Creates or joins `room` through the service link, which loads the
   // room's map once it is in.
   bool EnterMatch(Game& g, const std::string& room, bool create, GameMode mode, const std::string& map) {
-    ContextScope scope(*g.ctx);
-    SetCurrentGameMode(mode);
-    MultiplayerController* link = g.link();
-    if (!link) return false;
-    link->selectedMapID = *ParseMapID(map);
-    if (create)
-      link->CreateRoom(room, 10, std::string());
-    else
-      link->JoinRandomRoomWithThisName(room);
+    {
+      ContextScope scope(*g.ctx);
+      SetCurrentGameMode(mode);
+      MultiplayerController* link = g.link();
+      if (!link) return false;
+      link->selectedMapID = *ParseMapID(map);
+      if (create)
+        link->CreateRoom(room, 10, std::string());
+      else
+        link->JoinRandomRoomWithThisName(room);
+    }
+    // Team modes: once the panel lists who is in, the team its countdown
+    // would pick.
+    auto panel = [&g] { return Instance<TeamSelectionPanel>::Get(*g.ctx); };
+    if (!StepUntil([&] { return g.me() != nullptr || (panel() && panel()->isOpen()); })) return false;
+    if (!g.me()) {
+      Settle(1.0);
+      ContextScope scope(*g.ctx);
+      if (panel()->isOpen()) panel()->JoinRandomTeam();
+    }
     return StepUntil([&] { return g.me() != nullptr && g.gc()->isJoinedRoom(); });
   }
 

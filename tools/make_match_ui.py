@@ -1,0 +1,503 @@
+#!/usr/bin/env python3
+"""Writes the interface of a match: the team choice, the counters at the top
+of the screen, the killer window, the players list, the respawn flash, the
+battle-royale waiting banner and the four result tables, each a template,
+put together in the MatchCanvas template that every map carries (see
+tools/match_objects.json), and the row templates the lists fill.
+
+The canvas is laid out against 3000 x 1440 units matched by height, so it
+is 1440 units high on every screen and as wide as the screen's shape makes
+it: 2560 at 16:9, 3120 on a 19.5:9 phone. Everything sits inside the
+middle 2400 units or hangs off a corner.
+
+    tools/make_match_ui.py
+"""
+import json
+import os
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+TEMPLATES = os.path.join(ROOT, "content", "templates")
+
+# Colours: the catalogue's team colours, a dark panel, a gold for the own
+# rows and the headline, a green for going on.
+TEAM_A = "#E8453C"
+TEAM_B = "#3C78E8"
+PANEL = "#141A26F2"
+PANEL_LIGHT = "#222B3DF2"
+ROW = "#FFFFFF14"
+GOLD = "#FFC940"
+OWN_ROW = "#FFC94059"
+WHITE = "#FFFFFF"
+GREY = "#A8B0C0"
+GREEN = "#3CB371"
+SLATE = "#46546E"
+DIM = "#05080FC8"
+
+# Text anchors.
+UL, UC, UR, ML, MC, MR = 0, 1, 2, 3, 4, 5
+
+STRETCH = dict(amin=(0, 0), amax=(1, 1), size=(0, 0))
+
+
+def rect(amin=(0.5, 0.5), amax=None, pivot=None, pos=(0, 0), size=(100, 100)):
+    amax = amax or amin
+    return {"type": "RectTransform", "anchorMin": list(amin), "anchorMax": list(amax),
+            "pivot": list(pivot or ((amin[0] + amax[0]) / 2, (amin[1] + amax[1]) / 2)),
+            "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def el(name, comps=(), children=(), active=True, **r):
+    o = {"name": name, "components": [rect(**r)] + list(comps)}
+    if children:
+        o["children"] = list(children)
+    if not active:
+        o["active"] = False
+    return o
+
+
+def image(color, raycast=False):
+    c = {"type": "Image", "color": color}
+    if not raycast:
+        c["raycastTarget"] = False
+    return c
+
+
+def text_comp(s, size, color=WHITE, align=MC, bold=False):
+    c = {"type": "Text", "text": s, "fontSize": size, "color": color, "alignment": align, "raycastTarget": False}
+    if bold:
+        c["bold"] = True
+    return c
+
+
+def label(name, s, font, color=WHITE, align=MC, bold=False, key=None, en=None, ru=None, active=True, **r):
+    comps = [text_comp(s if key is None and en is None else (en or s), font, color, align, bold)]
+    if key:
+        comps.append({"type": "LocalizedLabel", "localizationKey": key, "saveMyFont": True})
+    if en:
+        comps.append({"type": "LocalizedLabel2", "englishText": en, "russianText": ru or en, "saveMyFont": True})
+    return el(name, comps, active=active, **r)
+
+
+def box(name, color, children=(), raycast=False, active=True, **r):
+    return el(name, [image(color, raycast)], children, active=active, **r)
+
+
+def button(name, caption, target, method, color, size=(520, 130), pos=(0, 0), amin=(0.5, 0), pivot=(0.5, 0),
+           key=None, en=None, ru=None, font=52, active=True):
+    comps = [{"type": "Image", "color": color},
+             {"type": "Button", "onClick": [{"target": target, "method": method}]}]
+    return el(name, comps, [label("Label", caption, font, WHITE, MC, True, key=key, en=en, ru=ru, **STRETCH)],
+              active=active, amin=amin, pivot=pivot, pos=pos, size=size)
+
+
+def column(name, spacing=8, active=True, **r):
+    layout = {"type": "VerticalLayoutGroup", "spacing": spacing, "childControlWidth": True,
+              "childControlHeight": True, "childForceExpandWidth": True, "childForceExpandHeight": False}
+    return el(name, [layout], active=active, **r)
+
+
+def cell(name, s, x0, x1, font, color=WHITE, align=ML, bold=False, key=None):
+    return label(name, s, font, color, align, bold, key=key, amin=(x0, 0), amax=(x1, 1), size=(0, 0))
+
+
+def write(name, doc):
+    doc = dict(doc)
+    doc["comment"] = doc.get("comment", "") + " Written by tools/make_match_ui.py."
+    with open(os.path.join(TEMPLATES, name + ".json"), "w", encoding="utf-8") as f:
+        json.dump(doc, f, ensure_ascii=False, indent=1)
+        f.write("\n")
+
+
+def holder(component, children, comment):
+    """A stretched holder that stays active and carries the behaviour; what
+    it shows sits in hidden children."""
+    return {"comment": comment, "components": [rect(**STRETCH), component], "children": children}
+
+
+# ---- rows ---------------------------------------------------------------------
+
+def row(height, cells, comment, extra=()):
+    fields = {"type": "PlayerRow", "background": ".", "highlightColor": OWN_ROW}
+    kids = []
+    for field, child in cells:
+        if field:
+            fields[field] = child["name"]
+        kids.append(child)
+    kids.extend(extra)
+    return {"comment": comment,
+            "components": [rect(size=(0, height)), image(ROW), {"type": "LayoutElement", "preferredHeight": height,
+                                                                 "minHeight": height}, fields],
+            "children": kids}
+
+
+def rows():
+    write("TeamJoiningPlayerRow", row(84, [
+        ("nameLabel", cell("Name", "Player", 0.05, 0.75, 44)),
+        ("killsLabel", cell("Kills", "0", 0.75, 0.95, 44, GREY, MR)),
+    ], "A player in a team's list of the team choice."))
+    write("PlayerDeathmatchListItem", row(60, [
+        ("nameLabel", cell("Name", "Player", 0.05, 0.75, 36)),
+        ("scoreLabel", cell("Score", "0", 0.75, 0.95, 36, GOLD, MR, True)),
+    ], "A player in the live deathmatch list."))
+    crown = {"name": "Crown", "rotation": [0, 0, 45], "active": False,
+             "components": [rect(amin=(0.135, 0.5), size=(30, 30)), image(GOLD)]}
+    write("PlayersRowItem", row(76, [
+        ("idLabel", cell("Id", "#1", 0.02, 0.11, 40, GREY)),
+        ("crownMarker", crown),
+        ("nameLabel", cell("Name", "Player", 0.16, 0.52, 42)),
+        ("roleLabel", cell("Role", "", 0.52, 0.72, 32, GOLD)),
+        ("killsLabel", cell("Kills", "0", 0.72, 0.84, 42, WHITE, MC)),
+        ("scoreLabel", cell("Score", "0", 0.84, 0.98, 42, GOLD, MC, True)),
+    ], "A player in the players list: join number, crown, name, role, kills, score."))
+    icon = el("Icon", [image(GREY)], amin=(0.03, 0.5), size=(44, 44))
+    write("TeamPlayerRowFinal", row(76, [
+        ("icon", icon),
+        ("nameLabel", cell("Name", "Player", 0.07, 0.44, 42)),
+        ("killsLabel", cell("Kills", "0", 0.44, 0.58, 42, WHITE, MC)),
+        ("assistsLabel", cell("Assists", "0", 0.58, 0.72, 42, GREY, MC)),
+        ("deathsLabel", cell("Deaths", "0", 0.72, 0.86, 42, GREY, MC)),
+        ("scoreLabel", cell("Score", "0", 0.86, 0.99, 42, GOLD, MC, True)),
+    ], "A player in a result table: name, kills, assists, deaths, score."))
+
+
+def header_cells(x=(0.07, 0.44, 0.58, 0.72, 0.86, 0.99), font=34):
+    keys = [("player_name", ML), ("frags", MC), ("kill_assists", MC), ("deaths", MC), ("score", MC)]
+    return [cell(f"Head{i}", "", x[i], x[i + 1], font, GREY, align, True, key=k) for i, (k, align) in enumerate(keys)]
+
+
+# ---- team choice ------------------------------------------------------------------
+
+def team_card(team, color, tint, x):
+    name = "Team" + team
+    return box(name, tint, [
+        box("Header", color, [label("Title", f"TEAM {team}", 60, WHITE, MC, True,
+                                    en=f"TEAM {team}", ru=f"КОМАНДА {team}", **STRETCH)],
+            amin=(0, 1), amax=(1, 1), pivot=(0.5, 1), size=(0, 130)),
+        column("Players", amin=(0, 0), amax=(1, 1), pivot=(0.5, 1), pos=(0, -160), size=(-60, -360)),
+        button("Select", "Join", ".", "JoinToTeam_" + team, color, size=(560, 140), pos=(0, 40), key="join_btn"),
+        box("Full", "#3A4255", [label("Label", "FULL", 52, GREY, MC, True, en="TEAM FULL", ru="МЕСТ НЕТ", **STRETCH)],
+            amin=(0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(560, 140), active=False),
+    ], amin=(0.5, 0.5), pos=(x, 10), size=(980, 900))
+
+
+def team_selection():
+    panel = box("Panel", DIM, [
+        label("Title", "Join team", 84, WHITE, MC, True, key="join_team_lbl", amin=(0.5, 1), pivot=(0.5, 1),
+              pos=(0, -50), size=(1800, 120)),
+        team_card("A", TEAM_A, "#2B1719F2", -540),
+        team_card("B", TEAM_B, "#16203AF2", 540),
+        label("Countdown", "12", 96, GOLD, MC, True, amin=(0.5, 0), pivot=(0.5, 0), pos=(0, 40), size=(1200, 120)),
+        label("Loading", "Loading...", 44, GREY, MC, False, key="loading", active=False, amin=(0.5, 0), pivot=(0.5, 0),
+              pos=(0, 10), size=(800, 50)),
+    ], raycast=True, active=False, **STRETCH)
+    write("TeamSelectionPanel", holder({
+        "type": "TeamSelectionPanel", "panel": "Panel",
+        "teamAList": "Panel/TeamA/Players", "teamBList": "Panel/TeamB/Players",
+        "teamASelectButton": "Panel/TeamA/Select", "teamBSelectButton": "Panel/TeamB/Select",
+        "teamAFullMarker": "Panel/TeamA/Full", "teamBFullMarker": "Panel/TeamB/Full",
+        "countdownLabel": "Panel/Countdown", "loadingMarker": "Panel/Loading"},
+        [panel], "The team choice a match opens with."))
+
+
+def waiting_banner():
+    inner = box("Inner", PANEL, [
+        label("Caption", "Waiting other players . . .", 48, WHITE, MC, True, key="waiting_other_players",
+              amin=(0.5, 1), pivot=(0.5, 1), pos=(0, -16), size=(1100, 70)),
+        label("Current", "1", 64, GOLD, MR, True, amin=(0.5, 0), pivot=(1, 0), pos=(-30, 14), size=(300, 80)),
+        label("Slash", "/", 64, GREY, MC, False, amin=(0.5, 0), pivot=(0.5, 0), pos=(0, 14), size=(60, 80)),
+        label("Max", "1", 64, WHITE, ML, True, amin=(0.5, 0), pivot=(0, 0), pos=(30, 14), size=(300, 80)),
+    ], amin=(0.5, 1), pivot=(0.5, 1), pos=(0, -200), size=(1200, 190))
+    write("BattleRoyaleWaitingPanel", holder({
+        "type": "BattleRoyaleLobbyWaitingPanel", "maxPlayersLabel": "Inner/Max",
+        "currentPlayersLabel": "Inner/Current", "innerPanel": "Inner"},
+        [inner], "The battle-royale lobby banner: players here and the room size."))
+
+
+# ---- the counters -------------------------------------------------------------------
+
+def hud():
+    kills = box("KillsBox", PANEL, [
+        label("Caption", "Kills", 36, GREY, MC, True, key="frags", amin=(0, 1), amax=(1, 1), pivot=(0.5, 1),
+              pos=(0, -8), size=(0, 50)),
+        label("Value", "0", 84, GOLD, MC, True, amin=(0, 0), amax=(1, 0), pivot=(0.5, 0), pos=(0, 6), size=(0, 100)),
+    ], amin=(0.5, 1), pivot=(0.5, 1), pos=(0, -24), size=(360, 160))
+    live = column("LiveList", spacing=6, amin=(0, 1), pivot=(0, 1), pos=(40, -24), size=(620, 600))
+    deathmatch = el("Deathmatch", [{"type": "DeathMatchPanel", "rowsContainer": "Deathmatch/LiveList"}], [kills, live],
+                    **STRETCH)
+
+    def team_box(team, color, x):
+        return box("Team" + team, color, [
+            label("Score", "0", 88, WHITE, MC, True, **STRETCH),
+            box("Mine", GOLD, [label("Label", "YOU", 32, "#141A26", MC, True, en="YOU", ru="ТЫ", **STRETCH)],
+                amin=(0.5, 0), pivot=(0.5, 1), pos=(0, -10), size=(150, 50), active=False),
+        ], amin=(0.5, 1), pivot=(0.5, 1), pos=(x, -24), size=(300, 150))
+
+    teams = el("TeamFight", [], [
+        team_box("A", TEAM_A, -170), team_box("B", TEAM_B, 170),
+        label("Colon", ":", 88, WHITE, MC, True, amin=(0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(40, 120)),
+    ], active=False, **STRETCH)
+    zombie = box("Zombie", PANEL, [
+        label("Caption", "WAVE", 36, GREY, MC, True, en="WAVE", ru="ВОЛНА", amin=(0, 1), amax=(1, 1), pivot=(0.5, 1),
+              pos=(0, -8), size=(0, 50)),
+        label("Value", "1", 84, "#8FE36B", MC, True, amin=(0, 0), amax=(1, 0), pivot=(0.5, 0), pos=(0, 6),
+              size=(0, 100)),
+    ], active=False, amin=(0.5, 1), pivot=(0.5, 1), pos=(0, -24), size=(360, 160))
+    alive_caption = [label("Caption", "ALIVE", 36, GREY, MC, True, en="ALIVE", ru="ЖИВЫХ", amin=(0, 1), amax=(1, 1),
+                           pivot=(0.5, 1), pos=(0, -8), size=(0, 50))]
+    br_solo = box("BattleRoyale", PANEL, alive_caption, active=False, amin=(0.5, 1), pivot=(0.5, 1), pos=(0, -24),
+                  size=(360, 160))
+    br_teams = box("BattleRoyaleTeams", PANEL, alive_caption, active=False, amin=(0.5, 1), pivot=(0.5, 1),
+                   pos=(0, -24), size=(360, 160))
+    alive = label("Alive", "0", 84, GOLD, MC, True, active=False, amin=(0.5, 1), pivot=(0.5, 1), pos=(0, -78),
+                  size=(360, 100))
+    players = button("PlayersButton", "PLAYERS", ".", "ShowPlayersList", SLATE, size=(300, 100), pos=(-40, -24),
+                     amin=(1, 1), pivot=(1, 1), en="PLAYERS", ru="ИГРОКИ", font=40)
+    write("MatchHud", holder({
+        "type": "FragsWidget", "deathmatchPanel": "Deathmatch", "teamFightPanel": "TeamFight",
+        "zombiePanel": "Zombie", "battleRoyaleSoloPanel": "BattleRoyale",
+        "battleRoyaleTeamsPanel": "BattleRoyaleTeams", "myFragsLabel": "Deathmatch/KillsBox/Value",
+        "teamACountLabel": "TeamFight/TeamA/Score", "teamBCountLabel": "TeamFight/TeamB/Score",
+        "teamAIcon": "TeamFight/TeamA", "teamBIcon": "TeamFight/TeamB",
+        "teamAMarker": "TeamFight/TeamA/Mine", "teamBMarker": "TeamFight/TeamB/Mine",
+        "waveLabel": "Zombie/Value", "aliveLabel": "Alive", "playersListButton": "PlayersButton"},
+        [deathmatch, teams, zombie, br_solo, br_teams, alive, players],
+        "The counters at the top of the match screen and the players-list button."))
+
+
+# ---- windows --------------------------------------------------------------------------
+
+def killer_window():
+    name = label("KillerName", "Player", 80, GOLD, MC, True, amin=(0.5, 1), pivot=(0.5, 1), pos=(0, -150),
+                 size=(1100, 110))
+    name["children"] = [label("Caption", "KILLED BY", 44, GREY, MC, True, en="KILLED BY", ru="ТЕБЯ УБИЛ",
+                              amin=(0.5, 1), pivot=(0.5, 0), pos=(0, 0), size=(1100, 70))]
+    window = box("Window", "#4A0A0A99", [
+        box("Box", PANEL, [
+            name,
+            label("Counter", "3.0", 120, WHITE, MC, True, amin=(0.5, 0.5), pos=(0, -30), size=(600, 150)),
+            button("Continue", "Continue", ".", "Continue", GREEN, size=(600, 140), pos=(0, 50),
+                   key="continue"),
+        ], amin=(0.5, 0.5), size=(1240, 660)),
+    ], raycast=True, active=False, **STRETCH)
+    write("KillerWindow", holder({
+        "type": "MyKillerWindow", "window": "Window", "killerNameLabel": "Window/Box/KillerName",
+        "counterLabel": "Window/Box/Counter", "continueButton": "Window/Box/Continue"},
+        [window], "Shown when the local character dies: the killer and the countdown to continue."))
+
+
+def players_list():
+    heads = [cell("Id", "#", 0.02, 0.11, 34, GREY, ML, True),
+             cell("Name", "", 0.16, 0.52, 34, GREY, ML, True, key="player_name"),
+             cell("Kills", "", 0.72, 0.84, 34, GREY, MC, True, key="frags"),
+             cell("Score", "", 0.84, 0.98, 34, GREY, MC, True, key="score")]
+    all_view = el("All", [], [
+        el("Header", [], heads, amin=(0, 1), amax=(1, 1), pivot=(0.5, 1), size=(0, 60)),
+        column("Rows", amin=(0, 0), amax=(1, 1), pivot=(0.5, 1), pos=(0, -70), size=(0, -70)),
+    ], amin=(0, 0), amax=(1, 1), pivot=(0.5, 1), pos=(0, -170), size=(-80, -210))
+
+    def side(team, color, x0, x1):
+        return el("Team" + team, [], [
+            box("Header", color, [label("Title", f"TEAM {team}", 48, WHITE, MC, True, en=f"TEAM {team}",
+                                        ru=f"КОМАНДА {team}", **STRETCH)],
+                amin=(0, 1), amax=(1, 1), pivot=(0.5, 1), size=(0, 80)),
+            column("Rows", amin=(0, 0), amax=(1, 1), pivot=(0.5, 1), pos=(0, -96), size=(0, -96)),
+        ], amin=(x0, 0), amax=(x1, 1), size=(0, 0))
+
+    teams_view = el("Teams", [], [side("A", TEAM_A, 0, 0.49), side("B", TEAM_B, 0.51, 1)], active=False,
+                    amin=(0, 0), amax=(1, 1), pivot=(0.5, 1), pos=(0, -170), size=(-80, -210))
+    window = box("Window", DIM, [
+        box("Box", PANEL, [
+            label("Title", "PLAYERS", 72, WHITE, MC, True, en="PLAYERS", ru="ИГРОКИ", amin=(0.5, 1), pivot=(0.5, 1),
+                  pos=(0, -30), size=(1200, 100)),
+            button("Close", "Back", ".", "Close", SLATE, size=(300, 100), pos=(-30, -30), amin=(1, 1),
+                   pivot=(1, 1), key="back", font=44),
+            all_view, teams_view,
+        ], amin=(0.5, 0.5), size=(2200, 1240)),
+    ], raycast=True, active=False, **STRETCH)
+    write("PlayersList", holder({
+        "type": "PlayersListWidget", "window": "Window", "allView": "Window/Box/All",
+        "teamsView": "Window/Box/Teams", "allContainer": "Window/Box/All/Rows",
+        "teamAContainer": "Window/Box/Teams/TeamA/Rows", "teamBContainer": "Window/Box/Teams/TeamB/Rows"},
+        [window], "Every player of the match with join number, role, kills and score."))
+
+
+def respawn_fade():
+    return {"comment": "The white flash when the local character comes back. Written by tools/make_match_ui.py.",
+            "active": False,
+            "components": [rect(**STRETCH), image("#FFFFFF00"), {"type": "RespawnFadePanel"}]}
+
+
+# ---- result tables ----------------------------------------------------------------------
+
+def reward_line(y=200):
+    return el("Reward", [], [
+        label("Caption", "Reward", 48, GREY, MR, True, key="reward", amin=(0.5, 0.5), pivot=(1, 0.5), pos=(-330, 0),
+              size=(500, 80)),
+        label("Exp", "0", 64, GOLD, MR, True, amin=(0.5, 0.5), pivot=(1, 0.5), pos=(-110, 0), size=(200, 80)),
+        label("ExpCaption", "exp", 44, WHITE, ML, False, key="exp", amin=(0.5, 0.5), pivot=(0, 0.5), pos=(-95, 0),
+              size=(200, 80)),
+        label("Coins", "0", 64, GOLD, MR, True, amin=(0.5, 0.5), pivot=(1, 0.5), pos=(240, 0), size=(200, 80)),
+        label("CoinsCaption", "coins", 44, WHITE, ML, False, key="coins", amin=(0.5, 0.5), pivot=(0, 0.5),
+              pos=(255, 0), size=(260, 80)),
+    ], amin=(0, 0), amax=(1, 0), pivot=(0.5, 0), pos=(0, y), size=(0, 90))
+
+
+def table_buttons(up="."):
+    return [button("Menu", "Menu", up, "OnClickMenu", SLATE, size=(460, 130), pos=(-280, 40), key="menu"),
+            button("PlayAgain", "Continue", up, "OnClickPlayAgain", GREEN, size=(460, 130), pos=(280, 40),
+                   key="continue")]
+
+
+def lock_panel():
+    return box("Lock", "#00000001", raycast=True, active=False, **STRETCH)
+
+
+def table_fields(kind, extra):
+    f = {"type": kind, "table": "Table", "lockPanel": "Lock", "totalExpLabel": "Table/Box/Reward/Exp",
+         "totalCoinsLabel": "Table/Box/Reward/Coins"}
+    f.update(extra)
+    return f
+
+
+def final_table():
+    box_ = box("Box", PANEL, [
+        label("Title", "Raund completed", 84, GOLD, MC, True, key="raund_completed", amin=(0.5, 1), pivot=(0.5, 1),
+              pos=(0, -30), size=(1800, 110)),
+        el("Header", [], header_cells(), amin=(0, 1), amax=(1, 1), pivot=(0.5, 1), pos=(0, -160),
+           size=(-100, 60)),
+        column("Rows", amin=(0, 0), amax=(1, 1), pivot=(0.5, 1), pos=(0, -230), size=(-100, -560)),
+        reward_line(),
+    ] + table_buttons(), amin=(0.5, 0.5), size=(2200, 1260))
+    table = box("Table", DIM, [box_], raycast=True, active=False, **STRETCH)
+    write("FinalTable", holder(table_fields("FinalTable", {"rowsContainer": "Table/Box/Rows"}),
+                               [table, lock_panel()], "The deathmatch result table."))
+
+
+def win_labels():
+    return [label("Win", "VICTORY!", 96, GOLD, MC, True, en="VICTORY!", ru="ПОБЕДА!", active=False,
+                  amin=(0.5, 1), pivot=(0.5, 1), pos=(0, -26), size=(1600, 120)),
+            label("Defeat", "DEFEAT", 96, "#FF6B5E", MC, True, en="DEFEAT", ru="ПОРАЖЕНИЕ", active=False,
+                  amin=(0.5, 1), pivot=(0.5, 1), pos=(0, -26), size=(1600, 120))]
+
+
+def team_fight_table():
+    def side(team, color, x0, x1):
+        return el("Team" + team, [], [
+            box("Header", color, [
+                label("Title", f"TEAM {team}", 48, WHITE, ML, True, en=f"TEAM {team}", ru=f"КОМАНДА {team}",
+                      amin=(0, 0), amax=(0.7, 1), pos=(30, 0), size=(-30, 0)),
+                label("Score", "0", 72, WHITE, MR, True, amin=(0.6, 0), amax=(1, 1), pos=(-30, 0), size=(-30, 0)),
+            ], amin=(0, 1), amax=(1, 1), pivot=(0.5, 1), size=(0, 100)),
+            el("Header2", [], header_cells(font=28), amin=(0, 1), amax=(1, 1), pivot=(0.5, 1), pos=(0, -104),
+               size=(0, 50)),
+            column("Rows", amin=(0, 0), amax=(1, 1), pivot=(0.5, 1), pos=(0, -160), size=(0, -160)),
+        ], amin=(x0, 0), amax=(x1, 1), size=(0, 0))
+
+    box_ = box("Box", PANEL, win_labels() + [
+        el("Teams", [], [side("A", TEAM_A, 0, 0.49), side("B", TEAM_B, 0.51, 1)],
+           amin=(0, 0), amax=(1, 1), pivot=(0.5, 1), pos=(0, -170), size=(-80, -520)),
+        reward_line(),
+    ] + table_buttons(), amin=(0.5, 0.5), size=(2400, 1300))
+    table = box("Table", DIM, [box_], raycast=True, active=False, **STRETCH)
+    write("TeamFightFinalTable", holder(table_fields("TeamFightFinalTable", {
+        "teamAList": "Table/Box/Teams/TeamA/Rows", "teamBList": "Table/Box/Teams/TeamB/Rows",
+        "teamAScoreLabel": "Table/Box/Teams/TeamA/Header/Score",
+        "teamBScoreLabel": "Table/Box/Teams/TeamB/Header/Score",
+        "winLabel": "Table/Box/Win", "defeatLabel": "Table/Box/Defeat"}),
+        [table, lock_panel()], "The team-fight result table."))
+
+
+def capture_flag_table():
+    def score(name, caption_en, caption_ru, color, x):
+        return box(name, color, [
+            label("Caption", caption_en, 40, WHITE, MC, True, en=caption_en, ru=caption_ru, amin=(0, 1), amax=(1, 1),
+                  pivot=(0.5, 1), pos=(0, -14), size=(0, 60)),
+            label("Score", "0", 120, WHITE, MC, True, amin=(0, 0), amax=(1, 0), pivot=(0.5, 0), pos=(0, 20),
+                  size=(0, 150)),
+        ], amin=(0.5, 0.5), pos=(x, 90), size=(460, 280))
+
+    box_ = box("Box", PANEL, win_labels() + [
+        score("Mine", "YOUR TEAM", "ТВОЯ КОМАНДА", TEAM_A, -280),
+        score("Other", "ENEMY", "СОПЕРНИК", TEAM_B, 280),
+        reward_line(),
+    ] + table_buttons(), amin=(0.5, 0.5), size=(1700, 1000))
+    table = box("Table", DIM, [box_], raycast=True, active=False, **STRETCH)
+    write("CaptureFlagFinalTable", holder(table_fields("CaptureFlagFinalTable", {
+        "myTeamScoreLabel": "Table/Box/Mine/Score", "otherTeamScoreLabel": "Table/Box/Other/Score",
+        "winLabel": "Table/Box/Win", "defeatLabel": "Table/Box/Defeat"}),
+        [table, lock_panel()], "The capture-the-flag result table."))
+
+
+def battle_royale_table():
+    box_ = box("Box", PANEL, [
+        label("Caption", "WINNER", 52, GREY, MC, True, en="WINNER", ru="ПОБЕДИТЕЛЬ", amin=(0.5, 1), pivot=(0.5, 1),
+              pos=(0, -50), size=(1200, 80)),
+        label("Winner", "", 100, GOLD, MC, True, amin=(0.5, 0.5), pos=(0, -40), size=(1300, 160)),
+    ], amin=(0.5, 0.5), size=(1400, 560))
+    table = box("Table", DIM, [box_], raycast=True, active=False, **STRETCH)
+    write("BattleRoyalePvPFinalTable", holder({
+        "type": "BattleRoyalePvPFinalTable", "table": "Table", "winnerLabel": "Table/Box/Winner"},
+        [table], "The battle-royale result: the last one standing."))
+
+
+# ---- the canvas ---------------------------------------------------------------------------
+
+def canvas():
+    def part(name, active=True):
+        o = {"name": name, "template": name}
+        if not active:
+            o["active"] = False
+        return o
+
+    write("MatchCanvas", {
+        "comment": "The interface of a match, in every map: counters, team choice, killer window, players list, "
+                   "result tables.",
+        "components": [rect(**STRETCH), {"type": "Canvas", "sortingOrder": 10},
+                       {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [3000, 1440],
+                        "matchWidthOrHeight": 1},
+                       {"type": "MatchWindow", "mainUI": "MainUI", "teamSelectionPanel": "TeamSelectionPanel",
+                        "fragsWidget": "MainUI/MatchHud", "dmFinalTable": "FinalTable",
+                        "teamFightFinalTable": "TeamFightFinalTable",
+                        "captureFlagFinalTable": "CaptureFlagFinalTable",
+                        "battleRoyalePvPFinalTable": "BattleRoyalePvPFinalTable",
+                        "respawnPanel": "RespawnFadePanel"}],
+        "children": [
+            el("MainUI", [], [part("MatchHud")], **STRETCH),
+            part("RespawnFadePanel", active=False),
+            part("BattleRoyaleWaitingPanel"),
+            part("TeamSelectionPanel"),
+            part("KillerWindow"),
+            part("PlayersList"),
+            part("FinalTable"),
+            part("TeamFightFinalTable"),
+            part("CaptureFlagFinalTable"),
+            part("BattleRoyalePvPFinalTable"),
+        ],
+        # Wiring between the parts.
+        "set": [
+            {"path": "MainUI/MatchHud/PlayersButton",
+             "components": [{"type": "Button", "onClick": [{"target": "PlayersList", "method": "ShowPlayersList"}]}]},
+            {"path": "TeamSelectionPanel",
+             "components": [{"type": "TeamSelectionPanel", "battleRoyaleWaitingPanel": "BattleRoyaleWaitingPanel"}]},
+        ],
+    })
+
+
+def main():
+    rows()
+    team_selection()
+    waiting_banner()
+    hud()
+    killer_window()
+    players_list()
+    write("RespawnFadePanel", respawn_fade())
+    final_table()
+    team_fight_table()
+    capture_flag_table()
+    battle_royale_table()
+    canvas()
+    print("match interface templates written to", TEMPLATES)
+
+
+if __name__ == "__main__":
+    main()
