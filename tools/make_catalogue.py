@@ -43,11 +43,12 @@ def part(name, mesh, pos, scale, color, rot=None):
 
 # ---- characters ------------------------------------------------------------
 # Shop id = template name: the stored selected character names the template.
+# (id, price, free, level, body, comb, wings, tail)
 CHARACTERS = [
-    ("Rooster", 0, True, 0, "#F4EBD0", "#D7262E"),
-    ("Hen", 150, False, 2, "#C98B4F", "#D7262E"),
-    ("BlackRooster", 300, False, 4, "#3A3A3A", "#E03A3A"),
-    ("Chick", 500, False, 6, "#F7DC4A", "#F29B1D"),
+    ("Rooster", 0, True, 0, "#F4EBD0", "#D7262E", "#E6D9B8", "#2F6B3A"),
+    ("Hen", 150, False, 2, "#C98B4F", "#D7262E", "#A8713F", "#7A4B24"),
+    ("BlackRooster", 300, False, 4, "#3A3A3A", "#E03A3A", "#2A2A2A", "#1B4F72"),
+    ("Chick", 500, False, 6, "#F7DC4A", "#F29B1D", "#F2CF3A", "#F7DC4A"),
 ]
 
 # ---- weapons: (id, price, free, bullet, damage, firerate, accuracy, title) ---
@@ -108,13 +109,16 @@ FLAG_MODES = {"PvP": "PvP", "teamFight": "TeamFight", "captureFlag": "CaptureFla
 def main():
     os.makedirs(TEMPLATES, exist_ok=True)
     players = []
-    for name, price, free, level, body, comb in CHARACTERS:
+    for name, price, free, level, body, comb, wings, tail in CHARACTERS:
+        colours = [("Model/Rig/Body/Torso", body), ("Model/Rig/Body/Tail", tail),
+                   ("Model/Rig/Spine/Head/Skull", body), ("Model/Rig/Spine/Head/Comb", comb),
+                   ("Model/Rig/Spine/Head/Wattle", comb),
+                   ("Model/Rig/Spine/WingL/Feathers", wings), ("Model/Rig/Spine/WingR/Feathers", wings)]
         write(name, {"comment": "A playable character, written by tools/make_catalogue.py.",
                      "template": "CharacterBase",
                      "components": [shop(name, price, free, level)],
-                     "set": [{"path": "Model/Body", "components": [{"type": "MeshRenderer", "color": body}]},
-                             {"path": "Model/Head/Skull", "components": [{"type": "MeshRenderer", "color": body}]},
-                             {"path": "Model/Head/Comb", "components": [{"type": "MeshRenderer", "color": comb}]}]})
+                     "set": [{"path": path, "components": [{"type": "MeshRenderer", "color": colour}]}
+                             for path, colour in colours]})
         players.append(name)
 
     weapons, guns = [], []

@@ -4,21 +4,30 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
-#include <cstdio>
 
+#include "character/character_animation.h"
+#include "character/character_contracts.h"
+#include "character/character_input_controller.h"
+#include "character/jet_pack.h"
+#include "character/player_clothing_manager.h"
 #include "core/data_model.h"
 #include "core/game_config.h"
 #include "core/storage.h"
 #include "match/arena_script.h"
 #include "match/battle_royale_waiting_panel.h"
 #include "match/game_controller.h"
+#include "match/game_window_link.h"
+#include "platform/audio/audio_source.h"
 #include "platform/engine/context.h"
 #include "platform/engine/object.h"
+#include "platform/engine/template_library.h"
 #include "platform/engine/type_registry.h"
 #include "platform/net/net_view.h"
 #include "platform/net/network_service.h"
 #include "platform/net/remote_method.h"
 #include "platform/physics/character_controller.h"
+#include "rooms/chat_controller.h"
+#include "rooms/chat_text.h"
 
 namespace roost {
 
@@ -56,11 +65,54 @@ float AngleBlend(float a, float b, float t) {
   if (d > 180.0f) d -= 360.0f;
   return a + d * t;
 }
+
+// "<b><color=#RRGGBB>name</color></b>" in the character's team colour (white without a team).
+std::string TeamColoredName(const MatchCharacter& c) {
+  DataModel* dm = DataModel::instance();
+  const Color col = dm ? dm->TeamColor(c.myTeam) : Color(1, 1, 1, 1);
+  return ColoredName(SafeUserText(c.playerInfo.name), ColorHex(col));
+}
 }  // namespace
 
 void CharacterMotor::Describe(TypeBuilder<CharacterMotor>& t) {
   t.Field("playerInfo", static_cast<PlayerInfo CharacterMotor::*>(&MatchCharacter::playerInfo))
+      .Field("gravity", &CharacterMotor::gravity)
+      .Field("SpeedValue", &CharacterMotor::SpeedValue)
+      .Field("lowHpMoveThreshold", &CharacterMotor::lowHpMoveThreshold)
+      .Field("lowHpMoveSpeedMultiplier", &CharacterMotor::lowHpMoveSpeedMultiplier)
+      .Field("jumpSpeed", &CharacterMotor::jumpSpeed)
+      .Field("MAX_NEGATIVE_SPEED_VALUE", &CharacterMotor::MAX_NEGATIVE_SPEED_VALUE)
+      .Field("movementBlockMask", &CharacterMotor::movementBlockMask)
+      .Field("movementBlockCheckDistance", &CharacterMotor::movementBlockCheckDistance)
+      .Field("movementBlockCheckRadius", &CharacterMotor::movementBlockCheckRadius)
+      .Field("minVelocityForMoveAnimation", &CharacterMotor::minVelocityForMoveAnimation)
+      .Field("minForwardVelocityForMoveAnimation", &CharacterMotor::minForwardVelocityForMoveAnimation)
+      .Field("fallDamageMinAirTime", &CharacterMotor::fallDamageMinAirTime)
+      .Field("fallDamageMinHeight", &CharacterMotor::fallDamageMinHeight)
+      .Field("fallDamageMaxHeight", &CharacterMotor::fallDamageMaxHeight)
+      .Field("fallDamageMaxValue", &CharacterMotor::fallDamageMaxValue)
+      .Field("noclipSpeed", &CharacterMotor::noclipSpeed)
+      .Field("noclipVerticalSpeed", &CharacterMotor::noclipVerticalSpeed)
+      .Field("grassSurfaceTag", &CharacterMotor::grassSurfaceTag)
+      .Field("defaultFootstepsLoopClip", &CharacterMotor::defaultFootstepsLoopClip)
+      .Field("grassFootstepsLoopClip", &CharacterMotor::grassFootstepsLoopClip)
+      .Field("grassFootstepsPitch", &CharacterMotor::grassFootstepsPitch)
+      .Field("footstepsSurfaceMask", &CharacterMotor::footstepsSurfaceMask)
+      .Field("footstepsSurfaceCheckDistance", &CharacterMotor::footstepsSurfaceCheckDistance)
+      .Field("footstepsSurfaceCheckInterval", &CharacterMotor::footstepsSurfaceCheckInterval)
+      .Field("useRaycastLayers", &CharacterMotor::useRaycastLayers)
+      .Field("shadowPlaneLayers", &CharacterMotor::shadowPlaneLayers)
+      .Field("bonusSounds", &CharacterMotor::bonusSounds)
+      .Field("footstepsAudio", &CharacterMotor::footstepsAudio)
+      .Field("BonusAudioSource", &CharacterMotor::BonusAudioSource)
+      .Field("shadowObject", &CharacterMotor::shadowObject)
+      .Field("killSXs", &CharacterMotor::killSXs)
+      .Field("deathSound", &CharacterMotor::deathSound)
+      .Field("killFxTemplate", &CharacterMotor::killFxTemplate)
       .Method("Respawn", &CharacterMotor::Respawn)
+      .Method("Jump", &CharacterMotor::Jump)
+      .Method("ToggleNoclipMode", &CharacterMotor::ToggleNoclipMode)
+      .Method("OnUseButtonClick", &CharacterMotor::OnUseButtonClick)
       .Rpc("DamageRPC", &CharacterMotor::DamageRPC)
       .Rpc("UpdateHP", &CharacterMotor::UpdateHP)
       .Rpc("RespawnRPC", &CharacterMotor::RespawnRPC)
@@ -68,12 +120,59 @@ void CharacterMotor::Describe(TypeBuilder<CharacterMotor>& t) {
       .Rpc("SynsPropsR", &CharacterMotor::SynsPropsR)
       .Rpc("UpdStateOnNew", &CharacterMotor::UpdStateOnNew)
       .Rpc("EnterPauseModeRPC", &CharacterMotor::EnterPauseModeRPC)
-      .Rpc("OutFromPauseModeRPC", &CharacterMotor::OutFromPauseModeRPC);
+      .Rpc("OutFromPauseModeRPC", &CharacterMotor::OutFromPauseModeRPC)
+      .Rpc("OnEnterCarRPC", &CharacterMotor::OnEnterCarRPC)
+      .Rpc("OnLeaveCarRPC", &CharacterMotor::OnLeaveCarRPC)
+      .Rpc("OnStartJetFlyingRPC", &CharacterMotor::OnStartJetFlyingRPC)
+      .Rpc("OnStopJetFlyingRPC", &CharacterMotor::OnStopJetFlyingRPC)
+      .Rpc("OnStartFlyingOnJetpackRPC", &CharacterMotor::OnStartFlyingOnJetpackRPC)
+      .Rpc("JumpRPC", &CharacterMotor::JumpRPC);
 }
 
 bool CharacterMotor::NoKills() const { return GameConfigData::instance().noKills(); }
 
-// ---- start -----------------------------------------------------------------
+CharacterController* CharacterMotor::capsule() const { return gameObject().GetComponent<CharacterController>(); }
+ICharacterWeapons* CharacterMotor::weapons() const {
+  return gameObject().GetComponentInChildren<ICharacterWeapons>(true);
+}
+CharacterAnimation* CharacterMotor::animation() const {
+  return gameObject().GetComponentInChildren<CharacterAnimation>(true);
+}
+PlayerClothingManager* CharacterMotor::clothing() const {
+  return gameObject().GetComponentInChildren<PlayerClothingManager>(true);
+}
+CharacterInputController* CharacterMotor::input() const {
+  return gameObject().GetComponent<CharacterInputController>();
+}
+
+void CharacterMotor::PlaySound(AudioSource* src, const std::string& clip) const {
+  if (src && !clip.empty()) src->PlayOneShot(clip);
+}
+
+void CharacterMotor::RefreshHealthWidget() const {
+  if (!isMine()) return;
+  if (IGameWindow* w = GameWindowLink::Get()) w->RefreshHealth(playerInfo.hitPoints, playerInfo.max_hp);
+}
+
+void CharacterMotor::PostChat(const std::string& line, bool sync) const {
+  if (sync) {
+    if (auto* chat = gameObject().GetComponent<ChatController>()) chat->AddSimpleMessage(line, true);
+  } else if (ChatController* chat = ChatController::Instance()) {
+    chat->AddSimpleMessage(line, false);
+  }
+}
+
+// ---- creation and start ------------------------------------------------------------
+
+void CharacterMotor::Awake() {
+  if (footstepsAudio) {
+    if (defaultFootstepsLoopClip.empty()) defaultFootstepsLoopClip = footstepsAudio->clip;
+    defaultFootstepsPitch = footstepsAudio->pitch;
+  }
+  const float s = GameController::globalScaleKoeff();
+  transform().SetLocalScale(vec3(s));
+  if (shadowObject && Device::isWeakDevice()) shadowObject->SetActive(false);
+}
 
 void CharacterMotor::Start() {
   playerInfo.hitPoints = static_cast<float>(playerInfo.max_hp);
@@ -84,17 +183,23 @@ Sequence CharacterMotor::StartUpCrt() {
   net::NetworkService& net = net::NetworkService::For(context());
   if (isMine()) {
     const std::string name = StorageController::PlayerName();
+    PostChat(name + " joined game", true);
     net.session().SetNickname(name);
-    context().log().Info(name + " joined game");
   } else {
     transform().SetEulerAngles(vec3(0, -100, 0));
     isClone = true;
     while (!GameController::instance()) co_await NextFrame{};
+    if (shadowObject) shadowObject->SetActive(false);
   }
+  RefreshHealthWidget();
+  if (isMine())
+    if (IGameWindow* w = GameWindowLink::Get()) w->HideWaitingPanel();
   co_await NextFrame{};
+  currentSpeed = SpeedValue;
   ApplySkinClothing();
   started = true;
   if (GameController* gc = GameController::instance()) gc->OnPlayerConnected(this);
+  if (footstepsAudio) footstepsAudio->Stop();
 }
 
 void CharacterMotor::ApplySkinClothing() {
@@ -102,12 +207,25 @@ void CharacterMotor::ApplySkinClothing() {
   if (!v || v->instantiationData().empty()) return;
   const wire::Array& data = v->instantiationData();
   playerInfo.name = StringAt(data, 0);
-  if (auto team = TeamAt(data, 1)) myTeam = *team;
+  PlayerClothingManager* wear = clothing();
+  if (auto team = TeamAt(data, 1)) {
+    myTeam = *team;
+    if (wear) wear->SetUpBody(myTeam == TeamID::TeamA, ViewId());
+  }
   hatId = StringAt(data, 2);
   eyesId = StringAt(data, 3);
   smileId = StringAt(data, 4);
   shoesId = StringAt(data, 5);
   if (data.size() > 6) costumeId = StringAt(data, 6);
+  if (wear) {
+    wear->WearHat(hatId);
+    wear->WearEyes(eyesId);
+    wear->WearSmile(smileId);
+    wear->WearShoes(shoesId);
+    if (data.size() > 6) wear->WearCostume(costumeId);
+    // The owner looks out of this head in first person.
+    if (isMine()) wear->HideHead();
+  }
 }
 
 // ---- damage ----------------------------------------------------------------
@@ -119,18 +237,24 @@ void CharacterMotor::ApplyDamage(float val, BodyPart, int32_t fromWhom) {
 
 void CharacterMotor::ApplyDamage(float val, int32_t fromWhom) {
   if (NoKills()) return;
-  if (isInCar) return;  // riders are hit through their vehicle
+  if (isInCar) {
+    // Riders are hit through their vehicle, except on a motorbike.
+    auto* car = dynamic_cast<ISittableVehicle*>(myCar.get());
+    if (!car || car->vehicleType() != VehicleType::Moto) return;
+  }
   if (CurrentGameMode() == GameMode::TeamFight && fromWhom > 0) {
     if (net::NetView* attacker = net::NetworkService::For(context()).FindView(fromWhom))
       if (auto* c = attacker->gameObject().GetComponent<MatchCharacter>(); c && c != this && c->myTeam == myTeam)
         return;
   }
-  if (val >= playerInfo.hitPoints) killFxShowing_ = true;  // the kill effect shows here at once
+  if (val >= playerInfo.hitPoints) PlayKillFX();  // shown here at once, ahead of the owner's word
   if (net::NetView* v = view()) v->RPC("DamageRPC", Target::All, val, fromWhom);
 }
 
 void CharacterMotor::DamageRPC(float dmg, int32_t fromWhom) {
   if (NoKills()) return;
+  // Any peer may ask for damage, but not for healing or for a poisoned value.
+  if (!std::isfinite(dmg) || dmg < 0.0f) return;
   if (!IsThisIdKillerAssist(fromWhom)) myDamagers.push_back(fromWhom);
   lastDamagedMeViewId = fromWhom;
   if (!isMine()) return;
@@ -143,12 +267,14 @@ void CharacterMotor::DamageRPC(float dmg, int32_t fromWhom) {
 void CharacterMotor::UpdateHP(float newHP, const CallInfo& info) {
   // Only the owner decides its hit points.
   if (!info.fromOwner()) return;
+  if (!std::isfinite(newHP)) return;
   if (NoKills() && newHP <= 0.0f) newHP = 1.0f;
-  playerInfo.hitPoints = newHP;
-  if (newHP == 0.0f) {
+  playerInfo.hitPoints = std::max(0.0f, newHP);
+  if (playerInfo.hitPoints == 0.0f) {
     lastKillerId = lastDamagedMeViewId;
     OnDie();
   }
+  RefreshHealthWidget();
 }
 
 void CharacterMotor::ApplyHeal(float val) {
@@ -158,15 +284,42 @@ void CharacterMotor::ApplyHeal(float val) {
 }
 
 void CharacterMotor::OnDie() {
-  if (isMine())
+  if (isMine()) {
+    if (isInCar)
+      if (auto* car = dynamic_cast<ISittableVehicle*>(myCar.get())) OnLeaveCar(*car);
+    if (ICharacterWeapons* w = weapons()) w->ResetAmmoCount();
     if (net::NetView* v = view()) v->RPC("WriteChatFragMsgR", Target::All, lastDamagedMeViewId, ViewId());
-  if (auto* cc = gameObject().GetComponent<CharacterController>()) cc->SetEnabled(false);
+    StopShoot();
+    if (CharacterInputController* in = input()) in->StopAll();
+  }
+  if (CharacterController* cc = capsule()) cc->SetEnabled(false);
+  if (isMine()) PlaySound(BonusAudioSource, deathSound);
+  if (CharacterAnimation* a = animation()) a->OnDie();
   PlayerCrashed.Raise(this);
   if (GameController* gc = GameController::instance()) gc->OnPlayerKilled(this);
-  killFxShowing_ = true;
+  isNowShooting = false;
+  PlayKillFX();
 }
 
-void CharacterMotor::WriteChatFragMsgR(int32_t killerViewId, int32_t targetViewId) {
+void CharacterMotor::PlayKillFX() {
+  if (killFxShowing_) return;
+  killFxShowing_ = true;
+  if (PlayerClothingManager* wear = clothing()) wear->HideAll(true);
+  if (!killFxTemplate.empty() && context().templates().Exists(killFxTemplate)) {
+    if (GameObject* fx = context().Instantiate(killFxTemplate, transform().position())) {
+      killFXgo = fx;
+      context().Destroy(fx, 3.0f);
+    }
+  }
+  if (!killSXs.empty()) {
+    const int i = context().random().Range(0, static_cast<int>(killSXs.size()));
+    PlaySound(BonusAudioSource, killSXs[i]);
+  }
+}
+
+void CharacterMotor::WriteChatFragMsgR(int32_t killerViewId, int32_t targetViewId, const CallInfo& info) {
+  // The victim's own player announces its death.
+  if (!info.fromOwner()) return;
   net::NetworkService& net = net::NetworkService::For(context());
   net::NetView* killerView = net.FindView(killerViewId);
   net::NetView* targetView = net.FindView(targetViewId);
@@ -174,21 +327,14 @@ void CharacterMotor::WriteChatFragMsgR(int32_t killerViewId, int32_t targetViewI
   auto* killer = killerView->gameObject().GetComponent<MatchCharacter>();
   auto* target = targetView->gameObject().GetComponent<MatchCharacter>();
   if (!killer || !target) return;
-  DataModel* dm = DataModel::instance();
-  auto colored = [dm](MatchCharacter* c) {
-    const Color col = dm ? dm->TeamColor(c->myTeam) : Color(1, 1, 1, 1);
-    auto byte = [](float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
-    char hex[8];
-    std::snprintf(hex, sizeof hex, "%02X%02X%02X", byte(col.x), byte(col.y), byte(col.z));
-    return "<b><color=#" + std::string(hex) + ">" + c->playerInfo.name + "</color></b>";
-  };
-  context().log().Info(colored(killer) + "  killed  " + colored(target));
+  PostChat(TeamColoredName(*killer) + "  killed  " + TeamColoredName(*target), false);
 }
 
 void CharacterMotor::Respawn() {
   if (!isMine()) return;
   gameObject().SetActive(true);
   if (net::NetView* v = view()) v->RPC("RespawnRPC", Target::All);
+  if (ICharacterWeapons* w = weapons()) w->ResetAmmoCount();
 }
 
 void CharacterMotor::RespawnRPC(const CallInfo& info) {
@@ -200,6 +346,7 @@ void CharacterMotor::RespawnRPC(const CallInfo& info) {
 
 Sequence CharacterMotor::RespawnSequence() {
   lastDamagedMeViewId = 0;
+  if (CharacterAnimation* a = animation()) a->OnRespawn();
   if (isMine()) {
     if (ArenaScript* arena = ArenaScript::instance()) {
       const GameMode mode = CurrentGameMode();
@@ -207,12 +354,23 @@ Sequence CharacterMotor::RespawnSequence() {
                                                                                      : arena->GetRandomRespawnPoint();
       if (p) PlaceAt(p->position(), p->rotation());
     }
+    if (ICharacterWeapons* w = weapons()) w->OnRespawn();
   }
   PlayerRespawned.Raise(this);
   co_await NextFrame{};
-  if (auto* cc = gameObject().GetComponent<CharacterController>()) cc->SetEnabled(true);
+  if (PlayerClothingManager* wear = clothing()) wear->HideAll(false);
+  if (CharacterController* cc = capsule()) cc->SetEnabled(true);
   co_await WaitSeconds{0.5f};
-  if (isMine()) ApplyHeal(static_cast<float>(playerInfo.max_hp));
+  if (isMine()) {
+    if (auto* receiver = gameObject().GetComponent<DamageReciver2>())
+      receiver->Heal(static_cast<float>(playerInfo.max_hp));
+    else
+      ApplyHeal(static_cast<float>(playerInfo.max_hp));
+  }
+}
+
+void CharacterMotor::AddExp(int exp) {
+  if (isMine()) StatisticsManager::AddExp(exp);
 }
 
 // ---- counters ----------------------------------------------------------------
@@ -231,6 +389,8 @@ void CharacterMotor::SetScore(int n) {
 void CharacterMotor::HandleMakeKill() {
   ++fragsCount;
   SynsProps();
+  if (isMine())
+    PlaySound(BonusAudioSource, "make_kill");
 }
 
 void CharacterMotor::HandleMakeKillAssist() {
@@ -255,6 +415,7 @@ void CharacterMotor::ResetOnPlayAgain() {
   if (!isMine()) return;
   ApplyHeal(static_cast<float>(playerInfo.max_hp));
   ResetFragsCount();
+  if (myJetPack) myJetPack->AddFuel(10.0f);
 }
 
 void CharacterMotor::SynsProps() {
@@ -270,36 +431,46 @@ void CharacterMotor::SynsPropsR(int32_t killsCount, int32_t assistsCount, int32_
   playerInfo.killAssistsCount = assistsCount;
   playerInfo.deathCount = deathsCount;
   SetScore(score);
+  if (IGameWindow* w = GameWindowLink::Get()) w->RefreshKillCounter();
 }
 
 // ---- replication ---------------------------------------------------------------
 
 void CharacterMotor::SendStateToNewcomers() {
   if (!isMine()) return;
+  ICharacterWeapons* w = weapons();
   if (net::NetView* v = view())
     v->RPC("UpdStateOnNew", Target::Others, playerInfo.hitPoints, fragsCount, playerInfo.score, mySittingCarViewId,
-           std::string());
+           w ? w->CurrentGunId() : std::string());
 }
 
-void CharacterMotor::UpdStateOnNew(float newHP, int32_t frags, int32_t score, int32_t, std::string,
-                                   const CallInfo& info) {
+void CharacterMotor::UpdStateOnNew(float newHP, int32_t frags, int32_t score, int32_t myCurrentSittingCar,
+                                   std::string gunId, const CallInfo& info) {
   if (!info.fromOwner()) return;
-  playerInfo.hitPoints = newHP;
+  if (std::isfinite(newHP)) playerInfo.hitPoints = std::clamp(newHP, 0.0f, static_cast<float>(playerInfo.max_hp));
   SetScore(score);
   fragsCount = frags;
+  if (myCurrentSittingCar != -1) SeatOn(myCurrentSittingCar);
+  if (ICharacterWeapons* w = weapons(); w && !gunId.empty()) w->SelectWeapon(gunId);
 }
 
 void CharacterMotor::EnterPauseMode() {
   isPaused = true;
-  if (isMine() && !isInCar)
-    if (ArenaScript* arena = ArenaScript::instance())
-      if (Transform* hidden = arena->GetHiddedRespawnPoint()) PlaceAt(hidden->position(), transform().rotation());
+  if (isMine()) {
+    if (!isInCar)
+      if (ArenaScript* arena = ArenaScript::instance())
+        if (Transform* hidden = arena->GetHiddedRespawnPoint()) PlaceAt(hidden->position(), transform().rotation());
+    if (CharacterInputController* in = input()) in->StopAll();
+    StopShoot();
+  }
   if (net::NetView* v = view()) v->RPC("EnterPauseModeRPC", Target::All);
+  if (CharacterAnimation* a = animation()) a->EnterPauseMode();
 }
 
 void CharacterMotor::EnterPauseModeRPC(const CallInfo& info) {
   if (!info.fromOwner()) return;
   isPaused = true;
+  if (ICharacterWeapons* w = weapons()) w->StopShoot();
 }
 
 void CharacterMotor::OutFromPauseMode() {
@@ -308,6 +479,8 @@ void CharacterMotor::OutFromPauseMode() {
     if (ArenaScript* arena = ArenaScript::instance())
       if (Transform* p = arena->GetTeamRespawnPoint(myTeam)) PlaceAt(p->position(), p->rotation());
   if (net::NetView* v = view()) v->RPC("OutFromPauseModeRPC", Target::All);
+  if (isMine())
+    if (CharacterInputController* in = input()) in->StopAll();
 }
 
 void CharacterMotor::OutFromPauseModeRPC(const CallInfo& info) {
@@ -315,10 +488,24 @@ void CharacterMotor::OutFromPauseModeRPC(const CallInfo& info) {
   isPaused = false;
   gameObject().SetActive(true);
   isInPauseMode = false;
+  if (CharacterAnimation* a = animation()) a->OnRespawn();
+  if (ICharacterWeapons* w = weapons()) w->OnRespawn();
+}
+
+float CharacterMotor::SpinePitch() const {
+  CharacterAnimation* a = animation();
+  Transform* spine = a ? a->topBody : nullptr;
+  if (!spine) return cloneSpineEules;
+  float x = spine->localEulerAngles().x;
+  return x > 180.0f ? x - 360.0f : x;
+}
+
+void CharacterMotor::SetSpinePitch(float pitch) {
+  if (CharacterAnimation* a = animation()) a->SetSpineEulers(pitch);
 }
 
 void CharacterMotor::OnSerializeWrite(net::StreamWriter& out) {
-  out << transform().position() << transform().eulerAngles().y << moveNormalDir << cloneSpineEules;
+  out << transform().position() << transform().eulerAngles().y << moveNormalDir << SpinePitch();
 }
 
 void CharacterMotor::OnSerializeRead(net::StreamReader& in) {
@@ -326,6 +513,10 @@ void CharacterMotor::OnSerializeRead(net::StreamReader& in) {
   float yaw = 0, spine = 0;
   vec2 move;
   if (!in.Read(pos) || !in.Read(yaw) || !in.Read(move) || !in.Read(spine)) return;
+  // A stream that cannot be a pose is dropped whole.
+  if (!std::isfinite(pos.x) || !std::isfinite(pos.y) || !std::isfinite(pos.z) || !std::isfinite(yaw) ||
+      !std::isfinite(move.x) || !std::isfinite(move.y) || !std::isfinite(spine))
+    return;
   recivedPlayerPos = pos;
   recivedPlayerRotY = yaw;
   moveNormalDir = move;
@@ -335,6 +526,7 @@ void CharacterMotor::OnSerializeRead(net::StreamReader& in) {
 }
 
 void CharacterMotor::LateUpdate() {
+  if (!isPaused) PlaceShadow();
   if (!isMine() && !isInCar) InterpolateClone();
 }
 
@@ -345,6 +537,7 @@ void CharacterMotor::InterpolateClone() {
     transform().SetPosition(r.pos);
     transform().SetEulerAngles(vec3(0, r.eulerY, 0));
     cloneSpineEules = r.spineAngle;
+    SetSpinePitch(cloneSpineEules);
     return;
   }
   const double renderTime = net::NetworkService::For(context()).ServerTime() - kInterpolationDelay;
@@ -355,26 +548,29 @@ void CharacterMotor::InterpolateClone() {
       break;
     }
   if (found < 0) return;
+  index = found;
   const BufferRecord& a = BufferedPositions[found];
   if (found == static_cast<int>(BufferedPositions.size()) - 1) {
     transform().SetPosition(a.pos);
     transform().SetEulerAngles(vec3(0, a.eulerY, 0));
     cloneSpineEules = a.spineAngle;
+    SetSpinePitch(cloneSpineEules);
     return;
   }
   const BufferRecord& b = BufferedPositions[found + 1];
-  const float s = static_cast<float>((renderTime - a.time) / std::max(1e-9, b.time - a.time));
-  const float t = std::clamp(s, 0.0f, 1.0f);
+  smt = static_cast<float>((renderTime - a.time) / std::max(1e-9, b.time - a.time));
+  const float t = std::clamp(smt, 0.0f, 1.0f);
   const vec3 e = transform().eulerAngles();
   transform().SetPosition(a.pos + (b.pos - a.pos) * t);
   transform().SetRotation(mathf::Slerp(mathf::Euler(e.x, a.eulerY, e.z), mathf::Euler(e.x, b.eulerY, e.z), t));
   cloneSpineEules = AngleBlend(a.spineAngle, b.spineAngle, t);
+  SetSpinePitch(cloneSpineEules);
 }
 
 void CharacterMotor::OnDestroy() {
   if (GameController* gc = GameController::instance()) {
     gc->OnOtherPlayerDisconnected(this);
-    if (started) context().log().Info(playerInfo.name + " has left game!");
+    if (started) PostChat(TeamColoredName(*this) + " has left game!", false);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include "match/match_types.h"
 #include "platform/engine/type_registry.h"
+#include "rooms/chat_controller.h"
+#include "rooms/kick_out_window.h"
 #include "rooms/multiplayer_controller.h"
 
 namespace roost {
@@ -9,6 +11,8 @@ namespace roost {
 void RegisterRoomsTypes() {
   RegisterMatchTypes();
   Types().Add<MultiplayerController>();
+  Types().Add<ChatController>();
+  Types().Add<KickOutWindow>();
 }
 
 }  // namespace roost

@@ -2,7 +2,7 @@
 
 namespace roost {
 
-// Makes the rooms components known to scenes and templates by name.
+// Makes the rooms components (service link, chat, kick-out) known to scenes and templates.
 void RegisterRoomsTypes();
 
 }  // namespace roost

@@ -66,7 +66,7 @@ TEST(MatchCredit, DamageFromTheOwnerDecidesDeathAndTheKiller) {
   EXPECT_EQ(victim->HP(), 0.0f);
   EXPECT_EQ(victim->lastKillerId, me->ViewId());
   EXPECT_EQ(me->fragsCount, 1) << "a death is announced once";
-  EXPECT_TRUE(g.ctx->log().Contains("  killed  "));
+  EXPECT_TRUE(g.window.ChatHas(">Tester</color></b>  killed  <b><color=#"));
 
   // Respawn: hit points stay 0 for half a second, then full.
   victim->Respawn();

@@ -11,6 +11,7 @@
 #include "core/game_settings.h"
 #include "core/storage.h"
 #include "match/game_controller.h"
+#include "match/game_window_link.h"
 #include "match/team_selection_panel.h"
 #include "platform/engine/context.h"
 #include "platform/engine/scene_manager.h"
@@ -20,8 +21,28 @@
 
 namespace roost::test {
 
+// Stands in for the game window: keeps what the match shows on it.
+struct FakeGameWindow : IGameWindow {
+  std::array<std::string, 5> chat;
+  bool getInButton = false, useButton = false;
+  float hitPoints = -1, fuel = -1;
+  std::vector<std::string> messages;
+  void SetChatStrings(const std::array<std::string, 5>& lines) override { chat = lines; }
+  void ShowGetInButton(bool show) override { getInButton = show; }
+  void ShowUseButton(bool show) override { useButton = show; }
+  void RefreshHealth(float hp, int) override { hitPoints = hp; }
+  void SetJetpackFuel(float fill) override { fuel = fill; }
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  bool ChatHas(const std::string& part) const {
+    for (auto& l : chat)
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  }
+};
+
 struct Game {
   std::unique_ptr<Context> ctx;
+  FakeGameWindow window;
 
   explicit Game(const std::string& nick = "Tester") {
     ContextOptions o;
@@ -33,6 +54,11 @@ struct Game {
     ctx->StepFrames(3);
     ContextScope s(*ctx);
     StorageController::SetPlayerName(nick);
+    GameWindowLink::Set(&window);
+  }
+  ~Game() {
+    ContextScope s(*ctx);
+    GameWindowLink::Set(nullptr);
   }
   net::NetworkService& net() { return net::NetworkService::For(*ctx); }
   GameController* gc() { return GameController::instance(*ctx); }

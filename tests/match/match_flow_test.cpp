@@ -8,9 +8,12 @@ using namespace roost;
 using roost::test::Game;
 
 namespace {
+// The character stands on the ground under one of the points.
 bool IsPointOf(const std::vector<Transform*>& set, const vec3& p) {
-  for (Transform* t : set)
-    if (glm::length(t->position() - p) < 0.01f) return true;
+  for (Transform* t : set) {
+    const vec3 d = t->position() - p;
+    if (glm::length(vec2(d.x, d.z)) < 0.01f && std::fabs(d.y) < 0.2f) return true;
+  }
   return false;
 }
 }  // namespace
