@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "boot/game_boot.h"
+#include "rooms/multiplayer_controller.h"
 #include "character/character_motor.h"
 #include "core/game_config.h"
 #include "core/storage.h"
@@ -24,35 +25,37 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-std::unique_ptr<Context> BootOffline() {
+// A booted game; with `map`, in an offline PvP room on it (the service link
+// loads the map as it joins).
+std::unique_ptr<Context> BootOffline(bool map) {
   ContextOptions o;
   o.echoLog = false;
   auto ctx = std::make_unique<Context>(o);
   BootGame(*ctx, {});
   ctx->Instantiate("GameManagers");
   ctx->StepFrames(3);
+  if (!map) return ctx;
   ContextScope s(*ctx);
   SetCurrentGameMode(GameMode::PvP);
-  net::NetworkService& net = net::NetworkService::For(*ctx);
-  net.session().SetOfflineMode(true);
-  net::RoomOptions room;
-  room.maxPlayers = 10;
-  net.session().CreateRoom("bench", room);
+  net::NetworkService::For(*ctx).session().SetOfflineMode(true);
+  MultiplayerController* link = MultiplayerController::instance();
+  link->selectedMapID = MapID::Dust;
+  link->CreateRoom("bench", 10, std::string());
   ctx->Step(kDt);
   return ctx;
 }
 
+// The floor: a frame of a game with nothing in its scene.
 void BM_EmptyMatchFrame(benchmark::State& state) {
-  auto ctx = BootOffline();
+  auto ctx = BootOffline(false);
   for (auto _ : state) ctx->Step(kDt);
 }
 BENCHMARK(BM_EmptyMatchFrame)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_TenCharacterMatchFrame(benchmark::State& state) {
-  auto ctx = BootOffline();
+  auto ctx = BootOffline(true);
   ContextScope s(*ctx);
   net::NetworkService& net = net::NetworkService::For(*ctx);
-  net.LoadLevel("Dust");
   ctx->StepFrames(10);
   GameController* gc = GameController::instance(*ctx);
   auto* me = gc ? dynamic_cast<CharacterMotor*>(gc->ourPlayer()) : nullptr;
