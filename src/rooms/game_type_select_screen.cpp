@@ -108,7 +108,9 @@ void GameTypeSelectScreen::CreateMapsList() {
   std::vector<const Map*> maps;
   for (const std::vector<Map>* list : {&dm->Maps, &dm->ZombieMaps})
     for (const Map& m : *list)
-      if (m.IsCompatibleWith(mode)) maps.push_back(&m);
+      if (m.IsCompatibleWith(mode) ||
+          std::find(m.compModes.begin(), m.compModes.end(), mode) != m.compModes.end())
+        maps.push_back(&m);
 
   MapItemButton* selected = nullptr;
   for (const Map* m : maps) {
