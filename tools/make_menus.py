@@ -6,9 +6,9 @@
                                      on its stand, and every screen
     content/templates/AvaibleRoomRow.json, MapItemButton.json
 
-The interface is laid out against a 1280 x 720 reference matched half by
-width and half by height, so it keeps its proportions from a phone in
-landscape to a desktop window. The output is ordinary scene JSON; the game
+The interface is laid out against a 1280 x 720 reference matched by height:
+every screen keeps its vertical layout from a wide phone in landscape to a
+desktop window, and the columns anchored to the sides move apart. The output is ordinary scene JSON; the game
 never runs this tool.
 
     tools/make_menus.py
@@ -96,8 +96,8 @@ def button(name, rt, caption, target, method, color=BLUE, size=30, text_color=WH
               active=active)
 
 
-def toggle(name, rt, caption, on=False, active=True):
-    return el(name, rt, [image("#00000000"), {"type": "Toggle", "isOn": on, "graphic": "./Box/Check"}],
+def toggle(name, rt, caption, on=False, active=True, plate="#00000000"):
+    return el(name, rt, [image(plate), {"type": "Toggle", "isOn": on, "graphic": "./Box/Check"}],
               [el("Box", at(0, 0.5, 44, 44, 0, 0.5), [image(WHITE, raycast=False)],
                   [el("Check", at(0.5, 0.5, 28, 28), [image(GREEN, raycast=False)])]),
                label("Label", rect((0, 0), (1, 1), (0, 0.5), (60, 0), (-60, 0)), caption, 28, MIDDLE_LEFT)],
@@ -150,7 +150,6 @@ def yard():
         {"name": "Sun", "rotation": [50, 30, 0],
          "components": [{"type": "Light", "lightType": 0, "intensity": 1.1, "shadows": True}]},
         mesh("Ground", (0, 0, 0), (60, 1, 60), "Plane", "#7CC46A", outline=False),
-        mesh("Path", (0, 0.01, 4), (2.4, 1, 12), "Plane", "#D9C08A", outline=False),
     ]
     for i, x in enumerate(range(-12, 13, 3)):
         objs.append(mesh("Fence%d" % i, (x, 0.6, -7), (0.2, 1.2, 0.2), "Cube", "#F4EBD0"))
@@ -168,7 +167,7 @@ def canvas(name, children, comps=(), order=0):
     return {"name": name, "layer": "UI",
             "components": [{"type": "Canvas", "sortingOrder": order},
                            {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [1280, 720],
-                            "matchWidthOrHeight": 0.5}] + list(comps),
+                            "matchWidthOrHeight": 1}] + list(comps),
             "children": children}
 
 
@@ -202,10 +201,10 @@ SETTINGS = S + "/Settings"
 def main_menu_screen():
     t = MAIN
     quick = [
-        button("TeamFightBtn", offset(0, 1, 360, 84, 40, -150), "QUICK PLAY: TEAM FIGHT", t, "OnTeamFightBtn", ACCENT, 28, DARK),
-        button("BattleRoyaleBtn", offset(0, 1, 360, 84, 40, -250), "BATTLE ROYALE", t, "OnBattleRoyaleBtn", ACCENT, 30, DARK),
-        button("MultiplayerBtn", offset(0, 1, 360, 84, 40, -350), "ROOMS", t, "OnMultiplayerBtn", BLUE),
-        button("OfflineBtn", offset(0, 1, 360, 84, 40, -450), "OFFLINE", t, "OnOfflineBtn", GREEN),
+        button("TeamFightBtn", offset(0, 1, 400, 84, 40, -150), "QUICK PLAY: TEAM FIGHT", t, "OnTeamFightBtn", ACCENT, 27, DARK),
+        button("BattleRoyaleBtn", offset(0, 1, 400, 84, 40, -250), "BATTLE ROYALE", t, "OnBattleRoyaleBtn", ACCENT, 30, DARK),
+        button("MultiplayerBtn", offset(0, 1, 400, 84, 40, -350), "ROOMS", t, "OnMultiplayerBtn", BLUE),
+        button("OfflineBtn", offset(0, 1, 400, 84, 40, -450), "OFFLINE", t, "OnOfflineBtn", GREEN),
     ]
     side = [
         button("ShopBtn", offset(1, 1, 260, 72, -40, -150), "SHOP", t, "OnShopBtn", "#B86BE8"),
@@ -248,18 +247,18 @@ def room_browser_screen():
               [image("#00000020"), {"type": "RectMask"},
                {"type": "ScrollRect", "content": ROOMS + "/ListPanel/List/Content", "horizontal": False}], [content])
     list_panel = panel("ListPanel", rect((0, 0), (1, 1), (0.5, 0.5), (-130, -6), (-340, -236)), [header, view], PANEL)
-    pager = el("Pager", offset(0.5, 0, 300, 60, -130, 34), [], [
+    pager = el("Pager", offset(0.5, 0, 300, 60, -130, 34), [image(PANEL, raycast=False)], [
         button("PrevBtn", at(0, 0.5, 70, 56, 0, 0.5), "<", t, "PagingPrevious", GREY, 34),
-        label("Page", at(0.5, 0.5, 70, 56, 1, 0.5), "1", 30, MIDDLE_RIGHT),
-        label("Slash", at(0.5, 0.5, 30, 56), "/", 30),
-        label("PageCount", at(0.5, 0.5, 70, 56, 0, 0.5), "0", 30, MIDDLE_LEFT),
+        label("Page", offset(0.5, 0.5, 60, 56, -40, 0), "1", 30, MIDDLE_RIGHT, WHITE, True),
+        label("Slash", at(0.5, 0.5, 20, 56), "/", 30),
+        label("PageCount", offset(0.5, 0.5, 60, 56, 40, 0), "0", 30, MIDDLE_LEFT, WHITE, True),
         button("NextBtn", at(1, 0.5, 70, 56, 1, 0.5), ">", t, "PagingNext", GREY, 34),
     ])
     side = [
         button("JoinRandomBtn", offset(1, 1, 260, 72, -30, -110), "JOIN RANDOM", t, "OnJoinRandomBtn", ACCENT, 28, DARK),
         button("CreateGameBtn", offset(1, 1, 260, 72, -30, -196), "CREATE GAME", t, "OnCreateNewGameBtn", GREEN),
         button("SavedGamesBtn", offset(1, 1, 260, 72, -30, -282), "SAVED GAMES", t, "OnLoadSavedGameBtn", BLUE),
-        toggle("SandboxToggle", offset(1, 1, 260, 56, -30, -372), "Building on"),
+        toggle("SandboxToggle", offset(1, 1, 260, 56, -30, -372), "Building on", plate=PANEL),
         button("BackBtn", offset(1, 0, 260, 72, -30, 30), "BACK", t, "OnBackButtonClick", GREY),
     ]
     loading = panel("LoadingPanel", stretch(), [
@@ -319,7 +318,7 @@ def game_creation_screen():
     menu_path = CREATE + "/ModeMenu"
     modes = el("ModeMenu", rect((0, 1), (1, 1), (0.5, 1), (0, -100), (-60, 64)),
                [{"type": "HorizontalLayoutGroup", "spacing": 8}, {"type": "GameModeSelectionMenu"}],
-               [button(key + "Btn", rect((0, 0), (0, 0)), cap, menu_path, method, BLUE, 22) for key, cap, method in MODES])
+               [button(key + "Btn", rect((0, 0), (0, 0)), cap, menu_path, method, BLUE, 20) for key, cap, method in MODES])
     maps = panel("MapsPanel", rect((0, 0), (0.62, 1), (0, 0.5), (30, -24), (-30, -310)), [
         label("Caption", rect((0, 1), (1, 1), (0.5, 1), (0, -4), (0, 44)), "Map", 28, MIDDLE_CENTER, "#FFF4C2", True),
         el("MapList", rect((0, 0), (1, 1), (0.5, 0.5), (0, -24), (-20, -64)),
@@ -332,9 +331,9 @@ def game_creation_screen():
         button("MinusBtn", offset(0.5, 1, 64, 56, -100, -160), "-", t, "MinusUpPlayersCount", GREY, 36),
         label("PlayersCount", offset(0.5, 1, 100, 56, 0, -160), "10", 38, MIDDLE_CENTER, WHITE, True),
         button("PlusBtn", offset(0.5, 1, 64, 56, 100, -160), "+", t, "PlusUpPlayersCount", GREY, 36),
-        input_field("TitleInput", offset(0.5, 1, 400, 60, 0, -236), "Title", limit=30),
-        input_field("PasswordInput", offset(0.5, 1, 400, 60, 0, -306), "Password (optional)", limit=22, password=True),
-        toggle("NoKillsToggle", offset(0.5, 1, 400, 52, 0, -372), "No kills"),
+        input_field("TitleInput", offset(0.5, 1, 400, 56, 0, -222), "Title", limit=30),
+        input_field("PasswordInput", offset(0.5, 1, 400, 56, 0, -286), "Password (optional)", limit=22, password=True),
+        toggle("NoKillsToggle", offset(0.5, 1, 400, 48, 0, -344), "No kills"),
     ], PANEL)
     bottom = [
         button("BackBtn", offset(0, 0, 240, 72, 30, 30), "BACK", t, "OnBackButtonClick", GREY),
@@ -401,7 +400,7 @@ def main_menu():
         mesh("Top", (0, 0.32, 0), (1.3, 0.03, 1.3), "Cylinder", "#FFFFFF"),
         {"name": "Rooster", "template": "RoosterModel", "position": [0, 0.35, 0], "rotation": [0, 25, 0]},
     ]}
-    title3d = {"name": "Title3D", "position": [0, 2.75, 0.2], "components": [
+    title3d = {"name": "Title3D", "position": [0, 2.45, 0.2], "components": [
         {"type": "TextLabel3D", "text": "<b>ROOST</b>", "characterSize": 0.5, "color": "#FFFFFF"}]}
     poses = {"name": "CameraPoses", "children": [
         marker("Main", (0, 1.55, 5.2), (8, 180, 0)), marker("Rooms", (3.2, 2.6, 7.5), (14, 200, 0)),
