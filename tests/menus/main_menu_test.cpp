@@ -90,7 +90,7 @@ TEST(MainMenu, QuickPlayButtonsGoOnlineAndMeetInOneRoom) {
   test::RelayThread relay;
   std::string error;
   ASSERT_TRUE(relay.Start(&error)) << error;
-  MenuGame ann({.nick = "Ann"}), bob({.nick = "Bob"});
+  MenuGame ann(test::MenuGameOptions::Named("Ann")), bob(test::MenuGameOptions::Named("Bob"));
   for (MenuGame* g : {&ann, &bob}) {
     g->UseRelay(relay.port());
     g->session().SetOfflineMode(true);

@@ -10,7 +10,7 @@ using roost::test::MenuGame;
 
 TEST(SceneFlow, TheSplashMovesOnAtTheFirstTouchOrAfterThreeSeconds) {
   {
-    MenuGame g({.scene = "Splash"});
+    MenuGame g(test::MenuGameOptions::InScene("Splash"));
     g.Frames(10);
     EXPECT_EQ(g.scene(), "Splash");
     ui::TapAt(*g.ctx, vec2(300, 300));
@@ -18,14 +18,14 @@ TEST(SceneFlow, TheSplashMovesOnAtTheFirstTouchOrAfterThreeSeconds) {
     EXPECT_EQ(g.scene(), "MainMenu") << "a tap anywhere loads the menu at once";
   }
   {
-    MenuGame g({.scene = "Splash"});
+    MenuGame g(test::MenuGameOptions::InScene("Splash"));
     g.ctx->Get<Input>().MoveMouse(vec2(50, 50));
     g.ctx->Get<Input>().PressMouse(0);
     g.Frames(2);
     EXPECT_EQ(g.scene(), "MainMenu") << "so does a mouse press";
   }
   {
-    MenuGame g({.scene = "Splash"});
+    MenuGame g(test::MenuGameOptions::InScene("Splash"));
     g.ctx->StepSeconds(2.8f);
     EXPECT_EQ(g.scene(), "Splash");
     g.ctx->StepSeconds(0.4f);
@@ -37,7 +37,7 @@ TEST(SceneFlow, TheSplashMovesOnAtTheFirstTouchOrAfterThreeSeconds) {
 
 TEST(SceneFlow, ALongStoredNameIsCutTo13AtMenuStart) {
   const std::string twenty = "ABCDEFGHIJKLMNOPQRST";
-  MenuGame g({.storedName = twenty});
+  MenuGame g(test::MenuGameOptions::Storing(twenty));
   ContextScope s(*g.ctx);
   EXPECT_EQ(Prefs().GetString(prefkey::PlayerName), "ABCDEFGHIJKLM");
   EXPECT_EQ(g.Get<InputField>("MainMenu/NameBar/PlayerNameInput")->text, "ABCDEFGHIJKLM");

@@ -46,7 +46,7 @@ TEST(FrameRateDisplay, ShowsRateAndPingOnlyInDevelopmentBuilds) {
     EXPECT_FALSE(d->enabled());
     EXPECT_EQ(g.Find("FrameRateCanvas"), nullptr);
   }
-  MenuGame g({.dev = true});
+  MenuGame g(test::MenuGameOptions::Dev());
   FrameRateDisplay* d = g.Get<FrameRateDisplay>("MenuServices");
   g.ctx->StepSeconds(1.1f, 1.0f / 30.0f);
   ASSERT_NE(d->rateLabel(), nullptr);

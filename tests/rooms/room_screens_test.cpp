@@ -160,11 +160,17 @@ TEST(GameCreation, TheRoomTakesTheModeFlagsTitleAndPlaces) {
     MenuGame g;
     ASSERT_TRUE(g.Tap("MainMenu/OfflineBtn"));
     g.Frames(2);
-    if (*c.modeButton) ASSERT_TRUE(g.Tap(kCreate + "ModeMenu/" + c.modeButton));
+    if (*c.modeButton) {
+      ASSERT_TRUE(g.Tap(kCreate + "ModeMenu/" + c.modeButton));
+    }
     EXPECT_EQ(g.TextOf(kCreate + "OptionsPanel/ModeName"), Name(c.wantMode));
     EXPECT_EQ(g.Shown(kCreate + "OptionsPanel/NoKillsToggle"), c.noKillsShown);
-    if (!c.title.empty()) ASSERT_TRUE(g.Type(kCreate + "OptionsPanel/TitleInput", c.title));
-    if (c.tapNoKills) ASSERT_TRUE(g.Tap(kCreate + "OptionsPanel/NoKillsToggle"));
+    if (!c.title.empty()) {
+      ASSERT_TRUE(g.Type(kCreate + "OptionsPanel/TitleInput", c.title));
+    }
+    if (c.tapNoKills) {
+      ASSERT_TRUE(g.Tap(kCreate + "OptionsPanel/NoKillsToggle"));
+    }
     ASSERT_TRUE(g.Tap(kCreate + "OptionsPanel/MinusBtn"));
     ASSERT_TRUE(g.Tap(kCreate + "CreateBtn"));
     g.Frames(10);
@@ -218,7 +224,7 @@ TEST(RoomBrowserOnline, AWrongPasswordKeepsThePanelOpenAndTheRightOneJoins) {
   test::RelayThread relay;
   std::string error;
   ASSERT_TRUE(relay.Start(&error)) << error;
-  MenuGame host({.nick = "Host"}), guest({.nick = "Guest"});
+  MenuGame host(test::MenuGameOptions::Named("Host")), guest(test::MenuGameOptions::Named("Guest"));
   std::vector<MenuGame*> both{&host, &guest};
   for (MenuGame* g : both) g->UseRelay(relay.port());
 

@@ -29,6 +29,11 @@ struct MenuGameOptions {
   bool dev = false;
   // Stored before the scene starts (the menu reads it at start).
   std::string storedName;
+
+  static MenuGameOptions Named(std::string n) { return {.nick = std::move(n), .scene = "MainMenu", .dev = false, .storedName = ""}; }
+  static MenuGameOptions InScene(std::string s) { return {.nick = "Tester", .scene = std::move(s), .dev = false, .storedName = ""}; }
+  static MenuGameOptions Dev() { return {.nick = "Tester", .scene = "MainMenu", .dev = true, .storedName = ""}; }
+  static MenuGameOptions Storing(std::string name) { return {.nick = "Tester", .scene = "MainMenu", .dev = false, .storedName = std::move(name)}; }
 };
 
 struct MenuGame {
