@@ -43,7 +43,8 @@ int ParseAppOptions(int argc, char** argv, AppOptions& out) {
   app.add_flag("--offline", out.offline, "Go straight into an offline match of --mode on --map");
   app.add_flag("--online", out.online, "Quick play of --mode through the relay (a new room on --map when none fits)")
       ->excludes("--offline");
-  app.add_option("--relay", out.relay, "The relay online play goes through, HOST[:PORT]")->capture_default_str();
+  app.add_option("--relay,--server", out.relay, "The relay online play goes through, HOST[:PORT]")
+      ->capture_default_str();
   app.add_option("--mode", out.mode, "Match mode for --offline and --online")->check(CLI::IsMember(modes))->capture_default_str();
   app.add_option("--map", out.map, "Map for --offline, and for a room --online creates")->check(CLI::IsMember(maps))->capture_default_str();
   try {

@@ -11,7 +11,7 @@ struct AppOptions {
   long frames = 0;       // 0: no frame limit
   std::string dataDir;   // empty: the default below
   std::string contentDir;
-  std::string scene = "Start";
+  std::string scene = "Splash";
   std::string logLevel = "info";
   bool dev = false;  // the development flag for this run
   int width = 1280;

@@ -112,7 +112,10 @@ int main(int argc, char** argv) {
     if (colon != std::string::npos) settings.relayPort = std::atoi(opt.relay.c_str() + colon + 1);
   }
   ctx.Instantiate("GameManagers");
-  if (!ctx.scenes().LoadScene(opt.scene)) return 1;
+  // A match started from the command line waits in the plain start scene: the
+  // splash would move on to the main menu, which leaves the service.
+  const bool direct = opt.offline || opt.online;
+  if (!ctx.scenes().LoadScene(direct ? std::string("Start") : opt.scene)) return 1;
   if (opt.offline) {
     ctx.StepFrames(2);  // the catalogue prepares itself
     if (!roost::StartOfflineMatch(ctx, *roost::ParseGameMode(opt.mode), *roost::ParseMapID(opt.map))) return 1;

@@ -2,6 +2,7 @@
 
 #include "core/game_settings.h"
 #include "character/character_types.h"
+#include "menus/menus_types.h"
 #include "rooms/rooms_types.h"
 #include "platform/analytics/analytics.h"
 #include "platform/audio/audio_system.h"
@@ -32,6 +33,7 @@ void RegisterAllTypes() {
   RegisterUiTypes();
   RegisterCharacterTypes();
   RegisterRoomsTypes();
+  RegisterMenusTypes();
 }
 
 void BootGame(Context& ctx, const GameBootOptions& options) {

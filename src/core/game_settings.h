@@ -14,6 +14,9 @@ struct GameSettings {
   std::string leaderboardId = "roost_experience";
   std::string gameUrlAndroid = "https://play.google.com/store/apps/details?id=games.roost";
   std::string gameUrlIOS = "https://apps.apple.com/app/roost";
+  // The main menu's outside pages.
+  std::string socialPageUrl = "https://www.youtube.com/@roostgame";
+  std::string socialPage2Url = "https://discord.gg/roostgame";
   // The room relay online play goes through.
   std::string relayHost = "127.0.0.1";
   int relayPort = 5055;

@@ -275,6 +275,9 @@ void GameController::OnClickPlayAgain() {
 
 void GameController::OnPlayerConnected(MatchCharacter* otherPlayer) {
   if (!otherPlayer) return;
+  // Both sides of a meeting say so: the players already here and the one
+  // who just came in.
+  if (!otherPlayer->isMine()) context().log().Info("Met " + otherPlayer->playerInfo.name + " in the match");
   events().PlayerJoined.Raise(otherPlayer);
   // Every announcing character is listed, the local one too (so AllPlayers
   // holds it twice; the counts that matter use the de-duplicated list).

@@ -169,5 +169,5 @@ TEST(ResultTables, ABattleRoyaleWithoutSurvivorsShowsNobodyThenGoesToTheMenu) {
   ASSERT_TRUE(table && table->isShown());
   EXPECT_EQ(table->winnerLabel->text, "Nobody O_o");
   g.ctx->StepSeconds(3.0f);
-  EXPECT_EQ(g.ctx->scenes().activeSceneName(), "Start");
+  EXPECT_EQ(g.ctx->scenes().activeSceneName(), "MainMenu");
 }

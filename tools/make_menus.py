@@ -1,0 +1,482 @@
+#!/usr/bin/env python3
+"""Writes the splash and menu scenes and the menu's row templates.
+
+    content/scenes/Splash.json       the start-up splash
+    content/scenes/MainMenu.json     the menu: managers, camera, the rooster
+                                     on its stand, and every screen
+    content/templates/AvaibleRoomRow.json, MapItemButton.json
+
+The interface is laid out against a 1280 x 720 reference matched by height:
+every screen keeps its vertical layout from a wide phone in landscape to a
+desktop window, and the columns anchored to the sides move apart. The output is ordinary scene JSON; the game
+never runs this tool.
+
+    tools/make_menus.py
+"""
+import json
+import os
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SCENES = os.path.join(ROOT, "content", "scenes")
+TEMPLATES = os.path.join(ROOT, "content", "templates")
+
+# Palette.
+SKY = "#9FD3F5"
+PANEL = "#1E2A3ACC"
+PANEL_SOLID = "#1E2A3A"
+ROW = "#2C3E55"
+ACCENT = "#FFC23D"   # quick play, create
+GREEN = "#5CC46A"
+BLUE = "#4A9BE8"
+RED = "#E8574A"
+GREY = "#8A97A8"
+WHITE = "#FFFFFF"
+DARK = "#1A1A1A"
+UPPER_LEFT, UPPER_CENTER, MIDDLE_LEFT, MIDDLE_CENTER, MIDDLE_RIGHT = 0, 1, 3, 4, 5
+
+
+# ---- interface helpers ---------------------------------------------------------
+
+def rect(a_min, a_max, pivot=(0.5, 0.5), pos=(0, 0), size=(0, 0)):
+    return {"type": "RectTransform", "anchorMin": list(a_min), "anchorMax": list(a_max), "pivot": list(pivot),
+            "anchoredPosition": list(pos), "sizeDelta": list(size)}
+
+
+def el(name, rt, comps=(), children=(), active=True):
+    o = {"name": name, "layer": "UI", "components": [rt] + list(comps)}
+    if children:
+        o["children"] = list(children)
+    if not active:
+        o["active"] = False
+    return o
+
+
+def at(x, y, w, h, px=None, py=None):
+    """A fixed-size element whose pivot sits at (x, y) of its parent."""
+    return rect((x, y), (x, y), (x if px is None else px, y if py is None else py), (0, 0), (w, h))
+
+
+def offset(x, y, w, h, dx, dy):
+    return rect((x, y), (x, y), (x, y), (dx, dy), (w, h))
+
+
+def stretch(left=0, right=0, top=0, bottom=0):
+    return rect((0, 0), (1, 1), (0.5, 0.5), ((left - right) / 2, (bottom - top) / 2), (-(left + right), -(top + bottom)))
+
+
+def image(color, raycast=True, sprite=None):
+    c = {"type": "Image", "color": color}
+    if not raycast:
+        c["raycastTarget"] = False
+    if sprite:
+        c["sprite"] = sprite
+    return c
+
+
+def text(s, size=28, align=MIDDLE_CENTER, color=WHITE, bold=False, wrap=True):
+    c = {"type": "Text", "text": s, "fontSize": size, "alignment": align, "color": color, "raycastTarget": False}
+    if bold:
+        c["bold"] = True
+    if not wrap:
+        c["wrap"] = False
+    return c
+
+
+def label(name, rt, s, size=28, align=MIDDLE_CENTER, color=WHITE, bold=False, active=True):
+    return el(name, rt, [text(s, size, align, color, bold)], active=active)
+
+
+def button(name, rt, caption, target, method, color=BLUE, size=30, text_color=WHITE, active=True, extra=()):
+    call = {"method": method}
+    if target:
+        call["target"] = target
+    return el(name, rt, [image(color), {"type": "Button", "onClick": [call]}],
+              [el("Shadow", rect((0, 0), (1, 0), (0.5, 1), (0, 0), (0, 6)), [image("#00000055", raycast=False)]),
+               label("Label", stretch(8, 8, 2, 2), caption, size, MIDDLE_CENTER, text_color, bold=True)] + list(extra),
+              active=active)
+
+
+def toggle(name, rt, caption, on=False, active=True, plate="#00000000"):
+    return el(name, rt, [image(plate), {"type": "Toggle", "isOn": on, "graphic": "./Box/Check"}],
+              [el("Box", at(0, 0.5, 44, 44, 0, 0.5), [image(WHITE, raycast=False)],
+                  [el("Check", at(0.5, 0.5, 28, 28), [image(GREEN, raycast=False)])]),
+               label("Label", rect((0, 0), (1, 1), (0, 0.5), (60, 0), (-60, 0)), caption, 28, MIDDLE_LEFT)],
+              active=active)
+
+
+def input_field(name, rt, hint, limit=0, password=False, active=True):
+    f = {"type": "InputField", "textComponent": "./Text", "placeholder": "./Placeholder"}
+    if limit:
+        f["characterLimit"] = limit
+    if password:
+        f["contentType"] = 6
+    return el(name, rt, [image(WHITE), f],
+              [label("Placeholder", stretch(14, 14, 4, 4), hint, 26, MIDDLE_LEFT, GREY),
+               label("Text", stretch(14, 14, 4, 4), "", 26, MIDDLE_LEFT, DARK)], active=active)
+
+
+def panel(name, rt, children, color=PANEL, active=True, comps=()):
+    return el(name, rt, [image(color)] + list(comps), children, active=active)
+
+
+def title(s):
+    return label("Title", rect((0, 1), (1, 1), (0.5, 1), (0, -18), (0, 70)), s, 48, MIDDLE_CENTER, WHITE, bold=True)
+
+
+# ---- world helpers -----------------------------------------------------------------
+
+def mesh(name, pos, scale, m, color, rot=None, outline=True):
+    o = {"name": name, "position": list(pos), "scale": list(scale),
+         "components": [{"type": "MeshRenderer", "mesh": m, "color": color}]}
+    if outline:
+        o["components"][0]["outline"] = True
+    if rot:
+        o["rotation"] = list(rot)
+    return o
+
+
+def marker(name, pos, rot):
+    return {"name": name, "position": list(pos), "rotation": list(rot)}
+
+
+def camera(pos, rot):
+    return {"name": "Main Camera", "tag": "MainCamera", "position": list(pos), "rotation": list(rot),
+            "components": [{"type": "Camera", "fieldOfView": 50, "backgroundColor": SKY}, {"type": "AudioListener"}]}
+
+
+def yard():
+    """The sunny yard behind the menus: lawn, fence, a few crates and trees."""
+    objs = [
+        {"name": "Sun", "rotation": [50, 30, 0],
+         "components": [{"type": "Light", "lightType": 0, "intensity": 1.1, "shadows": True}]},
+        mesh("Ground", (0, 0, 0), (60, 1, 60), "Plane", "#7CC46A", outline=False),
+    ]
+    for i, x in enumerate(range(-12, 13, 3)):
+        objs.append(mesh("Fence%d" % i, (x, 0.6, -7), (0.2, 1.2, 0.2), "Cube", "#F4EBD0"))
+    objs.append(mesh("FenceRail", (0, 0.9, -7), (25, 0.12, 0.08), "Cube", "#F4EBD0"))
+    for i, (x, z) in enumerate([(-6, -4), (6.5, -3.5), (-9, 2), (9, 1.5)]):
+        objs.append(mesh("Trunk%d" % i, (x, 0.9, z), (0.35, 0.9, 0.35), "Cylinder", "#8B5A2B"))
+        objs.append(mesh("Crown%d" % i, (x, 2.4, z), (2.0, 2.0, 2.0), "Sphere", "#3E9B4F"))
+    objs.append(mesh("Crate", (2.3, 0.4, -1.6), (0.8, 0.8, 0.8), "Cube", "#B07A43", rot=(0, 20, 0)))
+    objs.append(mesh("Crate2", (2.9, 0.3, -0.8), (0.6, 0.6, 0.6), "Cube", "#C48B4F", rot=(0, -15, 0)))
+    objs.append(mesh("Barrel", (-2.5, 0.5, -1.8), (0.7, 0.5, 0.7), "Cylinder", "#3C78E8"))
+    return objs
+
+
+def canvas(name, children, comps=(), order=0):
+    return {"name": name, "layer": "UI",
+            "components": [{"type": "Canvas", "sortingOrder": order},
+                           {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [1280, 720],
+                            "matchWidthOrHeight": 1}] + list(comps),
+            "children": children}
+
+
+# ---- the splash ------------------------------------------------------------------------
+
+def splash():
+    ui = canvas("SplashCanvas", [
+        label("Title", at(0.5, 0.72, 900, 150), "ROOST", 120, MIDDLE_CENTER, WHITE, bold=True),
+        label("Subtitle", at(0.5, 0.6, 900, 50), "Roosters. Rockets. Rumble.", 34, MIDDLE_CENTER, "#FFF4C2"),
+        label("Hint", at(0.5, 0.1, 900, 50), "Tap to start", 30, MIDDLE_CENTER, WHITE),
+    ])
+    objs = [camera((0, 1.5, 4.4), (6, 180, 0))] + yard() + [
+        {"name": "Rooster", "template": "RoosterModel", "position": [0, 0, 0.4], "rotation": [0, 25, 0]},
+        {"name": "Splash", "components": [{"type": "DelaySceneLoad", "delayInSeconds": 3, "sceneName": "MainMenu"}]},
+        ui,
+    ]
+    return {"comment": "The start-up splash: the menu follows after 3 s or at the first touch. Written by tools/make_menus.py.",
+            "settings": {"render": {"ambient": "#8FA3B8", "fog": True, "fogColor": SKY, "fogStart": 25, "fogEnd": 80}},
+            "objects": objs}
+
+
+# ---- the menu's screens ------------------------------------------------------------------
+
+S = "MenuCanvas/Screens"
+MAIN = S + "/MainMenu"
+ROOMS = S + "/RoomBrowser"
+CREATE = S + "/GameCreation"
+SETTINGS = S + "/Settings"
+
+
+def main_menu_screen():
+    t = MAIN
+    quick = [
+        button("TeamFightBtn", offset(0, 1, 400, 84, 40, -150), "QUICK PLAY: TEAM FIGHT", t, "OnTeamFightBtn", ACCENT, 27, DARK),
+        button("BattleRoyaleBtn", offset(0, 1, 400, 84, 40, -250), "BATTLE ROYALE", t, "OnBattleRoyaleBtn", ACCENT, 30, DARK),
+        button("MultiplayerBtn", offset(0, 1, 400, 84, 40, -350), "ROOMS", t, "OnMultiplayerBtn", BLUE),
+        button("OfflineBtn", offset(0, 1, 400, 84, 40, -450), "OFFLINE", t, "OnOfflineBtn", GREEN),
+    ]
+    side = [
+        button("ShopBtn", offset(1, 1, 260, 72, -40, -150), "SHOP", t, "OnShopBtn", "#B86BE8"),
+        button("FreeCoinsBtn", offset(1, 1, 260, 72, -40, -236), "FREE COINS", t, "OnFreeCoinsBtn", "#E8A23C"),
+        button("SavedGamesBtn", offset(1, 1, 260, 72, -40, -322), "SAVED GAMES", t, "OnSavedGamesBtn", BLUE),
+        button("MapEditorBtn", offset(1, 1, 260, 72, -40, -408), "MAP EDITOR", t, "OnMapEditorBtn", BLUE),
+        button("SettingsBtn", offset(1, 1, 260, 72, -40, -494), "SETTINGS", t, "OnSettingsBtn", GREY),
+    ]
+    pages = [
+        button("SocialPageBtn", offset(0, 0, 150, 56, 40, 30), "VIDEOS", t, "OnSocialPageBtn", "#D33B3B", 24),
+        button("SocialPage2Btn", offset(0, 0, 150, 56, 200, 30), "CHAT", t, "OnSocialPage2Btn", "#5865F2", 24),
+        button("StorePageBtn", offset(0, 0, 150, 56, 360, 30), "RATE US", t, "OnStorePageBtn", GREEN, 24),
+    ]
+    name = panel("NameBar", offset(0, 1, 440, 70, 40, -40), [
+        label("Caption", rect((0, 0), (0, 1), (0, 0.5), (16, 0), (110, 0)), "Name", 28, MIDDLE_LEFT, "#FFF4C2", bold=True),
+        input_field("PlayerNameInput", rect((0, 0), (1, 1), (0, 0.5), (130, 0), (-146, -16)), "Your name", limit=13),
+    ], PANEL)
+    zone = el("TurnZone", at(0.5, 0.45, 420, 460), [{"type": "ZoneModelRotate", "model": "Stand/Rooster"}])
+    return el("MainMenu", stretch(), [{"type": "MainMenuScreen", "playerNameInput": MAIN + "/NameBar/PlayerNameInput",
+                                       "playerNamePlaceholder": MAIN + "/NameBar/PlayerNameInput/Placeholder",
+                                       "versionLabel": MAIN + "/Version", "cameraPose": "CameraPoses/Main",
+                                       "title3D": "Title3D", "characterModel": "Stand/Rooster"}],
+              [name, zone] + quick + side + pages +
+              [label("Version", offset(1, 0, 300, 40, -30, 20), "v", 22, MIDDLE_RIGHT, WHITE)])
+
+
+def room_browser_screen():
+    t = ROOMS
+    header = el("Header", rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 44)), [image("#00000040", raycast=False)], [
+        label("Name", rect((0, 0), (0.38, 1), (0, 0.5), (16, 0), (0, 0)), "Room", 24, MIDDLE_LEFT, "#FFF4C2", True),
+        label("Mode", rect((0.38, 0), (0.58, 1)), "Mode", 24, MIDDLE_CENTER, "#FFF4C2", True),
+        label("Map", rect((0.58, 0), (0.8, 1)), "Map", 24, MIDDLE_CENTER, "#FFF4C2", True),
+        label("Players", rect((0.8, 0), (1, 1)), "Players", 24, MIDDLE_CENTER, "#FFF4C2", True),
+    ])
+    content = el("Content", rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 0)),
+                 [{"type": "VerticalLayoutGroup", "spacing": 6, "paddingLeft": 6, "paddingRight": 6, "paddingTop": 6,
+                   "childControlHeight": False, "childForceExpandHeight": False},
+                  {"type": "ContentSizeFitter", "verticalFit": 2}])
+    view = el("List", rect((0, 0), (1, 1), (0.5, 0.5), (0, -22), (0, -44)),
+              [image("#00000020"), {"type": "RectMask"},
+               {"type": "ScrollRect", "content": ROOMS + "/ListPanel/List/Content", "horizontal": False}], [content])
+    list_panel = panel("ListPanel", rect((0, 0), (1, 1), (0.5, 0.5), (-130, -6), (-340, -236)), [header, view], PANEL)
+    pager = el("Pager", offset(0.5, 0, 300, 60, -130, 34), [image(PANEL, raycast=False)], [
+        button("PrevBtn", at(0, 0.5, 70, 56, 0, 0.5), "<", t, "PagingPrevious", GREY, 34),
+        label("Page", offset(0.5, 0.5, 60, 56, -40, 0), "1", 30, MIDDLE_RIGHT, WHITE, True),
+        label("Slash", at(0.5, 0.5, 20, 56), "/", 30),
+        label("PageCount", offset(0.5, 0.5, 60, 56, 40, 0), "0", 30, MIDDLE_LEFT, WHITE, True),
+        button("NextBtn", at(1, 0.5, 70, 56, 1, 0.5), ">", t, "PagingNext", GREY, 34),
+    ])
+    side = [
+        button("JoinRandomBtn", offset(1, 1, 260, 72, -30, -110), "JOIN RANDOM", t, "OnJoinRandomBtn", ACCENT, 28, DARK),
+        button("CreateGameBtn", offset(1, 1, 260, 72, -30, -196), "CREATE GAME", t, "OnCreateNewGameBtn", GREEN),
+        button("SavedGamesBtn", offset(1, 1, 260, 72, -30, -282), "SAVED GAMES", t, "OnLoadSavedGameBtn", BLUE),
+        toggle("SandboxToggle", offset(1, 1, 260, 56, -30, -372), "Building on", plate=PANEL),
+        button("BackBtn", offset(1, 0, 260, 72, -30, 30), "BACK", t, "OnBackButtonClick", GREY),
+    ]
+    loading = panel("LoadingPanel", stretch(), [
+        label("Text", at(0.5, 0.55, 800, 80), "Connecting...", 44, MIDDLE_CENTER, WHITE, True),
+        button("CancelBtn", at(0.5, 0.35, 260, 72), "CANCEL", t, "OnCancelConnectingBtn", RED),
+    ], "#101820DD", active=False)
+    fail = panel("FailToJoinWindow", at(0.5, 0.5, 560, 160), [
+        label("Text", stretch(20, 20, 20, 20), "Could not join the room", 34, MIDDLE_CENTER, WHITE, True)],
+        RED, active=False)
+    create_fail = panel("CreationFailedPanel", at(0.5, 0.5, 560, 160), [
+        label("Text", stretch(20, 20, 20, 20), "Could not create the room", 34, MIDDLE_CENTER, WHITE, True)],
+        RED, active=False)
+
+    def legacy(name, caption, input_name):
+        return panel(name, at(0.5, 0.5, 620, 300), [
+            label("Title", offset(0.5, 1, 600, 60, 0, -40), caption, 36, MIDDLE_CENTER, WHITE, True),
+            input_field(input_name, at(0.5, 0.55, 540, 64), "Room name", limit=22),
+            button("CreateBtn", offset(0.5, 0, 240, 64, -130, 50), "CREATE", t, "CreateNewGame", GREEN),
+            button("CancelBtn", offset(0.5, 0, 240, 64, 130, 50), "CANCEL", t, "CancelNewGameCreation", GREY),
+        ], PANEL_SOLID, active=False)
+
+    password = panel("PasswordPanel", at(0.5, 0.5, 640, 330), [
+        label("Title", offset(0.5, 1, 600, 60, 0, -40), "This room is locked", 36, MIDDLE_CENTER, WHITE, True),
+        input_field("PasswordInput", at(0.5, 0.58, 540, 64), "Password", limit=22, password=True),
+        label("Incorrect", at(0.5, 0.38, 540, 40), "Incorrect password", 28, MIDDLE_CENTER, "#FF8A80", True, active=False),
+        button("JoinBtn", offset(0.5, 0, 240, 64, -130, 46), "JOIN", ROOMS + "/PasswordPanel", "OnJoinBtn", GREEN),
+        button("CloseBtn", offset(0.5, 0, 240, 64, 130, 46), "CLOSE", ROOMS + "/PasswordPanel", "CloseWindow", GREY),
+    ], PANEL_SOLID, active=False,
+        comps=[{"type": "EnterPasswordPanel", "passwordInput": ROOMS + "/PasswordPanel/PasswordInput",
+                "incorrectMarker": ROOMS + "/PasswordPanel/Incorrect", "connectionScreen": ROOMS}])
+    log = label("Log", offset(0.5, 1, 900, 36, -130, -80), "", 24, MIDDLE_CENTER, "#FFF4C2")
+    screen = {"type": "GameConnectionScreen", "logLabel": ROOMS + "/Log",
+              "roomListContainer": ROOMS + "/ListPanel/List/Content", "pageLabel": ROOMS + "/Pager/Page",
+              "pageCountLabel": ROOMS + "/Pager/PageCount", "sandboxCompablityToggle": ROOMS + "/SandboxToggle",
+              "loadingPanel": ROOMS + "/LoadingPanel", "failToJoinWindow": ROOMS + "/FailToJoinWindow",
+              "creationFailedPanel": ROOMS + "/CreationFailedPanel",
+              "newGamePanelDeathmatch": ROOMS + "/NewDeathmatchPanel", "newGamePanelTeamFight": ROOMS + "/NewTeamFightPanel",
+              "deathmatchNameInput": ROOMS + "/NewDeathmatchPanel/DeathmatchNameInput",
+              "teamFightNameInput": ROOMS + "/NewTeamFightPanel/TeamFightNameInput",
+              "passwordPanel": ROOMS + "/PasswordPanel", "cameraPose": "CameraPoses/Rooms"}
+    return el("RoomBrowser", stretch(), [image("#00000000", raycast=False), screen],
+              [label("Title", offset(0.5, 1, 900, 60, -130, -36), "ROOMS", 46, MIDDLE_CENTER, WHITE, True), log,
+               list_panel, pager] + side +
+              [legacy("NewDeathmatchPanel", "New deathmatch", "DeathmatchNameInput"),
+               legacy("NewTeamFightPanel", "New team fight", "TeamFightNameInput"),
+               fail, create_fail, password, loading], active=False)
+
+
+MODES = [("PvP", "DEATHMATCH", "OnPvPBtn"), ("TeamFight", "TEAM FIGHT", "OnTeamFightBtn"),
+         ("Sandbox", "SANDBOX", "OnSandboxBtn"), ("Gathering", "GATHERING", "OnGatheringBtn"),
+         ("Maze", "MAZE", "OnMazeBtn"), ("BattleRoyale", "BATTLE ROYALE", "OnBattleRoyaleBtn"),
+         ("BattleRoyaleTeams", "TEAM ROYALE", "OnBattleRoyaleTeamsBtn")]
+
+
+def game_creation_screen():
+    t = CREATE
+    menu_path = CREATE + "/ModeMenu"
+    modes = el("ModeMenu", rect((0, 1), (1, 1), (0.5, 1), (0, -100), (-60, 64)),
+               [{"type": "HorizontalLayoutGroup", "spacing": 8}, {"type": "GameModeSelectionMenu"}],
+               [button(key + "Btn", rect((0, 0), (0, 0)), cap, menu_path, method, BLUE, 20) for key, cap, method in MODES])
+    maps = panel("MapsPanel", rect((0, 0), (0.62, 1), (0, 0.5), (30, -24), (-30, -310)), [
+        label("Caption", rect((0, 1), (1, 1), (0.5, 1), (0, -4), (0, 44)), "Map", 28, MIDDLE_CENTER, "#FFF4C2", True),
+        el("MapList", rect((0, 0), (1, 1), (0.5, 0.5), (0, -24), (-20, -64)),
+           [{"type": "GridLayoutGroup", "cellSize": [230, 150], "spacing": [12, 12], "childAlignment": 1}]),
+    ], PANEL)
+    opts = panel("OptionsPanel", rect((0.62, 0), (1, 1), (0, 0.5), (16, -24), (-46, -310)), [
+        label("ModeCaption", offset(0.5, 1, 400, 40, 0, -30), "Mode", 24, MIDDLE_CENTER, "#FFF4C2"),
+        label("ModeName", offset(0.5, 1, 400, 44, 0, -66), "PvP", 32, MIDDLE_CENTER, WHITE, True),
+        label("PlacesCaption", offset(0.5, 1, 400, 40, 0, -112), "Places", 24, MIDDLE_CENTER, "#FFF4C2"),
+        button("MinusBtn", offset(0.5, 1, 64, 56, -100, -160), "-", t, "MinusUpPlayersCount", GREY, 36),
+        label("PlayersCount", offset(0.5, 1, 100, 56, 0, -160), "10", 38, MIDDLE_CENTER, WHITE, True),
+        button("PlusBtn", offset(0.5, 1, 64, 56, 100, -160), "+", t, "PlusUpPlayersCount", GREY, 36),
+        input_field("TitleInput", offset(0.5, 1, 400, 56, 0, -222), "Title", limit=30),
+        input_field("PasswordInput", offset(0.5, 1, 400, 56, 0, -286), "Password (optional)", limit=22, password=True),
+        toggle("NoKillsToggle", offset(0.5, 1, 400, 48, 0, -344), "No kills"),
+    ], PANEL)
+    bottom = [
+        button("BackBtn", offset(0, 0, 240, 72, 30, 30), "BACK", t, "OnBackButtonClick", GREY),
+        button("MapEditorBtn", offset(0.5, 0, 260, 72, 0, 30), "MAP EDITOR", t, "OnMapEditorBtnClick", BLUE, active=False),
+        button("CreateBtn", offset(1, 0, 300, 72, -30, 30), "CREATE", t, "CreateGameBtnClick", ACCENT, 32, DARK),
+    ]
+    screen = {"type": "GameTypeSelectScreen", "playersCountLabel": CREATE + "/OptionsPanel/PlayersCount",
+              "modeLabel": CREATE + "/OptionsPanel/ModeName", "titleInput": CREATE + "/OptionsPanel/TitleInput",
+              "passwordInput": CREATE + "/OptionsPanel/PasswordInput",
+              "noKillsToggle": CREATE + "/OptionsPanel/NoKillsToggle", "mapListContainer": CREATE + "/MapsPanel/MapList",
+              "modeMenu": menu_path, "mapEditorButton": CREATE + "/MapEditorBtn", "cameraPose": "CameraPoses/Create"}
+    return el("GameCreation", stretch(), [image("#00000000", raycast=False), screen],
+              [label("Title", offset(0.5, 1, 900, 60, 0, -36), "NEW GAME", 46, MIDDLE_CENTER, WHITE, True), modes,
+               maps, opts] + bottom, active=False)
+
+
+def settings_screen():
+    t = SETTINGS
+    names = [("VibroToggle", "Vibration"), ("PostProcessingToggle", "Post-processing"),
+             ("AmbientOcclusionToggle", "Ambient occlusion"), ("LargeInterfaceToggle", "Large interface"),
+             ("ShadowsToggle", "Shadows"), ("LightmapsToggle", "Light maps")]
+    toggles = [toggle(n, offset(0, 1, 420, 56, 40, -90 - 66 * i), cap) for i, (n, cap) in enumerate(names)]
+    cars = [button("CarControl%d" % i, offset(0, 1, 170, 56, 500 + 182 * (i % 2), -300 - 68 * (i // 2)), cap, t,
+                   "OnCarControlBtn", GREY, 22)
+            for i, cap in enumerate(["ARROWS", "TILT", "JOYSTICK", "WHEEL"])]
+    body = panel("Panel", at(0.5, 0.47, 920, 520), toggles + [
+        label("NameCaption", offset(0, 1, 360, 40, 500, -90), "Name", 26, MIDDLE_LEFT, "#FFF4C2", True),
+        input_field("NameInput", offset(0, 1, 360, 60, 500, -140), "Your name", limit=13),
+        label("CarsCaption", offset(0, 1, 360, 40, 500, -246), "Car controls", 26, MIDDLE_LEFT, "#FFF4C2", True),
+    ] + cars, PANEL)
+    screen = {"type": "SettingsScreen"}
+    for n, _ in names:
+        screen[n[0].lower() + n[1:]] = SETTINGS + "/Panel/" + n
+    screen["nameInput"] = SETTINGS + "/Panel/NameInput"
+    screen["cameraPose"] = "CameraPoses/Settings"
+    return el("Settings", stretch(), [image("#00000000", raycast=False), screen],
+              [label("Title", offset(0.5, 1, 900, 60, 0, -36), "SETTINGS", 46, MIDDLE_CENTER, WHITE, True), body,
+               button("BackBtn", offset(0, 0, 240, 72, 30, 30), "BACK", t, "OnBackButtonClick", GREY)], active=False)
+
+
+def main_menu():
+    screens = el("Screens", stretch(), [], [main_menu_screen(), room_browser_screen(), game_creation_screen(),
+                                            settings_screen()])
+    overlay = [
+        panel("GlobalLoading", stretch(), [label("Text", at(0.5, 0.5, 800, 80), "Loading...", 44, MIDDLE_CENTER,
+                                                 WHITE, True)], "#101820DD", active=False),
+        panel("NotEnoughMoney", at(0.5, 0.5, 560, 160), [label("Text", stretch(20, 20, 20, 20), "Not enough coins",
+                                                               34, MIDDLE_CENTER, WHITE, True)], RED, active=False),
+        el("MessageLine", offset(0.5, 0, 900, 48, 0, 110), [text("", 30, MIDDLE_CENTER, "#FFF4C2", True),
+                                                           {"type": "GameMessageLogger", "label": "MenuCanvas/MessageLine"}]),
+        panel("LoadingWindow", stretch(), [
+            label("Title", at(0.5, 0.6, 900, 140), "ROOST", 110, MIDDLE_CENTER, WHITE, True),
+            label("Percent", at(0.5, 0.4, 400, 60), "{0}%", 40, MIDDLE_CENTER, "#FFF4C2"),
+        ], "#2E6FB0", active=False),
+    ]
+    ui = canvas("MenuCanvas", [screens] + overlay, comps=[
+        {"type": "ScreenManager", "mainMenuScreen": MAIN, "gameConnectionScreen": ROOMS,
+         "gameTypeSelectScreen": CREATE, "settingsScreen": SETTINGS, "loading": "MenuCanvas/GlobalLoading",
+         "notEnoughMoneyPanel": "MenuCanvas/NotEnoughMoney"},
+        {"type": "LoadingScene", "loadingWindow": "MenuCanvas/LoadingWindow",
+         "percentLabel": "MenuCanvas/LoadingWindow/Percent", "menuRoot": "MenuCanvas/Screens"}])
+    stand = {"name": "Stand", "position": [0, 0, 0.6], "children": [
+        mesh("Base", (0, 0.15, 0), (1.6, 0.15, 1.6), "Cylinder", "#FFC23D"),
+        mesh("Top", (0, 0.32, 0), (1.3, 0.03, 1.3), "Cylinder", "#FFFFFF"),
+        {"name": "Rooster", "template": "RoosterModel", "position": [0, 0.35, 0], "rotation": [0, 25, 0]},
+    ]}
+    title3d = {"name": "Title3D", "position": [0, 2.45, 0.2], "components": [
+        {"type": "TextLabel3D", "text": "<b>ROOST</b>", "characterSize": 0.5, "color": "#FFFFFF"}]}
+    poses = {"name": "CameraPoses", "children": [
+        marker("Main", (0, 1.55, 5.2), (8, 180, 0)), marker("Rooms", (3.2, 2.6, 7.5), (14, 200, 0)),
+        marker("Create", (-3.2, 2.6, 7.5), (14, 160, 0)), marker("Settings", (0, 3.6, 8.5), (20, 180, 0))]}
+    objs = [{"name": "GameManagers", "template": "GameManagers"}, camera((0, 1.55, 5.2), (8, 180, 0))] + yard() + [
+        stand, title3d, poses,
+        {"name": "MenuServices", "components": [{"type": "QuitOnEscape"}, {"type": "FrameRateDisplay"}]},
+        ui]
+    return {"comment": "The main menu: the managers kept across scenes, the menu camera, a rooster on its stand and "
+                       "every menu screen. Written by tools/make_menus.py.",
+            "settings": {"render": {"ambient": "#8FA3B8", "fog": True, "fogColor": SKY, "fogStart": 25, "fogEnd": 80}},
+            "objects": objs}
+
+
+# ---- row templates ------------------------------------------------------------------------
+
+def room_row():
+    o = el("AvaibleRoomRow", rect((0, 1), (0, 1), (0.5, 1), (0, 0), (100, 50)),
+           [image(ROW), {"type": "Button"}, {"type": "LayoutElement", "preferredHeight": 50},
+            {"type": "AvaibleRoomRowItem", "roomNameLabel": "Name", "maxPlayersLabel": "Players/Max",
+             "currentPlayersLabel": "Players/Current", "modeLabel": "Mode", "mapTitleLabel": "Map",
+             "mapIcon": "MapIcon", "lockImage": "Lock", "button": "."}],
+           [el("Lock", at(0, 0.5, 30, 30, 0, 0.5), [image(ACCENT, raycast=False)],
+               [label("Glyph", stretch(), "#", 22, MIDDLE_CENTER, DARK, True)]),
+            label("Name", rect((0, 0), (0.38, 1), (0, 0.5), (44, 0), (-44, 0)), "", 24, MIDDLE_LEFT, WHITE, True),
+            label("Mode", rect((0.38, 0), (0.58, 1)), "", 22, MIDDLE_CENTER),
+            el("MapIcon", rect((0.58, 0.15), (0.58, 0.85), (0, 0.5), (6, 0), (34, 0)), [image(GREEN, raycast=False)]),
+            label("Map", rect((0.58, 0), (0.8, 1), (0.5, 0.5), (20, 0), (-40, 0)), "", 22, MIDDLE_CENTER),
+            el("Players", rect((0.8, 0), (1, 1)), [], [
+                label("Current", rect((0, 0), (0.5, 1), (1, 0.5), (-10, 0), (-10, 0)), "", 24, MIDDLE_RIGHT, WHITE, True),
+                label("Slash", at(0.5, 0.5, 20, 40), "/", 24),
+                label("Max", rect((0.5, 0), (1, 1), (0, 0.5), (10, 0), (-10, 0)), "", 24, MIDDLE_LEFT)])])
+    o["comment"] = "One room of the room browser. Written by tools/make_menus.py."
+    return o
+
+
+def map_button():
+    o = el("MapItemButton", at(0, 1, 230, 150),
+           [image(ROW), {"type": "Button"},
+            {"type": "MapItemButton", "icon": "Icon", "nameLabel": "Name", "selectionMarker": "Selected", "button": "."}],
+           [el("Selected", stretch(-5, -5, -5, -5), [image(ACCENT, raycast=False)], active=False),
+            el("Back", stretch(), [image(ROW, raycast=False)]),
+            el("Icon", rect((0, 0.3), (1, 1), (0.5, 0.5), (0, -4), (-16, -12)), [image("#6FB7E8", raycast=False)]),
+            label("Name", rect((0, 0), (1, 0.3)), "", 22, MIDDLE_CENTER, WHITE, True)])
+    o["comment"] = "One map of the game-creation screen. Written by tools/make_menus.py."
+    return o
+
+
+def resolve(obj, path):
+    """Turns "./Child/Path" references into paths the loader resolves: from
+    the scene's roots, or from a template's root."""
+    for c in obj.get("components", []):
+        for k, v in c.items():
+            if isinstance(v, str) and v.startswith("./"):
+                c[k] = (path + "/" if path else "") + v[2:]
+    for child in obj.get("children", []):
+        resolve(child, (path + "/" if path else "") + child["name"])
+
+
+def write(path, doc):
+    if "objects" in doc:
+        for o in doc["objects"]:
+            resolve(o, o["name"])
+    else:
+        resolve(doc, "")
+    with open(path, "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+
+
+def main():
+    write(os.path.join(SCENES, "Splash.json"), splash())
+    write(os.path.join(SCENES, "MainMenu.json"), main_menu())
+    write(os.path.join(TEMPLATES, "AvaibleRoomRow.json"), room_row())
+    write(os.path.join(TEMPLATES, "MapItemButton.json"), map_button())
+
+
+if __name__ == "__main__":
+    main()
