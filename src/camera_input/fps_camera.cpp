@@ -134,6 +134,9 @@ void FPSCamera::OnRotationStarted() {
   if (!m) return;
   initAngles = vec3(0.0f, m->transform().eulerAngles().y, 0.0f);
   camInitAng = initAngles.y;
+  GameInputController* in = GameInputController::instance();
+  moveOffset = in ? vec3(in->moveOffset, 0.0f) : vec3(0.0f);
+  appliedYaw_ = moveOffset.x;
   allowUpdate = true;
 }
 
@@ -146,7 +149,11 @@ void FPSCamera::LateUpdate() {
   const vec3 target(in->moveOffset.x, in->moveOffset.y, 0.0f);
   moveOffset = mathf::SmoothDamp(moveOffset, target, moveVel_, isInSniperMode ? sniperSmoothTime : normalSmoothTime,
                                  dt);
-  m->transform().SetLocalEulerAngles(vec3(0.0f, initAngles.y + moveOffset.x, 0.0f));
+  // The body turns by the change of the look offset, so a respawn or a
+  // teleport that faces the character somewhere new is kept.
+  const float turn = moveOffset.x - appliedYaw_;
+  appliedYaw_ = moveOffset.x;
+  if (turn != 0.0f) m->transform().SetLocalEulerAngles(vec3(0.0f, m->transform().localEulerAngles().y + turn, 0.0f));
   m->SetSpinePitch(-moveOffset.y);
   UpdateMotion(*m, dt);
   UpdateAim(*m, dt);

@@ -73,6 +73,7 @@ class FPSCamera : public BaseCamera {
   void ResetAim(CharacterMotor& m);
   Camera* cam() const;
   vec3 moveVel_{0.0f};
+  float appliedYaw_ = 0.0f;
   float bobTime_ = 0.0f, motionBlend_ = 0.0f, blockedBlend_ = 0.0f, sideLean_ = 0.0f, noiseTimer_ = 0.0f;
   float fallTilt_ = 0.0f, landingOffsetY_ = 0.0f;
   bool wasGrounded_ = true;

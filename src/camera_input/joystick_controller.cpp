@@ -72,8 +72,12 @@ bool JoystickController::DoesContainPoint(vec2 p) {
 void JoystickController::Update() {
   Input& in = context().Get<Input>();
   if (!isActive) {
-    // A phone's stick rests at zero; a desktop steers with the keys.
-    Send(in.touchSupported() ? vec2(0.0f) : vec2(in.GetAxisRaw("Horizontal"), in.GetAxisRaw("Vertical")));
+    // A phone's stick rests at zero; a desktop steers with the keys. Zero is
+    // sent once when the keys let go, so a bot or a script steering the
+    // character directly is not overwritten every frame.
+    const vec2 keys = in.touchSupported() ? vec2(0.0f) : vec2(in.GetAxisRaw("Horizontal"), in.GetAxisRaw("Vertical"));
+    if (keys != vec2(0.0f) || lastKeys_ != vec2(0.0f)) Send(keys);
+    lastKeys_ = keys;
     return;
   }
   if (in.touchSupported()) {

@@ -36,6 +36,7 @@ class JoystickController : public Component, public IPointerDownHandler, public 
 
  private:
   void Send(vec2 v);
+  vec2 lastKeys_{0.0f};
   void PlaceGraphic(GameObject* g, vec2 screenPoint);
 };
 
