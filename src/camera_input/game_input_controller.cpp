@@ -135,7 +135,9 @@ void GameInputController::UpdateLook() {
   }
   prevTouchPos = curTouchPos;
   if (fingerId == kLockedMouseTrack) {
-    lockedPointer_ += in.mouseDelta() * mouseLookScale;
+    // The frame that captured the pointer still carries the movement that
+    // brought it there.
+    if (context().time().frameCount != capturedFrame_) lockedPointer_ += in.mouseDelta() * mouseLookScale;
     curTouchPos = vec3(lockedPointer_, 0.0f);
   } else if (in.touchSupported()) {
     const Touch* t = in.FindTouch(fingerId);
@@ -299,6 +301,7 @@ void GameInputController::CaptureCursor(bool on) {
   if (on) {
     if (fingerId >= 0) StopTracking();
     lockedPointer_ = vec2(0.0f);
+    capturedFrame_ = context().time().frameCount;
     BeginTracking(kLockedMouseTrack, lockedPointer_);
   } else {
     if (fingerId == kLockedMouseTrack) {

@@ -7,6 +7,8 @@
 // mouse: a click into the look area captures the pointer and the mouse then
 // steers the view until Esc, the pause button or a panel frees it.
 
+#include <cstdint>
+
 #include "camera_input/joystick_listener.h"
 #include "core/identifiers.h"
 #include "platform/engine/component.h"
@@ -109,6 +111,7 @@ class GameInputController : public Component, public IJoystickListener {
   Sequence HoldToFly();
   int finishSub_ = -1;
   vec2 lockedPointer_{0.0f};
+  int64_t capturedFrame_ = -1;
   bool lookedFromMouse_ = false;
   SequenceHandle holdToFly_{};
 };
