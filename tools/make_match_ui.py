@@ -484,7 +484,7 @@ def controls():
               [label("Label", "JUMP", 48, WHITE, MC, True, en="JUMP", ru="ПРЫЖОК", **STRETCH)],
               amin=(1, 0), pivot=(0.5, 0.5), pos=(-150, 170), size=(220, 220))
     ammo = box("AmmoRow", PANEL, [label("Value", "0", 56, GOLD, MC, True, **STRETCH)],
-               amin=(1, 0), pivot=(0.5, 0.5), pos=(-330, 600), size=(200, 80))
+               amin=(1, 0), pivot=(0.5, 0.5), pos=(-370, 600), size=(200, 80))
 
     def grenade_row(name, caption, y):
         return box(name, PANEL, [label("Caption", caption, 30, GREY, ML, True, amin=(0, 0), amax=(0.6, 1),

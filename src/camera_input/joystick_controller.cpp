@@ -25,6 +25,7 @@ void JoystickController::Start() {
   // stick is a direction pad at full speed, whatever the screen.
   k0 = 1.0f;
   if (joystickRect) joystickRect->SetActive(false);
+  if (joystickPoint) joystickPoint->SetActive(false);
 }
 
 void JoystickController::OnPointerDown(PointerEventData&) { OnTouchDown(); }
@@ -49,6 +50,7 @@ void JoystickController::OnTouchDown() {
     joystickRect->SetActive(true);
     PlaceGraphic(joystickRect, touchStartPos);
   }
+  if (joystickPoint) joystickPoint->SetActive(true);
   PlaceGraphic(joystickPoint, touchStartPos);
 }
 
@@ -62,6 +64,7 @@ void JoystickController::StopActions() {
   Send(vec2(0.0f));
   PlaceGraphic(joystickPoint, touchStartPos);
   if (joystickRect) joystickRect->SetActive(false);
+  if (joystickPoint) joystickPoint->SetActive(false);
 }
 
 bool JoystickController::DoesContainPoint(vec2 p) {
