@@ -440,6 +440,176 @@ def battle_royale_table():
         [table], "The battle-royale result: the last one standing."))
 
 
+# ---- the game window ----------------------------------------------------------------------
+
+CLEAR = "#00000000"
+KEY = "#FFFFFF26"
+
+
+def trigger(down, up=None, target="."):
+    c = {"type": "EventTrigger", "pointerDown": [{"target": target, "method": down}]}
+    if up:
+        c["pointerUp"] = [{"target": target, "method": up}]
+    return c
+
+
+def round_button(name, caption, method, color, pos, size=(210, 210), amin=(1, 0), font=44, active=True, en=None,
+                 ru=None):
+    return button(name, caption, ".", method, color, size=size, pos=pos, amin=amin, pivot=(0.5, 0.5), font=font,
+                  active=active, en=en, ru=ru)
+
+
+def vehicle_panel(name):
+    return el(name, [], [
+        round_button("Leave", "OUT", "LeaveCarBtnClick", SLATE, (-200, 200), en="OUT", ru="ВЫЙТИ"),
+    ], active=False, **STRETCH)
+
+
+def controls():
+    """The on-foot controls: the look area over the right side, the floating
+    stick on the left, and the buttons on top of both."""
+    stick = el("JoystickArea", [image(CLEAR, raycast=True), {"type": "JoystickController",
+                                                           "joystickRect": "MainUI/PlayerControls/JoystickArea/Stick",
+                                                           "joystickPoint": "MainUI/PlayerControls/JoystickArea/Knob"}], [
+        box("Stick", "#FFFFFF30", amin=(0, 0), size=(300, 300), active=False),
+        box("Knob", "#FFFFFF80", amin=(0, 0), size=(130, 130)),
+    ], amin=(0, 0), amax=(0.45, 0.7), size=(0, 0))
+    look = el("LookArea", [image(CLEAR, raycast=True),
+                           trigger("GeneralListenerAreaTouchDown", "GeneralListenerAreaTouchUp")],
+              amin=(0.45, 0), amax=(1, 0.82), size=(0, 0))
+    fire = el("Fire", [{"type": "Image", "color": "#E8453CCC"}, trigger("ShootBtnDown", "ShootBtnUp")],
+              [label("Label", "FIRE", 52, WHITE, MC, True, en="FIRE", ru="ОГОНЬ", **STRETCH)],
+              amin=(1, 0), pivot=(0.5, 0.5), pos=(-330, 420), size=(260, 260))
+    jump = el("Jump", [{"type": "Image", "color": "#3CB371CC"}, trigger("OnJumpBtn", "OnJumpBtnUp")],
+              [label("Label", "JUMP", 48, WHITE, MC, True, en="JUMP", ru="ПРЫЖОК", **STRETCH)],
+              amin=(1, 0), pivot=(0.5, 0.5), pos=(-150, 170), size=(220, 220))
+    ammo = box("AmmoRow", PANEL, [label("Value", "0", 56, GOLD, MC, True, **STRETCH)],
+               amin=(1, 0), pivot=(0.5, 0.5), pos=(-370, 600), size=(200, 80))
+
+    def grenade_row(name, caption, y):
+        return box(name, PANEL, [label("Caption", caption, 30, GREY, ML, True, amin=(0, 0), amax=(0.6, 1),
+                                       pos=(14, 0), size=(-14, 0)),
+                                 label("Value", "0", 40, WHITE, MR, True, amin=(0.6, 0), amax=(1, 1), pos=(-14, 0),
+                                       size=(-14, 0))],
+                   active=False, amin=(1, 0), pivot=(1, 0.5), pos=(-40, y), size=(240, 64))
+
+    return el("PlayerControls", [], [
+        look, stick, fire, jump, ammo,
+        round_button("Grenade", "GREN", "GrenadeThrowBtnClick", SLATE, (-570, 170), size=(170, 170), font=36),
+        round_button("Reload", "R", "ReloadBtnClick", SLATE, (-580, 380), size=(150, 150), font=52),
+        round_button("Sniper", "AIM", "EnterSniperModeBtnClick", SLATE, (-560, 580), size=(150, 150), font=40,
+                     active=False),
+        round_button("CameraMode", "VIEW", "ChangeCameraType", SLATE, (-120, 760), size=(160, 120), font=36),
+        round_button("Jetpack", "JET", "OnJetpackBtnTap", "#D9822B", (-120, 420), size=(150, 150), font=40,
+                     active=False),
+        round_button("GetInCar", "GET IN", "EnterCarBtnClick", GREEN, (-330, 760), size=(220, 120), font=36,
+                     active=False),
+        round_button("Use", "USE", "OnUseButtonClick", GREEN, (-560, 760), size=(180, 120), font=40, active=False),
+        round_button("Inspect", "INSPECT", "OnInspectWeaponButtonClick", SLATE, (-780, 760), size=(200, 100),
+                     font=30, active=False),
+        round_button("Inventory", "ITEMS", "OnInventoryBtn", SLATE, (-790, 170), size=(170, 130), font=34,
+                     active=False),
+        round_button("NextWeapon", ">>", "OnNextWeapon", SLATE, (-150, 600), size=(150, 110), font=44),
+        grenade_row("Grenades", "GRENADE", 900),
+        grenade_row("Smokes", "SMOKE", 830),
+        grenade_row("Molotovs", "FIRE", 760),
+    ], **STRETCH)
+
+
+def aim():
+    cross = box("Crosshair", WHITE, [box("Vertical", WHITE, size=(6, 56))], size=(56, 6))
+    return el("Aim", [], [box("AimSprite", "#CCCCCCAB", size=(16, 16)), cross], size=(80, 80))
+
+
+def top_right():
+    clock = box("Clock", PANEL, [label("Time", "00:00", 60, WHITE, MC, True, **STRETCH)],
+                amin=(1, 1), pivot=(1, 1), pos=(-370, -24), size=(260, 100))
+    pause = button("PauseButton", "II", ".", "OnPause", SLATE, size=(140, 100), pos=(-40, -140), amin=(1, 1),
+                   pivot=(1, 1), font=48)
+    chat = button("ChatButton", "CHAT", ".", "OnWriteChatMeesgeBtn", SLATE, size=(180, 100), pos=(-200, -140),
+                  amin=(1, 1), pivot=(1, 1), font=36, en="CHAT", ru="ЧАТ")
+    health = box("Health", PANEL, [
+        label("Caption", "HP", 40, GREY, ML, True, amin=(0, 0), amax=(0.4, 1), pos=(20, 0), size=(-20, 0)),
+        label("Value", "100", 60, "#8FE36B", MR, True, amin=(0.4, 0), amax=(1, 1), pos=(-20, 0), size=(-20, 0)),
+    ], amin=(0.5, 0), pivot=(0.5, 0), pos=(0, 24), size=(300, 90))
+    return [clock, pause, chat, health]
+
+
+def chat_lines():
+    rows = []
+    for i in range(5):
+        rows.append(box(f"Line{i}", "#00000066", [label("Text", "", 34, WHITE, ML, False, amin=(0, 0), amax=(1, 1),
+                                                        pos=(16, 0), size=(-32, 0))],
+                        active=False, amin=(0, 1), pivot=(0, 1), pos=(0, -i * 52), size=(1000, 48)))
+    return el("ChatLines", [], rows, amin=(0, 1), pivot=(0, 1), pos=(40, -650), size=(1000, 260))
+
+
+def pause_panel():
+    box_ = box("Box", PANEL, [
+        label("Title", "PAUSE", 84, GOLD, MC, True, en="PAUSE", ru="ПАУЗА", amin=(0.5, 1), pivot=(0.5, 1),
+              pos=(0, -30), size=(1200, 110)),
+        label("ControlsTitle", "Keyboard and mouse", 40, GREY, ML, True, en="Keyboard and mouse",
+              ru="Клавиатура и мышь", amin=(0, 1), pivot=(0, 1), pos=(80, -160), size=(1200, 60)),
+        label("Bindings", "", 34, WHITE, UL, False, amin=(0, 1), pivot=(0, 1), pos=(80, -230), size=(1500, 780)),
+        button("Resume", "Continue", ".", "OnPauseExit", GREEN, size=(460, 130), pos=(280, 40), key="continue"),
+        button("Menu", "Menu", ".", "OnMenuButtonClick", SLATE, size=(460, 130), pos=(-280, 40), key="menu"),
+    ], amin=(0.5, 0.5), size=(1700, 1240))
+    return box("PausePanel", DIM, [box_], raycast=True, active=False, **STRETCH)
+
+
+def game_window_parts():
+    connection = box("ConnectionPanel", DIM, [label("Log", "Connecting...", 44, WHITE, MC, False, **STRETCH)],
+                     raycast=True, active=False, **STRETCH)
+    sniper = box("SniperAim", "#00000040", [], active=False, **STRETCH)
+    message = label("Message", "", 52, GOLD, MC, True, amin=(0.5, 1), pivot=(0.5, 1), pos=(0, -420),
+                    size=(1800, 80))
+    inventory = box("Inventory", PANEL, [label("Title", "ITEMS", 60, WHITE, MC, True, en="ITEMS", ru="ПРЕДМЕТЫ",
+                                               amin=(0.5, 1), pivot=(0.5, 1), pos=(0, -20), size=(600, 80))],
+                    raycast=True, active=False, amin=(0.5, 0.5), size=(1400, 800))
+    survival = box("SurvivalEnd", DIM, [label("Title", "GAME OVER", 96, GOLD, MC, True, en="GAME OVER",
+                                              ru="ИГРА ОКОНЧЕНА", **STRETCH)], active=False, **STRETCH)
+    return [sniper, aim(), controls(), vehicle_panel("CarControls"), vehicle_panel("HeliControls"),
+            vehicle_panel("PlaneControls"), vehicle_panel("HorseControls")] + top_right() + [
+        chat_lines(), message, inventory, survival, connection]
+
+
+GAME_WINDOW_FIELDS = {
+    "TopInfoPanel": "MainUI/MatchHud",
+    "PlayerControlsPanel": "MainUI/PlayerControls",
+    "CarControlsPanel": "MainUI/CarControls",
+    "HeliControlsPanel": "MainUI/HeliControls",
+    "PlaneControlsPanel": "MainUI/PlaneControls",
+    "HorseControlsPanel": "MainUI/HorseControls",
+    "PausePanel": "PausePanel",
+    "connectionPanel": "MainUI/ConnectionPanel",
+    "connectionLog": "MainUI/ConnectionPanel/Log",
+    "survivalEndPanel": "MainUI/SurvivalEnd",
+    "sniperAimPanel": "MainUI/SniperAim",
+    "ChatWidget": "MainUI/ChatLines",
+    "playersList": "PlayersList",
+    "ammoCount": "MainUI/PlayerControls/AmmoRow/Value",
+    "grenadesCount": "MainUI/PlayerControls/Grenades/Value",
+    "smokeGrenadesCount": "MainUI/PlayerControls/Smokes/Value",
+    "molotovGrenadesCount": "MainUI/PlayerControls/Molotovs/Value",
+    "timelLabel": "MainUI/Clock/Time",
+    "messageLabel": "MainUI/Message",
+    "healthLabel": "MainUI/Health/Value",
+    "bindingsLabel": "PausePanel/Box/Bindings",
+    "chatLines": [f"MainUI/ChatLines/Line{i}/Text" for i in range(5)],
+    "AimSprite": "MainUI/Aim/AimSprite",
+    "crosshair": "MainUI/Aim/Crosshair",
+    "getInCarButton": "MainUI/PlayerControls/GetInCar",
+    "useButton": "MainUI/PlayerControls/Use",
+    "inspectWeaponButton": "MainUI/PlayerControls/Inspect",
+    "cameraModeBtn": "MainUI/PlayerControls/CameraMode",
+    "jetpackBtn": "MainUI/PlayerControls/Jetpack",
+    "sniperModeBtn": "MainUI/PlayerControls/Sniper",
+    "inventoryButton": "MainUI/PlayerControls/Inventory",
+    "inventaryWidget": "MainUI/Inventory",
+    "gameInputController": ".",
+}
+
+
 # ---- the canvas ---------------------------------------------------------------------------
 
 def canvas():
@@ -450,19 +620,22 @@ def canvas():
         return o
 
     write("MatchCanvas", {
-        "comment": "The interface of a match, in every map: counters, team choice, killer window, players list, "
-                   "result tables.",
+        "comment": "The interface of a match, in every map: the controls, crosshair, clock, chat lines and pause "
+                   "window, counters, team choice, killer window, players list, result tables.",
         "components": [rect(**STRETCH), {"type": "Canvas", "sortingOrder": 10},
                        {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [3000, 1440],
                         "matchWidthOrHeight": 1},
-                       {"type": "MatchWindow", "mainUI": "MainUI", "teamSelectionPanel": "TeamSelectionPanel",
-                        "fragsWidget": "MainUI/MatchHud", "dmFinalTable": "FinalTable",
-                        "teamFightFinalTable": "TeamFightFinalTable",
-                        "captureFlagFinalTable": "CaptureFlagFinalTable",
-                        "battleRoyalePvPFinalTable": "BattleRoyalePvPFinalTable",
-                        "respawnPanel": "RespawnFadePanel"}],
+                       dict({"type": "GameWindow", "mainUI": "MainUI", "teamSelectionPanel": "TeamSelectionPanel",
+                             "fragsWidget": "MainUI/MatchHud", "dmFinalTable": "FinalTable",
+                             "teamFightFinalTable": "TeamFightFinalTable",
+                             "captureFlagFinalTable": "CaptureFlagFinalTable",
+                             "battleRoyalePvPFinalTable": "BattleRoyalePvPFinalTable",
+                             "respawnPanel": "RespawnFadePanel"}, **GAME_WINDOW_FIELDS),
+                       {"type": "GameInputController", "myJoystick": "MainUI/PlayerControls/JoystickArea",
+                        "shootNormalBtn": "MainUI/PlayerControls/Fire",
+                        "sniperModeBtn": "MainUI/PlayerControls/Sniper"}],
         "children": [
-            el("MainUI", [], [part("MatchHud")], **STRETCH),
+            el("MainUI", [], game_window_parts() + [part("MatchHud")], **STRETCH),
             part("RespawnFadePanel", active=False),
             part("BattleRoyaleWaitingPanel"),
             part("TeamSelectionPanel"),
@@ -472,6 +645,7 @@ def canvas():
             part("TeamFightFinalTable"),
             part("CaptureFlagFinalTable"),
             part("BattleRoyalePvPFinalTable"),
+            pause_panel(),
         ],
         # Wiring between the parts.
         "set": [

@@ -2,6 +2,7 @@
 
 #include "core/game_settings.h"
 #include "character/character_types.h"
+#include "hud/hud_types.h"
 #include "menus/menus_types.h"
 #include "rooms/rooms_types.h"
 #include "platform/analytics/analytics.h"
@@ -32,6 +33,7 @@ void RegisterAllTypes() {
   RegisterAudioTypes();
   RegisterUiTypes();
   RegisterCharacterTypes();
+  RegisterHudTypes();
   RegisterRoomsTypes();
   RegisterMenusTypes();
 }

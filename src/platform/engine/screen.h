@@ -9,6 +9,10 @@ struct Screen {
   int height = 720;
   float dpi = 96.0f;
   bool fullScreen = false;
+  // Asked for by the game while the mouse steers the view: the window hides
+  // the pointer and reports only its movement, and the mouse stops standing
+  // in for a finger.
+  bool cursorLocked = false;
 };
 
 }  // namespace roost

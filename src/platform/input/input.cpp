@@ -52,6 +52,11 @@ void Input::TypeText(std::string_view utf8) {
   if (!utf8.empty()) Queue({Ev::Text, 0, vec3(0.0f), std::string(utf8)});
 }
 void Input::MoveMouse(vec2 p) { Queue({Ev::MouseMove, 0, vec3(p, 0.0f)}); }
+void Input::MoveMouseBy(vec2 d) { Queue({Ev::MouseMoveBy, 0, vec3(d, 0.0f)}); }
+
+bool Input::mouseEmulatesTouch() const {
+  return mouseEmulatesTouch_ && !touchSupported_ && !ctx_.screen().cursorLocked;
+}
 void Input::PressMouse(int b) {
   if (Valid(b)) Queue({Ev::MouseDown, b});
 }
@@ -147,6 +152,9 @@ bool Input::Apply(const Event& e) {
         ApplyTouch({Ev::TouchMove, kMouseFingerId, e.v}, true);
       return true;
     }
+    case Ev::MouseMoveBy:
+      mouseDelta_ += vec2(e.v.x, e.v.y);
+      return true;
     case Ev::MouseDown:
       if (!mouseHeld_[e.code]) mouseDown_[e.code] = true;
       mouseHeld_[e.code] = true;

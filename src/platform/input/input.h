@@ -72,7 +72,7 @@ class Input : public EngineSystem {
   // touch instead; the SDL translation switches it on at the first finger.
   bool touchSupported() const { return touchSupported_; }
   void SetTouchSupported(bool on) { touchSupported_ = on; }
-  bool mouseEmulatesTouch() const { return mouseEmulatesTouch_ && !touchSupported_; }
+  bool mouseEmulatesTouch() const;
   void SetMouseEmulatesTouch(bool on) { mouseEmulatesTouch_ = on; }
   bool mousePresent() const { return !touchSupported_; }
 
@@ -97,6 +97,8 @@ class Input : public EngineSystem {
   void TapKey(Key k);
   void TypeText(std::string_view utf8);
   void MoveMouse(vec2 position);
+  // Movement of a captured pointer: adds to the delta, the position stays.
+  void MoveMouseBy(vec2 delta);
   void PressMouse(int button = 0);
   void ReleaseMouse(int button = 0);
   void Scroll(vec2 delta);
@@ -117,7 +119,7 @@ class Input : public EngineSystem {
   void OnFrameStart() override;
 
  private:
-  enum class Ev { KeyDown, KeyUp, Text, MouseMove, MouseDown, MouseUp, Scroll, TouchBegin, TouchMove, TouchEnd,
+  enum class Ev { KeyDown, KeyUp, Text, MouseMove, MouseMoveBy, MouseDown, MouseUp, Scroll, TouchBegin, TouchMove, TouchEnd,
                   TouchCancel, Tilt };
   struct Event {
     Event(Ev t, int c = 0, vec3 value = vec3(0.0f), std::string s = {})

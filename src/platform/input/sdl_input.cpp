@@ -123,6 +123,10 @@ bool FeedSdlEvent(Input& input, const SDL_Event& e, int width, int height) {
       return true;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) return true;  // the fingers come on their own
+      if (SDL_GetRelativeMouseMode()) {
+        input.MoveMouseBy(vec2(static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)));
+        return true;
+      }
       input.MoveMouse(flip(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
       return true;
     case SDL_MOUSEBUTTONDOWN:
@@ -130,7 +134,8 @@ bool FeedSdlEvent(Input& input, const SDL_Event& e, int width, int height) {
       if (e.button.which == SDL_TOUCH_MOUSEID) return true;
       int b = FromSdlButton(e.button.button);
       if (b < 0) return true;
-      input.MoveMouse(flip(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+      if (!SDL_GetRelativeMouseMode())
+        input.MoveMouse(flip(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
       if (e.type == SDL_MOUSEBUTTONDOWN)
         input.PressMouse(b);
       else

@@ -123,6 +123,9 @@ bool Window::RunFrame(float dt) {
   }
   if (ctx.quitRequested()) return false;
 
+  // The game asks for the pointer while the mouse steers the view.
+  if (ctx.screen().cursorLocked != (SDL_GetRelativeMouseMode() == SDL_TRUE))
+    SDL_SetRelativeMouseMode(ctx.screen().cursorLocked ? SDL_TRUE : SDL_FALSE);
   ctx.Step(dt);  // the render system draws the scene at the end of the frame
   if (m.drawUi) m.drawUi(*m.renderer);
   if (!m.screenshotPath.empty() && ctx.time().time + 1e-9 >= m.screenshotTime) m.Shoot();

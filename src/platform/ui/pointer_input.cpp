@@ -25,8 +25,9 @@ void PointerInput::Process() {
   vec2 screen(static_cast<float>(ui_.context().screen().width), static_cast<float>(ui_.context().screen().height));
   ScreenKeyboard& kb = ui_.keyboard();
 
-  // The mouse: hover always, presses from the left button.
-  if (in.mousePresent()) {
+  // The mouse: hover always, presses from the left button; a pointer the
+  // game has captured for looking around presses nothing.
+  if (in.mousePresent() && !ui_.context().screen().cursorLocked) {
     Pointer& p = mouse_;
     p.data.pointerId = PointerEventData::kMousePointerId;
     p.data.delta = in.mousePosition() - p.data.position;

@@ -1,0 +1,147 @@
+#include "camera_input/car_or_player_switcher.h"
+
+#include "camera_input/base_camera.h"
+#include "camera_input/control_contracts.h"
+#include "camera_input/fps_camera.h"
+#include "camera_input/game_input_controller.h"
+#include "camera_input/killer_camera.h"
+#include "camera_input/tps_camera.h"
+#include "character/character_contracts.h"
+#include "character/character_motor.h"
+#include "match/game_controller.h"
+#include "platform/engine/context.h"
+#include "platform/engine/instance.h"
+#include "platform/engine/object.h"
+#include "platform/engine/transform.h"
+#include "platform/engine/type_registry.h"
+
+namespace roost {
+
+ROOST_COMPONENT_IMPL(BaseCamera)
+ROOST_COMPONENT_IMPL(CarOrPlayerSwitcher)
+
+void CarOrPlayerSwitcher::Describe(TypeBuilder<CarOrPlayerSwitcher>& t) {
+  t.Field("fpsCamera", &CarOrPlayerSwitcher::fpsCamera)
+      .Field("tpsCamera", &CarOrPlayerSwitcher::tpsCamera)
+      .Field("killerCamera", &CarOrPlayerSwitcher::killerCamera)
+      .Method("TottleCameras", &CarOrPlayerSwitcher::TottleCameras)
+      .Method("ToggleSniperMode", &CarOrPlayerSwitcher::ToggleSniperMode)
+      .Method("EnterCar", &CarOrPlayerSwitcher::EnterCar)
+      .Method("GetOutFromCar", &CarOrPlayerSwitcher::GetOutFromCar);
+}
+
+namespace {
+
+CharacterMotor* LocalPlayer(Context& ctx) {
+  GameController* gc = GameController::instance(ctx);
+  return gc ? dynamic_cast<CharacterMotor*>(gc->ourPlayer()) : nullptr;
+}
+
+IControlsHost* Host() {
+  GameInputController* in = GameInputController::instance();
+  return in ? in->host : nullptr;
+}
+
+}  // namespace
+
+CarOrPlayerSwitcher* CarOrPlayerSwitcher::instance(Context& ctx) { return Instance<CarOrPlayerSwitcher>::Get(ctx); }
+
+void CarOrPlayerSwitcher::Awake() {
+  Instance<CarOrPlayerSwitcher>::Set(this);
+  // Only the camera in use runs; first person comes up first.
+  if (tpsCamera) tpsCamera->SetEnabled(false);
+  if (killerCamera) killerCamera->SetEnabled(false);
+  active_ = fpsCamera;
+  auto& ev = GameController::events();
+  killedSub_ = ev.OurPlayerKilled.Add([this] { OnOurPlayerDied(nullptr); });
+  continueSub_ = ev.ContinueMatch.Add([this] { OnOurPlayerRespawned(); });
+  createdSub_ = ev.OurPlayerCreated.Add([this](MatchCharacter* c) {
+    if (auto* m = dynamic_cast<CharacterMotor*>(c))
+      m->PlayerRespawned.Add([this](CharacterMotor*) { OnOurPlayerRespawned(); });
+  });
+}
+
+void CarOrPlayerSwitcher::Start() {}
+
+void CarOrPlayerSwitcher::OnDestroy() {
+  auto& ev = GameController::events();
+  ev.OurPlayerKilled.Remove(killedSub_);
+  ev.ContinueMatch.Remove(continueSub_);
+  ev.OurPlayerCreated.Remove(createdSub_);
+  Instance<CarOrPlayerSwitcher>::Clear(this);
+}
+
+BaseCamera* CarOrPlayerSwitcher::footCamera() const {
+  return thirdPerson_ ? static_cast<BaseCamera*>(tpsCamera) : static_cast<BaseCamera*>(fpsCamera);
+}
+
+void CarOrPlayerSwitcher::Activate(BaseCamera* cam) {
+  ExitSniperMode();
+  for (BaseCamera* c : {static_cast<BaseCamera*>(fpsCamera), static_cast<BaseCamera*>(tpsCamera),
+                        static_cast<BaseCamera*>(killerCamera)})
+    if (c && c != cam && c->enabled()) c->Disable();
+  active_ = cam;
+  if (cam) cam->Enable();
+}
+
+void CarOrPlayerSwitcher::TottleCameras() {
+  CharacterMotor* m = LocalPlayer(context());
+  if (!m || !m->IsAlive() || m->isInCar) return;
+  thirdPerson_ = !thirdPerson_;
+  Activate(footCamera());
+  // The own head is hidden in first person so it does not fill the view.
+  if (Transform* model = m->transform().Find("Model")) {
+    if (Transform* head = model->Find("Head")) head->gameObject().SetActive(thirdPerson_);
+  }
+}
+
+void CarOrPlayerSwitcher::ToggleSniperMode() {
+  BaseCamera* cam = active_.get();
+  if (!cam || cam == killerCamera) return;
+  sniper_ = !sniper_;
+  if (cam == fpsCamera && fpsCamera) fpsCamera->EnterSniperMode(sniper_);
+  if (cam == tpsCamera && tpsCamera) sniper_ ? tpsCamera->EnterSniperMode() : tpsCamera->ExitSniperMode();
+  if (IControlsHost* h = Host()) h->OnEnterSniperMode(sniper_);
+}
+
+void CarOrPlayerSwitcher::ExitSniperMode() {
+  if (!sniper_) return;
+  sniper_ = false;
+  if (fpsCamera) fpsCamera->EnterSniperMode(false);
+  if (tpsCamera) tpsCamera->ExitSniperMode();
+  if (IControlsHost* h = Host()) h->OnEnterSniperMode(false);
+}
+
+void CarOrPlayerSwitcher::EnterCar() {
+  CharacterMotor* m = LocalPlayer(context());
+  if (!m || m->isInCar) return;
+  auto* car = dynamic_cast<ISittableVehicle*>(m->myCar.get());
+  if (!car || !car->IsFreeForSit()) return;
+  ExitSniperMode();
+  m->OnEnterCar(*car);
+  if (IControlsHost* h = Host()) h->OnEnterVehicleMode(car->vehicleType());
+}
+
+void CarOrPlayerSwitcher::GetOutFromCar() {
+  CharacterMotor* m = LocalPlayer(context());
+  if (!m || !m->isInCar) return;
+  if (auto* car = dynamic_cast<ISittableVehicle*>(m->myCar.get())) m->OnLeaveCar(*car);
+  Activate(footCamera());
+  if (IControlsHost* h = Host()) h->OnEnterPlayerMode();
+}
+
+void CarOrPlayerSwitcher::OnOurPlayerDied(GameObject* killer) {
+  if (GameInputController* in = GameInputController::instance()) in->StopAll();
+  if (!killerCamera) return;
+  CharacterMotor* m = LocalPlayer(context());
+  Activate(killerCamera);
+  Transform* t = killer ? &killer->transform() : (m ? &m->transform() : nullptr);
+  killerCamera->SetTarget(t);
+}
+
+void CarOrPlayerSwitcher::OnOurPlayerRespawned() {
+  if (active_.get() != killerCamera || !killerCamera) return;
+  Activate(footCamera());
+}
+
+}  // namespace roost

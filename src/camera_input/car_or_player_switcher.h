@@ -1,0 +1,54 @@
+#pragma once
+// Which camera the local player sees through and what the controls drive:
+// on foot with the first- or third-person camera (the camera button swaps
+// them, the sniper button zooms), the killer camera after death, and a
+// vehicle's seat (entering and leaving go through the character's seats).
+
+#include "platform/engine/component.h"
+#include "platform/engine/life.h"
+
+namespace roost {
+
+class BaseCamera;
+class Context;
+class FPSCamera;
+class KillerCamera;
+class TPSCamera;
+
+class CarOrPlayerSwitcher : public Component {
+  ROOST_COMPONENT(CarOrPlayerSwitcher)
+ public:
+  FPSCamera* fpsCamera = nullptr;
+  TPSCamera* tpsCamera = nullptr;
+  KillerCamera* killerCamera = nullptr;
+  static void Describe(TypeBuilder<CarOrPlayerSwitcher>& t);
+
+  static CarOrPlayerSwitcher* instance(Context& ctx);
+  BaseCamera* activeCamera() const { return active_.get(); }
+  // The on-foot camera in use (first person at the start).
+  BaseCamera* footCamera() const;
+  bool inSniperMode() const { return sniper_; }
+
+  void TottleCameras();
+  void ToggleSniperMode();
+  void ExitSniperMode();
+  void EnterCar();
+  void GetOutFromCar();
+  // Death: the killer camera looks at the given object (or the body).
+  void OnOurPlayerDied(GameObject* killer);
+  // Back on foot with the camera used before.
+  void OnOurPlayerRespawned();
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+ private:
+  void Activate(BaseCamera* cam);
+  Weak<BaseCamera> active_;
+  bool thirdPerson_ = false;
+  bool sniper_ = false;
+  int killedSub_ = -1, continueSub_ = -1, createdSub_ = -1;
+};
+
+}  // namespace roost

@@ -1,0 +1,146 @@
+// The game window in a real match: which controls each mode shows, the
+// clock, the counters and the chat rows.
+
+#include <gtest/gtest.h>
+
+#include "hud/game_window.h"
+#include "core/prefs.h"
+#include "hud/scale_manager.h"
+#include "match/match_fixture.h"
+#include "platform/ui/canvas_scaler.h"
+#include "platform/ui/ui_script.h"
+
+namespace roost::test {
+namespace {
+
+struct Windowed {
+  Game g;
+  bool ok = false;
+  explicit Windowed(GameMode mode) {
+    {
+      ContextScope s(*g.ctx);
+      GameWindowLink::Set(nullptr);
+    }
+    ok = g.PlayOffline(mode, "Dust");
+    g.Frames(5);
+  }
+  GameWindow* w() { return Instance<GameWindow>::Get(*g.ctx); }
+};
+
+TEST(GameWindowTest, TheJetpackButtonExistsOnlyInSandbox) {
+  for (GameMode mode : {GameMode::Sandbox, GameMode::PvP, GameMode::TeamFight}) {
+    Windowed t(mode);
+    ASSERT_TRUE(t.ok) << static_cast<int>(mode);
+    ContextScope s(*t.g.ctx);
+    GameObject* jet = ui::Find(*t.g.ctx, "MainUI/PlayerControls/Jetpack");
+    ASSERT_NE(jet, nullptr);
+    EXPECT_EQ(jet->activeInHierarchy(), mode == GameMode::Sandbox) << static_cast<int>(mode);
+    // The tap does nothing outside the sandbox.
+    t.w()->OnJetpackBtnTap();
+    EXPECT_EQ(t.g.me()->isNoclipMode, mode == GameMode::Sandbox) << static_cast<int>(mode);
+  }
+}
+
+TEST(GameWindowTest, TheClockCountsUpInSandboxAndDownFrom220InPvP) {
+  {
+    Windowed t(GameMode::Sandbox);
+    ASSERT_TRUE(t.ok);
+    ContextScope s(*t.g.ctx);
+    const std::string a = ui::TextOf(*t.g.ctx, "MainUI/Clock/Time");
+    t.g.ctx->StepSeconds(3.0f);
+    const std::string b = ui::TextOf(*t.g.ctx, "MainUI/Clock/Time");
+    EXPECT_LT(a, b);
+    EXPECT_EQ(b, GameWindow::ClockText(t.g.ctx->time().timeSinceLevelLoad()));
+  }
+  {
+    Windowed t(GameMode::PvP);
+    ASSERT_TRUE(t.ok);
+    ContextScope s(*t.g.ctx);
+    const std::string a = ui::TextOf(*t.g.ctx, "MainUI/Clock/Time");
+    EXPECT_LE(a, "03:40");
+    EXPECT_GE(a, "03:35");
+    t.g.ctx->StepSeconds(3.0f);
+    EXPECT_LT(ui::TextOf(*t.g.ctx, "MainUI/Clock/Time"), a);
+  }
+}
+
+TEST(GameWindowTest, ClockTextDropsTheHours) {
+  const struct {
+    double seconds;
+    const char* text;
+  } cases[] = {{0, "00:00"}, {220, "03:40"}, {65 * 60 + 7, "05:07"}, {-3, "00:00"}, {59.9, "00:59"}};
+  for (auto& c : cases) EXPECT_EQ(GameWindow::ClockText(c.seconds), c.text) << c.seconds;
+}
+
+TEST(GameWindowTest, CountersAndChatRowsShowWhatTheyAreGiven) {
+  Windowed t(GameMode::PvP);
+  ASSERT_TRUE(t.ok);
+  ContextScope s(*t.g.ctx);
+  GameWindow* w = t.w();
+  w->SetGrenades(0, 2, 0);
+  EXPECT_FALSE(ui::Find(*t.g.ctx, "MainUI/PlayerControls/Grenades")->activeSelf());
+  EXPECT_TRUE(ui::Find(*t.g.ctx, "MainUI/PlayerControls/Smokes")->activeSelf());
+  EXPECT_FALSE(ui::Find(*t.g.ctx, "MainUI/PlayerControls/Molotovs")->activeSelf());
+  EXPECT_EQ(ui::TextOf(*t.g.ctx, "MainUI/PlayerControls/Smokes/Value"), "2");
+  w->SetAmmo(17);
+  EXPECT_EQ(ui::TextOf(*t.g.ctx, "MainUI/PlayerControls/AmmoRow/Value"), "17");
+
+  const struct {
+    std::vector<std::string> lines;
+    std::vector<bool> shown;
+  } cases[] = {{{"a", "b", "c"}, {true, true, true, false, false}},
+               {{"a", "", "c"}, {true, false, true, false, false}}};
+  for (auto& c : cases) {
+    w->SetChatText(c.lines);
+    for (int i = 0; i < 5; ++i)
+      EXPECT_EQ(ui::Find(*t.g.ctx, "MainUI/ChatLines/Line" + std::to_string(i))->activeSelf(), c.shown[i]) << i;
+  }
+}
+
+TEST(GameWindowTest, VehicleModeSwapsThePanelsAndBackOnFoot) {
+  Windowed t(GameMode::Sandbox);
+  ASSERT_TRUE(t.ok);
+  ContextScope s(*t.g.ctx);
+  GameWindow* w = t.w();
+  w->OnEnterVehicleMode(VehicleType::Heli);
+  EXPECT_TRUE(w->HeliControlsPanel->activeSelf());
+  EXPECT_FALSE(w->PlayerControlsPanel->activeSelf());
+  EXPECT_FALSE(w->jetpackBtn->activeSelf());
+  EXPECT_FALSE(w->cameraModeBtn->activeSelf());
+  w->OnEnterPlayerMode();
+  EXPECT_FALSE(w->HeliControlsPanel->activeSelf());
+  EXPECT_TRUE(w->PlayerControlsPanel->activeSelf());
+  EXPECT_TRUE(w->jetpackBtn->activeSelf());
+}
+
+TEST(GameWindowTest, ThePauseWindowListsTheBindings) {
+  Windowed t(GameMode::PvP);
+  ASSERT_TRUE(t.ok);
+  ContextScope s(*t.g.ctx);
+  ASSERT_TRUE(ui::Press(*t.g.ctx, "MainUI/PauseButton"));
+  t.g.Frames(1);
+  EXPECT_TRUE(t.w()->IsPaused());
+  const std::string text = ui::TextOf(*t.g.ctx, "PausePanel/Box/Bindings");
+  for (const char* key : {"W A S D", "Space", "Esc", "Tab", "right mouse"})
+    EXPECT_NE(text.find(key), std::string::npos) << key;
+  ASSERT_TRUE(ui::Press(*t.g.ctx, "PausePanel/Box/Resume"));
+  EXPECT_FALSE(t.w()->IsPaused());
+}
+
+TEST(GameWindowTest, TheScalerSetsTheReferenceOutsideTheMenus) {
+  Windowed t(GameMode::PvP);
+  ASSERT_TRUE(t.ok);
+  ContextScope s(*t.g.ctx);
+  GameObject* go = t.g.ctx->CreateObject("Scaler");
+  auto* sm = go->AddComponent<ScaleManager>();
+  Prefs().SetInt(prefkey::UIScale_Large, 1);
+  sm->ApplyInterfaceScale("MainMenu");
+  auto* scaler = t.g.ctx->FindObjectOfType<CanvasScaler>();
+  ASSERT_NE(scaler, nullptr);
+  EXPECT_EQ(scaler->referenceResolution, vec2(3000, 1440)) << "the menu keeps its own";
+  sm->ApplyInterfaceScale("Dust");
+  EXPECT_EQ(scaler->referenceResolution, vec2(2600, 1440));
+}
+
+}  // namespace
+}  // namespace roost::test
