@@ -45,6 +45,9 @@ int ParseAppOptions(int argc, char** argv, AppOptions& out) {
       ->excludes("--offline");
   app.add_option("--relay,--server", out.relay, "The relay online play goes through, HOST[:PORT]")
       ->capture_default_str();
+  app.add_option("--view", out.view, "The camera a match starts with")
+      ->check(CLI::IsMember({"first", "third"}))
+      ->capture_default_str();
   app.add_option("--mode", out.mode, "Match mode for --offline and --online")->check(CLI::IsMember(modes))->capture_default_str();
   app.add_option("--map", out.map, "Map for --offline, and for a room --online creates")->check(CLI::IsMember(maps))->capture_default_str();
   try {

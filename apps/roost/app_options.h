@@ -22,6 +22,7 @@ struct AppOptions {
   bool offline = false;  // straight into an offline match of --mode on --map
   bool online = false;   // quick play of --mode through the relay
   std::string relay = "127.0.0.1:5055";
+  std::string view = "first";  // the match's starting camera: first or third person
   std::string mode = "PvP";
   std::string map = "Dust";  // PNG written at --seconds (or the first frame), then quit
 };

@@ -12,6 +12,8 @@
 #include "app_options.h"
 #include "boot/game_boot.h"
 #include "boot/offline_match.h"
+#include "camera_input/car_or_player_switcher.h"
+#include "match/game_controller.h"
 #include "core/game_settings.h"
 #include "platform/engine/context.h"
 #include "platform/engine/scene_manager.h"
@@ -30,6 +32,22 @@ roost::LogLevel ParseLevel(const std::string& s) {
   if (s == "error") return roost::LogLevel::Error;
   if (s == "off") return roost::LogLevel::Off;
   return roost::LogLevel::Info;
+}
+
+// Switches the match to the third-person camera once, when --view third asks
+// for it and the local character and its cameras are there.
+void ApplyStartView(const roost::AppOptions& opt, roost::Context& ctx) {
+  static bool done = false;
+  static int framesWithPlayer = 0;
+  if (done || opt.view != "third") return;
+  roost::GameController* gc = roost::GameController::instance(ctx);
+  roost::CarOrPlayerSwitcher* sw = roost::CarOrPlayerSwitcher::instance(ctx);
+  if (!gc || !gc->ourPlayer() || !sw) return;
+  // A few frames in, the first-person camera has started and said so.
+  if (++framesWithPlayer < 5) return;
+  roost::ContextScope scope(ctx);
+  if (gc->cameraMode != roost::CameraMode::TPS) sw->TottleCameras();
+  done = true;
 }
 
 bool LimitReached(const roost::AppOptions& opt, roost::Context& ctx, long frames) {
@@ -54,6 +72,7 @@ long RunHeadless(const roost::AppOptions& opt, roost::Context& ctx) {
     if (next < now) next = now + frame;
     ctx.Step(dt);
     ++frames;
+    ApplyStartView(opt, ctx);
     if (LimitReached(opt, ctx, frames)) break;
   }
   return frames;
@@ -72,6 +91,7 @@ long RunWindowed(const roost::AppOptions& opt, roost::Context& ctx, roost::Windo
   long frames = 0;
   while (window.RunFrame()) {
     ++frames;
+    ApplyStartView(opt, ctx);
     if (LimitReached(opt, ctx, frames)) break;
   }
   if (!opt.screenshot.empty() && !window.screenshotWritten()) ctx.log().Error("The screenshot was not written");
