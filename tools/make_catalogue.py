@@ -186,6 +186,7 @@ def main():
         "components": [
             {"type": "StorageController"},
             {"type": "MultiplayerController"},
+            {"type": "ScaleManager"},
             {"type": "LocalStore"},
             {"type": "LocalizatioManager"},
             {"type": "DataModel",
