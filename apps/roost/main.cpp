@@ -7,8 +7,6 @@
 #include <filesystem>
 #include <thread>
 
-#include <imgui.h>
-
 #include "app_options.h"
 #include "boot/game_boot.h"
 #include "boot/offline_match.h"
@@ -22,6 +20,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/ui/ui_system.h"
+#include "platform/ui/ui_window.h"
 #include "platform/web/app_services.h"
 
 namespace {
@@ -36,9 +35,15 @@ roost::LogLevel ParseLevel(const std::string& s) {
 
 // Switches the match to the third-person camera once, when --view third asks
 // for it and the local character and its cameras are there.
+struct StartView {
+  bool done = false;
+  int framesWithPlayer = 0;
+};
+
 void ApplyStartView(const roost::AppOptions& opt, roost::Context& ctx) {
-  static bool done = false;
-  static int framesWithPlayer = 0;
+  StartView& v = ctx.Get<StartView>();
+  bool& done = v.done;
+  int& framesWithPlayer = v.framesWithPlayer;
   if (done || opt.view != "third") return;
   roost::GameController* gc = roost::GameController::instance(ctx);
   roost::CarOrPlayerSwitcher* sw = roost::CarOrPlayerSwitcher::instance(ctx);
@@ -82,11 +87,7 @@ long RunWindowed(const roost::AppOptions& opt, roost::Context& ctx, roost::Windo
   roost::Input& input = ctx.Get<roost::Input>();
   roost::UiSystem& ui = ctx.Get<roost::UiSystem>();
   window.SetEventHandler([&input](const SDL_Event& e) { roost::FeedSdlEvent(input, e); });
-  window.SetUiDrawer([&ui](roost::Renderer& r) {
-    if (!ui.drawData()) return;
-    ImGui::SetCurrentContext(ui.imguiContext());
-    r.DrawUi(ui.drawData());
-  });
+  roost::DrawUiInWindow(window, ui);
   if (!opt.screenshot.empty()) window.ScreenshotAt(opt.seconds, opt.screenshot);
   long frames = 0;
   while (window.RunFrame()) {

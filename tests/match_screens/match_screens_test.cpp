@@ -29,6 +29,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_script.h"
 #include "platform/ui/ui_system.h"
+#include "platform/ui/ui_window.h"
 
 using namespace roost;
 
@@ -49,13 +50,7 @@ class MatchScreens : public ::testing::TestWithParam<Size> {
     window = Window::Create(*ctx, {.width = GetParam().w, .height = GetParam().h, .vsync = false, .resizable = false});
     if (!window) GTEST_SKIP() << "no display";
     UiSystem& ui = ctx->Get<UiSystem>();
-    window->SetUiDrawer([&ui](Renderer& r) {
-      if (!ui.drawData()) return;
-      ImGuiContext* prev = ImGui::GetCurrentContext();
-      ImGui::SetCurrentContext(ui.imguiContext());
-      r.DrawUi(ui.drawData());
-      ImGui::SetCurrentContext(prev);
-    });
+    DrawUiInWindow(*window, ui);
     BootGame(*ctx, {});
     ctx->Instantiate("GameManagers");
     Frames(3);

@@ -22,6 +22,7 @@
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/ui/ui_system.h"
+#include "platform/ui/ui_window.h"
 #include "rooms/multiplayer_controller.h"
 
 using namespace roost;
@@ -71,11 +72,7 @@ class MenuShots : public ::testing::TestWithParam<std::pair<int, int>> {
     if (!window) GTEST_SKIP() << "no display";
     BootGame(*ctx, {});
     UiSystem& ui = ctx->Get<UiSystem>();
-    window->SetUiDrawer([&ui](Renderer& r) {
-      if (!ui.drawData()) return;
-      ImGui::SetCurrentContext(ui.imguiContext());
-      r.DrawUi(ui.drawData());
-    });
+    DrawUiInWindow(*window, ui);
     {
       ContextScope s(*ctx);
       Prefs().SetString(prefkey::PlayerName, "General KoKoKo");

@@ -19,6 +19,7 @@
 #include "platform/ui/text_label_3d.h"
 #include "platform/ui/ui_script.h"
 #include "platform/ui/ui_system.h"
+#include "platform/ui/ui_window.h"
 
 using namespace roost;
 
@@ -53,12 +54,7 @@ class UiWindowTest : public ::testing::Test {
     window = Window::Create(*ctx, w);
     if (!window) GTEST_SKIP() << "no display";
     UiSystem& ui = ctx->Get<UiSystem>();
-    window->SetUiDrawer([&ui](Renderer& r) {
-      ImGuiContext* prev = ImGui::GetCurrentContext();
-      ImGui::SetCurrentContext(ui.imguiContext());
-      r.DrawUi(ui.drawData());
-      ImGui::SetCurrentContext(prev);
-    });
+    DrawUiInWindow(*window, ui);
     path = (std::filesystem::temp_directory_path() / ("roost_ui_gl_" + std::to_string(::getpid()) + ".png")).string();
     GameObject* c = ctx->CreateObject("Main Camera");
     c->tag = tag::MainCamera;
