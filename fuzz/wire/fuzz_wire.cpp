@@ -7,7 +7,7 @@
 #include <span>
 
 #include "platform/net/wire/message.h"
-#include "relay/hub.h"
+#include "platform/net/rooms/hub.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/identifiers.h"
-#include "menus/screens/base_screen.h"
+#include "screens/base_screen.h"
 #include "platform/engine/event.h"
 
 namespace roost {

@@ -3,7 +3,7 @@
 #include "core/prefs.h"
 #include "core/storage.h"
 #include "menus/graphics_settings.h"
-#include "menus/screens/camera_pose.h"
+#include "screens/camera_pose.h"
 #include "platform/engine/context.h"
 #include "platform/engine/type_registry.h"
 #include "platform/ui/input_field.h"

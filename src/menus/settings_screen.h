@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "menus/screens/base_screen.h"
+#include "screens/base_screen.h"
 #include "platform/engine/event.h"
 
 namespace roost {

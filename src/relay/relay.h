@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "relay/hub.h"
+#include "platform/net/rooms/hub.h"
 
 struct _ENetHost;
 struct _ENetPeer;

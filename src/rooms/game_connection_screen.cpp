@@ -2,8 +2,8 @@
 
 #include "core/game_config.h"
 #include "core/game_settings.h"
-#include "menus/screens/camera_pose.h"
-#include "menus/screens/screen_manager.h"
+#include "screens/camera_pose.h"
+#include "screens/screen_manager.h"
 #include "platform/engine/context.h"
 #include "platform/engine/instance.h"
 #include "platform/engine/type_registry.h"

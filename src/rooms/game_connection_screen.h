@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "menus/screens/base_screen.h"
+#include "screens/base_screen.h"
 #include "platform/engine/event.h"
 #include "platform/engine/life.h"
 #include "platform/net/wire/message.h"

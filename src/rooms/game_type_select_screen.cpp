@@ -4,8 +4,8 @@
 
 #include "core/data_model.h"
 #include "core/game_config.h"
-#include "menus/screens/camera_pose.h"
-#include "menus/screens/screen_manager.h"
+#include "screens/camera_pose.h"
+#include "screens/screen_manager.h"
 #include "platform/engine/context.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/type_registry.h"

@@ -13,7 +13,7 @@
 #include "boot/game_boot.h"
 #include "core/prefs.h"
 #include "core/storage.h"
-#include "menus/screens/screen_manager.h"
+#include "screens/screen_manager.h"
 #include "platform/engine/context.h"
 #include "platform/engine/instance.h"
 #include "platform/engine/scene_manager.h"

@@ -10,7 +10,7 @@
 #include "core/game_settings.h"
 #include "core/prefs.h"
 #include "core/storage.h"
-#include "menus/screens/screen_manager.h"
+#include "screens/screen_manager.h"
 #include "platform/engine/context.h"
 #include "platform/engine/instance.h"
 #include "platform/engine/scene_manager.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/net/transport.h"
-#include "relay/hub.h"
+#include "platform/net/rooms/hub.h"
 
 namespace roost::net {
 

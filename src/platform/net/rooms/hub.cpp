@@ -1,4 +1,4 @@
-#include "relay/hub.h"
+#include "platform/net/rooms/hub.h"
 
 #include <algorithm>
 

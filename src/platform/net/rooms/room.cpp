@@ -1,4 +1,4 @@
-#include "relay/room.h"
+#include "platform/net/rooms/room.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "relay/hub.h"
+#include "platform/net/rooms/hub.h"
 
 namespace roost::relay {
 namespace {

@@ -12,10 +12,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "relay/hub_config.h"
-#include "relay/outbox.h"
-#include "relay/room.h"
-#include "relay/token_bucket.h"
+#include "platform/net/rooms/hub_config.h"
+#include "platform/net/rooms/outbox.h"
+#include "platform/net/rooms/room.h"
+#include "platform/net/rooms/token_bucket.h"
 
 namespace spdlog {
 class logger;

@@ -1,6 +1,6 @@
-#include "menus/screens/base_screen.h"
+#include "screens/base_screen.h"
 
-#include "menus/screens/screen_manager.h"
+#include "screens/screen_manager.h"
 #include "platform/engine/object.h"
 #include "platform/engine/type_registry.h"
 

@@ -1,6 +1,6 @@
-#include "menus/screens/screen_manager.h"
+#include "screens/screen_manager.h"
 
-#include "menus/screens/base_screen.h"
+#include "screens/base_screen.h"
 #include "platform/engine/context.h"
 #include "platform/engine/instance.h"
 #include "platform/engine/scene_manager.h"

@@ -1,4 +1,4 @@
-#include "menus/screens/camera_pose.h"
+#include "screens/camera_pose.h"
 
 #include "platform/engine/context.h"
 #include "platform/render/camera.h"

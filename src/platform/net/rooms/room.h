@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/net/wire/message.h"
-#include "relay/outbox.h"
+#include "platform/net/rooms/outbox.h"
 
 namespace roost::relay {
 
