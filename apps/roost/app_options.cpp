@@ -30,9 +30,12 @@ int ParseAppOptions(int argc, char** argv, AppOptions& out) {
   app.add_option("--log-level", out.logLevel, "Console log level")
       ->check(CLI::IsMember({"debug", "info", "warning", "error", "off"}))
       ->capture_default_str();
-  app.add_flag("--dev", out.dev, "Development build behaviour for this run (extra coins at every start, full rooms listed)");
+  app.add_flag("--dev", out.dev,
+               "Development build behaviour for this run (extra coins at every start, full rooms listed)");
   app.add_option("--width", out.width, "Window width in pixels")->check(CLI::Range(160, 16384))->capture_default_str();
-  app.add_option("--height", out.height, "Window height in pixels")->check(CLI::Range(120, 16384))->capture_default_str();
+  app.add_option("--height", out.height, "Window height in pixels")
+      ->check(CLI::Range(120, 16384))
+      ->capture_default_str();
   app.add_flag("--fullscreen", out.fullscreen, "Start in full screen (F11 toggles)");
   app.add_option("--screenshot", out.screenshot,
                  "Write the frame at --seconds (default: the first frame) to this PNG file and exit");
@@ -48,13 +51,15 @@ int ParseAppOptions(int argc, char** argv, AppOptions& out) {
   app.add_option("--view", out.view, "The camera a match starts with")
       ->check(CLI::IsMember({"first", "third"}))
       ->capture_default_str();
-  app.add_option("--mode", out.mode, "Match mode for --offline and --online")->check(CLI::IsMember(modes))->capture_default_str();
-  app.add_option("--map", out.map, "Map for --offline, and for a room --online creates")->check(CLI::IsMember(maps))->capture_default_str();
+  app.add_option("--mode", out.mode, "Match mode for --offline and --online")
+      ->check(CLI::IsMember(modes))
+      ->capture_default_str();
+  app.add_option("--map", out.map, "Map for --offline, and for a room --online creates")
+      ->check(CLI::IsMember(maps))
+      ->capture_default_str();
   try {
     app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return app.exit(e);
-  }
+  } catch (const CLI::ParseError& e) { return app.exit(e); }
   if (out.dataDir.empty()) out.dataDir = DefaultDataDir();
   if (!out.screenshot.empty() && out.headless) {
     std::fprintf(stderr, "--screenshot needs a window: leave out --headless (use xvfb-run without a display)\n");

@@ -18,7 +18,7 @@ struct AppOptions {
   int height = 720;
   bool fullscreen = false;
   std::string screenshot;
-  std::string lang;  // empty: the system's language
+  std::string lang;      // empty: the system's language
   bool offline = false;  // straight into an offline match of --mode on --map
   bool online = false;   // quick play of --mode through the relay
   std::string relay = "127.0.0.1:5055";

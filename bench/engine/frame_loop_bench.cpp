@@ -3,10 +3,10 @@
 // amount of work, against the floor of the same virtual calls over a plain
 // vector.
 
-#include <benchmark/benchmark.h>
-
 #include <memory>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "platform/engine/context.h"
 #include "platform/engine/type_registry.h"

@@ -1,12 +1,12 @@
 // Writing and reading the game's hand-built documents: a custom map of many
 // blocks is the largest one the game keeps.
 
-#include <benchmark/benchmark.h>
-
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "platform/json/float_text.h"
 #include "platform/json/json_get.h"

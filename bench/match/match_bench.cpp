@@ -3,14 +3,13 @@
 // a full Step at 60 frames a second. The empty match frame (booted game,
 // offline room, no map) is the floor the character work adds to.
 
-#include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include <benchmark/benchmark.h>
+
 #include "boot/game_boot.h"
-#include "rooms/multiplayer_controller.h"
 #include "character/character_motor.h"
 #include "core/game_config.h"
 #include "core/storage.h"
@@ -18,6 +17,7 @@
 #include "platform/engine/context.h"
 #include "platform/net/network_service.h"
 #include "platform/net/state_stream.h"
+#include "rooms/multiplayer_controller.h"
 
 using namespace roost;
 
@@ -81,8 +81,7 @@ void BM_TenCharacterMatchFrame(benchmark::State& state) {
       for (size_t i = 0; i < clones.size(); ++i) {
         const float t = static_cast<float>(frame) * kDt + static_cast<float>(i);
         net::StreamWriter w;
-        w << vec3(std::cos(t) * 8.0f, 0.1f, std::sin(t) * 8.0f) << std::fmod(t * 57.3f, 360.0f) << vec2(0, 1)
-          << 5.0f;
+        w << vec3(std::cos(t) * 8.0f, 0.1f, std::sin(t) * 8.0f) << std::fmod(t * 57.3f, 360.0f) << vec2(0, 1) << 5.0f;
         wire::Array values = w.Take();
         net::StreamReader r(values, 2, now);
         clones[i]->OnSerializeRead(r);

@@ -1,10 +1,10 @@
 // Cost of the physics in a map-sized scene: a static terrain mesh, walking
 // capsules, driving cars and a crowd of loose props.
 
-#include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <memory>
+
+#include <benchmark/benchmark.h>
 
 #include "platform/engine/context.h"
 #include "platform/engine/object.h"

@@ -76,8 +76,7 @@ bool ServiceUntil(std::vector<std::unique_ptr<SimClient>>& clients, const std::f
     for (auto& c : clients) {
       c->session.Service();
       net::Notification n;
-      while (c->session.Poll(n)) {
-      }
+      while (c->session.Poll(n)) {}
       all = all && done(*c);
     }
     if (all) return true;
@@ -103,25 +102,31 @@ void BM_Relay(benchmark::State& state) {
     clients.push_back(std::make_unique<SimClient>());
     clients.back()->session.Connect("bench", "127.0.0.1", server.port());
   }
-  bool ok = ServiceUntil(clients, [](SimClient& c) { return c.session.connected(); }, 20);
+  bool ok = ServiceUntil(
+      clients, [](SimClient& c) { return c.session.connected(); }, 20);
   for (int i = 0; ok && i < n; i += kRoomSize) clients[i]->session.CreateRoom("room" + std::to_string(i), {});
-  ok = ok && ServiceUntil(clients, [&](SimClient& c) {
-    for (int i = 0; i < n; i += kRoomSize)
-      if (clients[i].get() == &c) return c.session.inRoom();
-    return true;
-  }, 20);
+  ok = ok && ServiceUntil(
+                 clients,
+                 [&](SimClient& c) {
+                   for (int i = 0; i < n; i += kRoomSize)
+                     if (clients[i].get() == &c) return c.session.inRoom();
+                   return true;
+                 },
+                 20);
   for (int i = 0; ok && i < n; ++i)
     if (i % kRoomSize) clients[i]->session.JoinRoom("room" + std::to_string(i - i % kRoomSize));
-  ok = ok && ServiceUntil(clients, [](SimClient& c) { return c.session.inRoom(); }, 20);
+  ok = ok && ServiceUntil(
+                 clients, [](SimClient& c) { return c.session.inRoom(); }, 20);
   if (!ok) {
     stop = true;
     relayThread.join();
     state.SkipWithError("clients did not all get into their rooms");
     return;
   }
-  for (auto& c : clients) c->views = {c->session.Instantiate("Bench", {}, {}, {})[0],
-                                      c->session.Instantiate("Bench", {}, {}, {})[0]};
-  ServiceUntil(clients, [](SimClient&) { return false; }, 0.5);
+  for (auto& c : clients)
+    c->views = {c->session.Instantiate("Bench", {}, {}, {})[0], c->session.Instantiate("Bench", {}, {}, {})[0]};
+  ServiceUntil(
+      clients, [](SimClient&) { return false; }, 0.5);
 
   for (auto _ : state) {
     std::vector<Latencies> parts(kClientThreads);

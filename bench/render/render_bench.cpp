@@ -4,12 +4,11 @@
 // Needs a display; on a machine without one:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/bench_render
 
-#include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
+#include <benchmark/benchmark.h>
 #include <imgui.h>
 
 #include "platform/engine/context.h"

@@ -1,11 +1,11 @@
 // Reads are served from memory; what costs is a flush (one synced
 // transaction) and opening a store that holds large documents.
 
-#include <benchmark/benchmark.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include "platform/store/preference_store.h"
 

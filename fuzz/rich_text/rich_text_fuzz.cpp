@@ -2,11 +2,11 @@
 // interface as rich text: parsing and laying them out must never crash, and
 // the plain text must never be longer than the markup.
 
-#include <imgui.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+
+#include <imgui.h>
 
 #include "platform/engine/log.h"
 #include "platform/ui/rich_text.h"

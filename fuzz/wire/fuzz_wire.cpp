@@ -1,13 +1,13 @@
 // Feeds arbitrary bytes to the wire decoder and to a relay hub with two
 // clients in one room, so that every handler runs on garbage too.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <algorithm>
 #include <span>
 
-#include "platform/net/wire/message.h"
 #include "platform/net/rooms/hub.h"
+#include "platform/net/wire/message.h"
 
 namespace {
 

@@ -1,10 +1,9 @@
 #include "boot/game_boot.h"
 
-#include "core/game_settings.h"
 #include "character/character_types.h"
+#include "core/game_settings.h"
 #include "hud/hud_types.h"
 #include "menus/menus_types.h"
-#include "rooms/rooms_types.h"
 #include "platform/analytics/analytics.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/audio_types.h"
@@ -22,6 +21,7 @@
 #include "platform/store/preference_store.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_types.h"
+#include "rooms/rooms_types.h"
 
 namespace roost {
 

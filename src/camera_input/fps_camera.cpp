@@ -12,8 +12,8 @@
 #include "platform/engine/object.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/type_registry.h"
-#include "platform/physics/physics_world.h"
 #include "platform/physics/character_controller.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 
 namespace roost {
@@ -147,8 +147,8 @@ void FPSCamera::LateUpdate() {
   if (!m || !in || !m->IsAlive()) return;
   const float dt = context().time().deltaTime;
   const vec3 target(in->moveOffset.x, in->moveOffset.y, 0.0f);
-  moveOffset = mathf::SmoothDamp(moveOffset, target, moveVel_, isInSniperMode ? sniperSmoothTime : normalSmoothTime,
-                                 dt);
+  moveOffset =
+      mathf::SmoothDamp(moveOffset, target, moveVel_, isInSniperMode ? sniperSmoothTime : normalSmoothTime, dt);
   // The body turns by the change of the look offset, so a respawn or a
   // teleport that faces the character somewhere new is kept.
   const float turn = moveOffset.x - appliedYaw_;
@@ -174,8 +174,8 @@ void FPSCamera::UpdateMotion(CharacterMotor& m, float dt) {
   const float w = moving ? 1.0f - blockedBlend_ : 0.0f;
   motionBlend_ = mathf::MoveTowards(motionBlend_, w, 4.0f * dt);
 
-  c->fieldOfView = mathf::Lerp(c->fieldOfView, isInSniperMode ? sniperFieldOfView : normalFieldOfView,
-                               fovSmoothSpeed * dt);
+  c->fieldOfView =
+      mathf::Lerp(c->fieldOfView, isInSniperMode ? sniperFieldOfView : normalFieldOfView, fovSmoothSpeed * dt);
   const float now = static_cast<float>(context().time().time);
   const float breath = std::sin(now * idleBreathFrequency) * idleBreathAmplitude;
   noiseTimer_ += dt;

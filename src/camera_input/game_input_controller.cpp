@@ -378,8 +378,7 @@ void GameInputController::UpdateDesktop() {
     if (IWeaponControls* w = weapons()) w->StopShooting();
     m->StopShoot();
   }
-  if (in.GetMouseButtonDown(MouseButton::Right) || in.GetMouseButtonUp(MouseButton::Right))
-    EnterSniperModeBtnClick();
+  if (in.GetMouseButtonDown(MouseButton::Right) || in.GetMouseButtonUp(MouseButton::Right)) EnterSniperModeBtnClick();
 }
 
 }  // namespace roost

@@ -30,7 +30,7 @@ class GameInputController : public Component, public IJoystickListener {
  public:
   static constexpr float kPitchUp = 60.0f;
   static constexpr float kPitchDown = -70.0f;
-  static constexpr int kMouseTrack = 1;      // fingerId while the mouse drags
+  static constexpr int kMouseTrack = 1;        // fingerId while the mouse drags
   static constexpr int kLockedMouseTrack = 2;  // fingerId while the pointer is captured
 
   JoystickController* myJoystick = nullptr;

@@ -3,9 +3,9 @@
 #include "camera_input/joystick_listener.h"
 #include "platform/engine/context.h"
 #include "platform/engine/object.h"
+#include "platform/engine/transform.h"
 #include "platform/engine/type_registry.h"
 #include "platform/input/input.h"
-#include "platform/engine/transform.h"
 #include "platform/ui/rect_transform.h"
 
 namespace roost {

@@ -34,8 +34,8 @@ Sequence KillerCamera::LookEffect() {
       co_await NextFrame{};
       e += context().time().deltaTime;
       const float k = mathf::Clamp01(e / 0.4f);
-      if (Camera* c2 = cam()) c2->transform().SetPositionAndRotation(mathf::Lerp(from, to, k),
-                                                                    mathf::Lerp(fromRot, toRot, k));
+      if (Camera* c2 = cam())
+        c2->transform().SetPositionAndRotation(mathf::Lerp(from, to, k), mathf::Lerp(fromRot, toRot, k));
     }
   }
   co_await WaitSeconds{0.4f};

@@ -19,8 +19,8 @@ class LongTapButton : public Component, public IPointerDownHandler, public IPoin
   ROOST_COMPONENT(LongTapButton)
  public:
   float PeriodTime = 1.8f;
-  Image* radialDisplay = nullptr;  // filled to the progress
-  Slider* sliderDisplay = nullptr; // or a slider set to it
+  Image* radialDisplay = nullptr;   // filled to the progress
+  Slider* sliderDisplay = nullptr;  // or a slider set to it
   // Authored listeners of a release (called after the events below).
   std::vector<UiCall> onTouchDownCalls, onTouchUpCalls;
   float holdTime = 0.0f;

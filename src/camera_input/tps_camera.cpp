@@ -169,10 +169,10 @@ void TPSCamera::LateUpdate() {
   const bool stopDown = looksDown && pitch >= s.maxTopAng && smallMouseDelta.y < 0.0f;
   const bool stopUp = !looksDown && pitch <= s.maxBottompAng && smallMouseDelta.y > 0.0f;
   if (!stopDown && !stopUp) bigMouseDelta.y += smallMouseDelta.y;
-  prevBigMouseDelta.x = mathf::SmoothDamp(prevBigMouseDelta.x, bigMouseDelta.x, deltaVel_.x, smoothTime2, dt) *
-                        sensitivityMultiplayer;
-  prevBigMouseDelta.y = mathf::SmoothDamp(prevBigMouseDelta.y, bigMouseDelta.y, deltaVel_.y, smoothTime2, dt) *
-                        sensitivityMultiplayer;
+  prevBigMouseDelta.x =
+      mathf::SmoothDamp(prevBigMouseDelta.x, bigMouseDelta.x, deltaVel_.x, smoothTime2, dt) * sensitivityMultiplayer;
+  prevBigMouseDelta.y =
+      mathf::SmoothDamp(prevBigMouseDelta.y, bigMouseDelta.y, deltaVel_.y, smoothTime2, dt) * sensitivityMultiplayer;
   const float w = static_cast<float>(std::max(1, context().screen().width));
   angX = sensitivityX * (prevBigMouseDelta.x / w * 360.0f);
   pivotParent->SetEulerAngles(vec3(0.0f, startParentAng + angX, 0.0f));
@@ -205,14 +205,15 @@ void TPSCamera::LateUpdate() {
       if (along < currentClosestDistance) currentClosestDistance = std::max(0.0f, along);
     }
   }
-  closestDistance = mathf::SmoothDamp(prevClosestDistance, currentClosestDistance, distanceVel_, s.camDistanceSpeed, dt);
+  closestDistance =
+      mathf::SmoothDamp(prevClosestDistance, currentClosestDistance, distanceVel_, s.camDistanceSpeed, dt);
   prevClosestDistance = currentClosestDistance;
 
   const vec3 wanted = p + back * closestDistance;
   const bool movingIn = glm::length(c->transform().position() - p) > closestDistance;
   c->transform().SetPosition(mathf::SmoothDamp(c->transform().position(), wanted, camVel_, movingIn ? 0.1f : 0.3f, dt));
-  const float n = s.normalDistanceFromPivotToCamera > 0.0f ? closestDistance * 0.3f / s.normalDistanceFromPivotToCamera
-                                                            : 0.3f;
+  const float n =
+      s.normalDistanceFromPivotToCamera > 0.0f ? closestDistance * 0.3f / s.normalDistanceFromPivotToCamera : 0.3f;
   c->nearClipPlane = mathf::Clamp(n, 0.05f, 0.3f);
   c->transform().LookAt(p);
 
@@ -222,7 +223,7 @@ void TPSCamera::LateUpdate() {
   if (IGameWindow* gw = GameWindowLink::Get(context())) gw->AimCrossScreenPoint(cross);
   const Ray ray = c->ScreenPointToRay(cross);
   aimPoint = physics.Raycast(ray.origin, ray.direction, hit, 300.0f, LayerCast) ? hit.point
-                                                                                 : ray.origin + ray.direction * 300.0f;
+                                                                                : ray.origin + ray.direction * 300.0f;
   if (auto* wpn = m->gameObject().GetComponentInChildren<IWeaponControls>(true)) wpn->SetBulletTargetPoint(aimPoint);
 }
 

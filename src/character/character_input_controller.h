@@ -13,12 +13,12 @@ namespace roost {
 class CharacterMotor;
 
 struct CharacterInput {
-  vec2 move{0.0f};          // x strafe right, y forward; length = stick deflection
-  vec3 lookPoint{0.0f};     // the world point aimed at
+  vec2 move{0.0f};       // x strafe right, y forward; length = stick deflection
+  vec3 lookPoint{0.0f};  // the world point aimed at
   bool hasLookPoint = false;
   CamMode camMode = CamMode::TPSnormal;
-  bool jump = false;        // held this frame
-  bool fire = false;        // held this frame
+  bool jump = false;  // held this frame
+  bool fire = false;  // held this frame
 };
 
 class CharacterInputController : public Component {

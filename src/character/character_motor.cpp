@@ -351,7 +351,7 @@ Sequence CharacterMotor::RespawnSequence() {
     if (ArenaScript* arena = ArenaScript::instance()) {
       const GameMode mode = CurrentGameMode();
       Transform* p = (mode == GameMode::TeamFight || mode == GameMode::CaptureFlag) ? arena->GetTeamRespawnPoint(myTeam)
-                                                                                     : arena->GetRandomRespawnPoint();
+                                                                                    : arena->GetRandomRespawnPoint();
       if (p) PlaceAt(p->position(), p->rotation());
     }
     if (ICharacterWeapons* w = weapons()) w->OnRespawn();
@@ -389,8 +389,7 @@ void CharacterMotor::SetScore(int n) {
 void CharacterMotor::HandleMakeKill() {
   ++fragsCount;
   SynsProps();
-  if (isMine())
-    PlaySound(BonusAudioSource, "make_kill");
+  if (isMine()) PlaySound(BonusAudioSource, "make_kill");
 }
 
 void CharacterMotor::HandleMakeKillAssist() {

@@ -17,9 +17,9 @@
 #include "character/damage.h"
 #include "match/match_character.h"
 #include "platform/engine/event.h"
+#include "platform/engine/layers.h"
 #include "platform/engine/life.h"
 #include "platform/net/state_stream.h"
-#include "platform/engine/layers.h"
 #include "platform/physics/physics_types.h"
 
 namespace roost {

@@ -81,7 +81,9 @@ bool Map::IsCompatibleWith(GameMode mode) const {
   }
 }
 
-void WheelItem::Describe(RecordBuilder<WheelItem>& r) { r.Field("type", &WheelItem::type).Field("wheel", &WheelItem::wheel); }
+void WheelItem::Describe(RecordBuilder<WheelItem>& r) {
+  r.Field("type", &WheelItem::type).Field("wheel", &WheelItem::wheel);
+}
 
 void DataModel::Describe(TypeBuilder<DataModel>& t) {
   t.Field("InventoryCategories", &DataModel::InventoryCategories)
@@ -300,7 +302,8 @@ Sequence DataModel::LoadTemplates() {
 
 void DataModel::SetUpFirstLaunch() {
   if (!StorageController::IsFirstLaunch()) return;
-  if (ShopItem* s = ShopOf(Players.empty() ? nullptr : Players[0].prototype())) StorageController::SetSelectedPlayer(s->id);
+  if (ShopItem* s = ShopOf(Players.empty() ? nullptr : Players[0].prototype()))
+    StorageController::SetSelectedPlayer(s->id);
   StorageController::SetIsFirstLaunch(false);
 }
 
@@ -335,7 +338,8 @@ void DataModel::MakeOtherTasksAfterLoading() {
       }
       bool taken = std::any_of(dic.begin(), dic.end(), [&](auto& e) { return e.first == s->id; });
       if (taken) {
-        context().log().Error(std::string(what) + " '" + r.name + "': shop id '" + s->id + "' is already used; skipped");
+        context().log().Error(std::string(what) + " '" + r.name + "': shop id '" + s->id +
+                              "' is already used; skipped");
         continue;
       }
       dic.emplace_back(s->id, p);

@@ -6,17 +6,17 @@ namespace roost {
 
 namespace {
 
-constexpr std::array<std::string_view, 9> kModes = {"PvP",       "TeamFight",       "Sandbox",
-                                                     "ZombieSurvival", "CaptureFlag", "BattleRoyalePvP",
-                                                     "BattleRoyaleTeams", "Gathering", "Maze"};
-constexpr std::array<std::string_view, 10> kMaps = {"Dust",    "VanduHouse",  "Plains", "Village", "VanduHouse2",
-                                                    "Base01",  "GrassStruct", "Pool",   "Maze",    "VillageFull"};
-constexpr std::array<std::string_view, 9> kBullets = {"GunBullet",     "Missile_1",      "Grenade",
-                                                      "Arrow",         "SmokeGrenade",   "MolotovGrenade",
+constexpr std::array<std::string_view, 9> kModes = {
+    "PvP",       "TeamFight", "Sandbox", "ZombieSurvival", "CaptureFlag", "BattleRoyalePvP", "BattleRoyaleTeams",
+    "Gathering", "Maze"};
+constexpr std::array<std::string_view, 10> kMaps = {"Dust",   "VanduHouse",  "Plains", "Village", "VanduHouse2",
+                                                    "Base01", "GrassStruct", "Pool",   "Maze",    "VillageFull"};
+constexpr std::array<std::string_view, 9> kBullets = {"GunBullet",     "Missile_1",        "Grenade",
+                                                      "Arrow",         "SmokeGrenade",     "MolotovGrenade",
                                                       "BlasterBullet", "GrenadeGunBullet", "SoapBubble"};
 constexpr std::array<std::string_view, 5> kVehicles = {"Car", "Moto", "Heli", "Plane", "Horse"};
-constexpr std::array<std::string_view, 8> kCategories = {"Props",         "Vehicles", "Buildings", "Pets",
-                                                         "Memes",         "OtherVehicles", "Horses", "Food"};
+constexpr std::array<std::string_view, 8> kCategories = {"Props", "Vehicles",      "Buildings", "Pets",
+                                                         "Memes", "OtherVehicles", "Horses",    "Food"};
 constexpr std::array<std::string_view, 13> kProducts = {
     "WeaponsCat1", "Players",       "Hats",        "Shoes",      "Eyes",   "Smiles",  "Vehicles",
     "Pets",        "OtherVehicles", "WeaponsCat2", "Bodyguards", "Horses", "Costumes"};

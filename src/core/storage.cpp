@@ -101,15 +101,16 @@ const std::vector<std::string>& StorageController::EnglishNames() {
 }
 
 const std::vector<std::string>& StorageController::RussianNames() {
-  static const std::vector<std::string> names = {"Петушок",           "Генерал КоКоКо", "Сержант Кукареку",
-                                                 "Злой Петух",        "Апасный тип",    "Перелетный Петух",
-                                                 "Босс",              "Директор курятника"};
+  static const std::vector<std::string> names = {"Петушок",    "Генерал КоКоКо",    "Сержант Кукареку",
+                                                 "Злой Петух", "Апасный тип",       "Перелетный Петух",
+                                                 "Босс",       "Директор курятника"};
   return names;
 }
 
 std::string StorageController::GetRandoName() {
   Context& ctx = Context::Current();
-  const auto& names = AppServices::For(ctx).systemLanguage() == SystemLanguage::Russian ? RussianNames() : EnglishNames();
+  const auto& names =
+      AppServices::For(ctx).systemLanguage() == SystemLanguage::Russian ? RussianNames() : EnglishNames();
   return names[ctx.random().Range(0, static_cast<int>(names.size()))];
 }
 

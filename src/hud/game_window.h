@@ -30,16 +30,15 @@ class GameWindow : public MatchWindow, public IGameWindow, public IControlsHost 
   GameObject *TopInfoPanel = nullptr, *PlayerControlsPanel = nullptr, *CarControlsPanel = nullptr,
              *HeliControlsPanel = nullptr, *PlaneControlsPanel = nullptr, *HorseControlsPanel = nullptr,
              *PausePanel = nullptr, *connectionPanel = nullptr, *WaitingOtherPlayersPanel = nullptr,
-             *survivalEndPanel = nullptr, *sniperAimPanel = nullptr, *ChatWidget = nullptr,
-             *playersList = nullptr;
-  Text *ammoCount = nullptr, *grenadesCount = nullptr, *smokeGrenadesCount = nullptr,
-       *molotovGrenadesCount = nullptr, *timelLabel = nullptr, *connectionLog = nullptr, *messageLabel = nullptr,
-       *healthLabel = nullptr, *bindingsLabel = nullptr;
+             *survivalEndPanel = nullptr, *sniperAimPanel = nullptr, *ChatWidget = nullptr, *playersList = nullptr;
+  Text *ammoCount = nullptr, *grenadesCount = nullptr, *smokeGrenadesCount = nullptr, *molotovGrenadesCount = nullptr,
+       *timelLabel = nullptr, *connectionLog = nullptr, *messageLabel = nullptr, *healthLabel = nullptr,
+       *bindingsLabel = nullptr;
   std::vector<Text*> chatLines;
   Image *AimSprite = nullptr, *crosshair = nullptr, *jetpackFuelIndicator = nullptr;
-  GameObject *getInCarButton = nullptr, *leaveCarButton = nullptr, *useButton = nullptr,
-             *inspectWeaponButton = nullptr, *cameraModeBtn = nullptr, *jetpackBtn = nullptr,
-             *sniperModeBtn = nullptr, *inventoryButton = nullptr, *inventaryWidget = nullptr;
+  GameObject *getInCarButton = nullptr, *leaveCarButton = nullptr, *useButton = nullptr, *inspectWeaponButton = nullptr,
+             *cameraModeBtn = nullptr, *jetpackBtn = nullptr, *sniperModeBtn = nullptr, *inventoryButton = nullptr,
+             *inventaryWidget = nullptr;
   GameInputController* gameInputController = nullptr;
   InputField* testChat = nullptr;
   GameObject* useTextPanel = nullptr;

@@ -68,9 +68,7 @@ float& GameController::globalScaleKoeff() { return Statics().globalScaleKoeff; }
 
 net::NetView* GameController::myView() const { return gameObject().GetComponent<net::NetView>(); }
 
-bool GameController::isMasterClient() const {
-  return net::NetworkService::For(context()).session().isMasterClient();
-}
+bool GameController::isMasterClient() const { return net::NetworkService::For(context()).session().isMasterClient(); }
 
 double GameController::ServerTime() const { return net::NetworkService::For(context()).ServerTime(); }
 
@@ -88,7 +86,8 @@ std::vector<MatchCharacter*> GameController::AllPlayersNotDublicated() const {
   std::vector<MatchCharacter*> out;
   for (MatchCharacter* c : AllPlayers()) {
     if (!c->view() || c->ownerActor() == 0) continue;
-    bool seen = std::any_of(out.begin(), out.end(), [c](MatchCharacter* k) { return k->ownerActor() == c->ownerActor(); });
+    bool seen =
+        std::any_of(out.begin(), out.end(), [c](MatchCharacter* k) { return k->ownerActor() == c->ownerActor(); });
     if (!seen) out.push_back(c);
   }
   return out;
@@ -126,12 +125,9 @@ void GameController::OpenTeamChoice() {
   // A scene without the team-choice panel picks a team at once: the smaller
   // side (team A on a tie) where the mode has teams, none otherwise.
   switch (RulesOf(CurrentGameMode()).teamChoice) {
-    case TeamChoiceStep::NoAction:
-      return;
+    case TeamChoiceStep::NoAction: return;
     case TeamChoiceStep::JoinNone:
-    case TeamChoiceStep::WaitingPanel:
-      JoinToTeam(TeamID::None);
-      return;
+    case TeamChoiceStep::WaitingPanel: JoinToTeam(TeamID::None); return;
     case TeamChoiceStep::ChoicePanel:
     case TeamChoiceStep::WaitingAndChoicePanel: {
       // Characters that have not announced themselves yet still carry their
@@ -190,12 +186,9 @@ void GameController::CreateOurPlayer() {
   Transform* spawn = FirstSpawnPoint();
   const vec3 pos = spawn ? spawn->position() : vec3(0.0f);
   const quat rot = spawn ? spawn->rotation() : mathf::kIdentity;
-  wire::Array payload{wire::Value(StorageController::PlayerName()),
-                      wire::Value(static_cast<int32_t>(chosenTeam)),
-                      wire::Value(StorageController::SelectedHat()),
-                      wire::Value(StorageController::SelectedEyes()),
-                      wire::Value(StorageController::SelectedSmile()),
-                      wire::Value(StorageController::SelectedShoes()),
+  wire::Array payload{wire::Value(StorageController::PlayerName()),     wire::Value(static_cast<int32_t>(chosenTeam)),
+                      wire::Value(StorageController::SelectedHat()),    wire::Value(StorageController::SelectedEyes()),
+                      wire::Value(StorageController::SelectedSmile()),  wire::Value(StorageController::SelectedShoes()),
                       wire::Value(StorageController::SelectedCostume())};
   std::string templateName = StorageController::SelectedPlayer();
   GameObject* g = net.Instantiate(templateName, pos, rot, std::move(payload));

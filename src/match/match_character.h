@@ -28,7 +28,9 @@ struct PlayerInfo {
   int killAssistsCount = 0;
   int score = 0;
   static void Describe(RecordBuilder<PlayerInfo>& r) {
-    r.Field("name", &PlayerInfo::name).Field("playerIcon", &PlayerInfo::playerIcon).Field("max_hp", &PlayerInfo::max_hp);
+    r.Field("name", &PlayerInfo::name)
+        .Field("playerIcon", &PlayerInfo::playerIcon)
+        .Field("max_hp", &PlayerInfo::max_hp);
   }
 };
 

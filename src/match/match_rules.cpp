@@ -1,6 +1,5 @@
 #include "match/match_rules.h"
 
-
 namespace roost {
 
 bool CycleClock::Advance(double serverTime, double startTime, double levelDuration) {

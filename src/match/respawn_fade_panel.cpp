@@ -36,8 +36,8 @@ Sequence RespawnFadePanel::FadeOut() {
   if (!img) co_return;
   TweenOptions o;
   o.onComplete = [this] { gameObject().SetActive(false); };
-  fadeOut_ = context().tweens().Float(&gameObject(), img->color.w, 0.0f, 0.3f, [img](float a) { img->color.w = a; },
-                                      std::move(o));
+  fadeOut_ = context().tweens().Float(
+      &gameObject(), img->color.w, 0.0f, 0.3f, [img](float a) { img->color.w = a; }, std::move(o));
 }
 
 }  // namespace roost

@@ -67,18 +67,13 @@ void TeamSelectionPanel::Show() {
     if (battleRoyaleWaitingPanel) battleRoyaleWaitingPanel->SetActive(true);
   };
   switch (RulesOf(CurrentGameMode()).teamChoice) {
-    case TeamChoiceStep::NoAction:
-      return;
-    case TeamChoiceStep::JoinNone:
-      JoinToTeam(TeamID::None);
-      return;
+    case TeamChoiceStep::NoAction: return;
+    case TeamChoiceStep::JoinNone: JoinToTeam(TeamID::None); return;
     case TeamChoiceStep::WaitingPanel:
       showWaiting();
       JoinToTeam(TeamID::None);
       return;
-    case TeamChoiceStep::ChoicePanel:
-      Open();
-      return;
+    case TeamChoiceStep::ChoicePanel: Open(); return;
     case TeamChoiceStep::WaitingAndChoicePanel:
       showWaiting();
       Open();
@@ -124,8 +119,10 @@ Sequence TeamSelectionPanel::FillLists() {
 
   if (CurrentGameMode() == GameMode::BattleRoyaleTeams) {
     // The lobby fills the teams evenly; a tie waits for the countdown.
-    if (teamA_count < teamB_count) JoinToTeam(TeamID::TeamA);
-    else if (teamB_count < teamA_count) JoinToTeam(TeamID::TeamB);
+    if (teamA_count < teamB_count)
+      JoinToTeam(TeamID::TeamA);
+    else if (teamB_count < teamA_count)
+      JoinToTeam(TeamID::TeamB);
   } else if (net::NetworkService::For(context()).session().roomMaxPlayers() == 1) {
     JoinToTeam(TeamID::TeamA);
   }

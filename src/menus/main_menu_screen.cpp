@@ -6,8 +6,6 @@
 #include "core/prefs.h"
 #include "core/storage.h"
 #include "menus/game_message_logger.h"
-#include "screens/camera_pose.h"
-#include "screens/screen_manager.h"
 #include "platform/engine/context.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/type_registry.h"
@@ -18,6 +16,8 @@
 #include "platform/ui/utf8.h"
 #include "platform/web/app_services.h"
 #include "rooms/multiplayer_controller.h"
+#include "screens/camera_pose.h"
+#include "screens/screen_manager.h"
 
 namespace roost {
 

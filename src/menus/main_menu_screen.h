@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/identifiers.h"
-#include "screens/base_screen.h"
 #include "platform/engine/event.h"
+#include "screens/base_screen.h"
 
 namespace roost {
 

@@ -8,13 +8,13 @@
 #include "menus/main_menu_screen.h"
 #include "menus/pause_window.h"
 #include "menus/quit_on_escape.h"
-#include "screens/base_screen.h"
-#include "screens/screen_manager.h"
 #include "menus/settings_screen.h"
 #include "menus/zone_model_rotate.h"
 #include "platform/engine/type_registry.h"
 #include "rooms/room_screen_types.h"
 #include "rooms/rooms_types.h"
+#include "screens/base_screen.h"
+#include "screens/screen_manager.h"
 
 namespace roost {
 

@@ -3,11 +3,11 @@
 #include "core/prefs.h"
 #include "core/storage.h"
 #include "menus/graphics_settings.h"
-#include "screens/camera_pose.h"
 #include "platform/engine/context.h"
 #include "platform/engine/type_registry.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/toggle.h"
+#include "screens/camera_pose.h"
 
 namespace roost {
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "screens/base_screen.h"
 #include "platform/engine/event.h"
+#include "screens/base_screen.h"
 
 namespace roost {
 

@@ -2,8 +2,6 @@
 
 #include "core/game_config.h"
 #include "core/game_settings.h"
-#include "screens/camera_pose.h"
-#include "screens/screen_manager.h"
 #include "platform/engine/context.h"
 #include "platform/engine/instance.h"
 #include "platform/engine/type_registry.h"
@@ -15,6 +13,8 @@
 #include "rooms/enter_password_panel.h"
 #include "rooms/multiplayer_controller.h"
 #include "rooms/room_listing.h"
+#include "screens/camera_pose.h"
+#include "screens/screen_manager.h"
 
 namespace roost {
 
@@ -251,9 +251,9 @@ void GameConnectionScreen::CreateNewGame() {
   MultiplayerController* link = MultiplayerController::instance();
   if (!link) return;
   const GameMode mode = CurrentGameMode();
-  InputField* input = mode == GameMode::PvP ? deathmatchNameInput
+  InputField* input = mode == GameMode::PvP                                            ? deathmatchNameInput
                       : (mode == GameMode::TeamFight || mode == GameMode::CaptureFlag) ? teamFightNameInput
-                                                                                        : nullptr;
+                                                                                       : nullptr;
   link->CreateRoom(input ? input->text : std::string(), MultiplayerController::MaxPlayersCountPerMode(mode),
                    std::string());
   CancelNewGameCreation();

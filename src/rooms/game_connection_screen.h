@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "screens/base_screen.h"
 #include "platform/engine/event.h"
 #include "platform/engine/life.h"
 #include "platform/net/wire/message.h"
+#include "screens/base_screen.h"
 
 namespace roost {
 

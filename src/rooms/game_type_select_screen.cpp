@@ -4,8 +4,6 @@
 
 #include "core/data_model.h"
 #include "core/game_config.h"
-#include "screens/camera_pose.h"
-#include "screens/screen_manager.h"
 #include "platform/engine/context.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/type_registry.h"
@@ -18,6 +16,8 @@
 #include "rooms/game_mode_selection_menu.h"
 #include "rooms/map_item_button.h"
 #include "rooms/multiplayer_controller.h"
+#include "screens/camera_pose.h"
+#include "screens/screen_manager.h"
 
 namespace roost {
 
@@ -108,8 +108,7 @@ void GameTypeSelectScreen::CreateMapsList() {
   std::vector<const Map*> maps;
   for (const std::vector<Map>* list : {&dm->Maps, &dm->ZombieMaps})
     for (const Map& m : *list)
-      if (m.IsCompatibleWith(mode) ||
-          std::find(m.compModes.begin(), m.compModes.end(), mode) != m.compModes.end())
+      if (m.IsCompatibleWith(mode) || std::find(m.compModes.begin(), m.compModes.end(), mode) != m.compModes.end())
         maps.push_back(&m);
 
   MapItemButton* selected = nullptr;

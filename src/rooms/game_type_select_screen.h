@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/identifiers.h"
-#include "screens/base_screen.h"
 #include "platform/engine/event.h"
 #include "platform/engine/life.h"
+#include "screens/base_screen.h"
 
 namespace roost {
 

@@ -140,12 +140,14 @@ void MultiplayerController::Subscribe() {
   });
   subs_.emplace_back(net.roomListUpdated, [this] { RoomListUpdated.Raise(); });
   subs_.emplace_back(net.masterChanged, [](int32_t) { events().MasterClientChanged.Raise(); });
-  subs_.emplace_back(net.propertiesChanged, [](const net::PropertiesChange&) { events().RoomPropertiesChanged.Raise(); });
+  subs_.emplace_back(net.propertiesChanged,
+                     [](const net::PropertiesChange&) { events().RoomPropertiesChanged.Raise(); });
   subs_.emplace_back(net.playerEntered, [&net, &log](int32_t actor) {
     const wire::PlayerInfo* p = net.session().FindPlayer(actor);
     log.Info("Player Connected " + (p ? p->nickname : std::string()));
   });
-  subs_.emplace_back(net.playerLeft, [&log](int32_t actor) { log.Info("Player Disconnected " + std::to_string(actor)); });
+  subs_.emplace_back(net.playerLeft,
+                     [&log](int32_t actor) { log.Info("Player Disconnected " + std::to_string(actor)); });
   subs_.emplace_back(GameController::events().GameSceneLeft, [this] { OnGameSceneLeave(); });
 }
 
@@ -185,7 +187,8 @@ void MultiplayerController::JoinRandomRoomWithThisName(const std::string& roomNa
   Net().session().JoinRoom(roomName, typedPassword);
 }
 
-void MultiplayerController::CreateRoom(const std::string& roomname, uint8_t maxPlayers, const std::string& roomPassword) {
+void MultiplayerController::CreateRoom(const std::string& roomname, uint8_t maxPlayers,
+                                       const std::string& roomPassword) {
   newGameRoomName = roomname;
   password = roomPassword;
   CreateRoomWithSelectedParams(maxPlayers);

@@ -1,8 +1,8 @@
 #include "screens/base_screen.h"
 
-#include "screens/screen_manager.h"
 #include "platform/engine/object.h"
 #include "platform/engine/type_registry.h"
+#include "screens/screen_manager.h"
 
 namespace roost {
 

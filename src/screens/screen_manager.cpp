@@ -1,10 +1,10 @@
 #include "screens/screen_manager.h"
 
-#include "screens/base_screen.h"
 #include "platform/engine/context.h"
 #include "platform/engine/instance.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/type_registry.h"
+#include "screens/base_screen.h"
 
 namespace roost {
 

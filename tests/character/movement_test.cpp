@@ -99,9 +99,7 @@ TEST(CharacterMovement, JumpOnlyFromTheGroundAliveOnFootAndNotInFreeFlight) {
     }
     if (c == Seated) t.me->isInCar = true;
     if (c == Dead) t.me->playerInfo.hitPoints = 0;
-    if (c == Noclip) {
-      ASSERT_TRUE(t.me->SetNoclipMode(true));
-    }
+    if (c == Noclip) { ASSERT_TRUE(t.me->SetNoclipMode(true)); }
     const float y0 = t.me->transform().position().y;
     CharacterInput in;
     in.jump = true;
@@ -117,8 +115,11 @@ TEST(CharacterMovement, NoclipOnlyInTheSandboxAndOnFoot) {
     GameMode mode;
     bool seated;
     bool allowed;
-  } cases[] = {{GameMode::Sandbox, false, true}, {GameMode::Sandbox, true, false}, {GameMode::PvP, false, false},
-               {GameMode::TeamFight, false, false}, {GameMode::ZombieSurvival, false, false}};
+  } cases[] = {{GameMode::Sandbox, false, true},
+               {GameMode::Sandbox, true, false},
+               {GameMode::PvP, false, false},
+               {GameMode::TeamFight, false, false},
+               {GameMode::ZombieSurvival, false, false}};
   for (auto c : cases) {
     Game g;
     ASSERT_TRUE(g.PlayOffline(c.mode, "Dust") || c.mode == GameMode::ZombieSurvival);

@@ -88,8 +88,8 @@ TEST_F(CharacterOnline, TwoHitsInOneFrameKillOnceAndEveryPeerAgreesOnTheKiller) 
   CharacterMotor* bravo = b.me();
   Hit(a, bravo, 40.0f);
   Hit(c, bravo, 40.0f);
-  ASSERT_TRUE(StepUntil([&] { return bravo->HP() == 0.0f && CopyOn(a, bravo)->HP() == 0.0f &&
-                                     CopyOn(c, bravo)->HP() == 0.0f; }));
+  ASSERT_TRUE(StepUntil(
+      [&] { return bravo->HP() == 0.0f && CopyOn(a, bravo)->HP() == 0.0f && CopyOn(c, bravo)->HP() == 0.0f; }));
   Settle(0.3);
   // Dead once, on every peer.
   EXPECT_EQ(bravo->playerInfo.deathCount, 1);

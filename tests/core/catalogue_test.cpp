@@ -7,10 +7,10 @@
 #include "core/shop_item.h"
 #include "core/storage.h"
 #include "platform/analytics/analytics.h"
-#include "platform/engine/type_registry.h"
 #include "platform/engine/scene_manager.h"
-#include "platform/web/app_services.h"
 #include "platform/engine/template_library.h"
+#include "platform/engine/type_registry.h"
+#include "platform/web/app_services.h"
 
 using namespace roost;
 using nlohmann::json;
@@ -64,7 +64,7 @@ class Catalogue : public ::testing::Test {
 TEST(Progression, LevelsFromExperience) {
   // Level = 1 + the index of the first threshold (10 + 30 i, 199 of them)
   // that is at least the experience, so the last threshold 5950 is level 199.
-  const std::pair<int, int> cases[] = {{0, 1},      {10, 1},     {11, 2},      {40, 2},      {41, 3},
+  const std::pair<int, int> cases[] = {{0, 1},      {10, 1},     {11, 2},     {40, 2},     {41, 3},
                                        {5920, 198}, {5921, 199}, {5950, 199}, {5951, 199}, {1 << 30, 199}};
   for (auto [exp, level] : cases) EXPECT_EQ(DataModel::LevelIndexFor(exp), level) << exp;
 }

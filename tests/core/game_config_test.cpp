@@ -1,6 +1,7 @@
+#include "core/game_config.h"
+
 #include <gtest/gtest.h>
 
-#include "core/game_config.h"
 #include "platform/engine/context.h"
 #include "platform/net/net_session.h"
 
@@ -21,14 +22,21 @@ TEST(GameConfig, RoomFlagsReadLenientlyAndModeRules) {
   net::NetSession& s = ctx.Get<net::NetSession>();
   s.SetOfflineMode(true);
   net::RoomOptions room;
-  room.properties = {{"t1", "1"},      {"t2", "true"},  {"t3", "yes"},          {"t4", " False "},
-                     {"t5", int32_t{0}}, {"t6", int32_t{7}}, {"t7", wire::Value::Byte(1)}, {"t8", true},
-                     {"t9", "-2"},     {"sandboxcompablity", "True"}};
+  room.properties = {{"t1", "1"},
+                     {"t2", "true"},
+                     {"t3", "yes"},
+                     {"t4", " False "},
+                     {"t5", int32_t{0}},
+                     {"t6", int32_t{7}},
+                     {"t7", wire::Value::Byte(1)},
+                     {"t8", true},
+                     {"t9", "-2"},
+                     {"sandboxcompablity", "True"}};
   ASSERT_TRUE(s.CreateRoom("local", room));
   s.Service();
   ASSERT_TRUE(s.inRoom());
-  const std::pair<const char*, bool> cases[] = {{"t1", true},  {"t2", true}, {"t3", false}, {"t4", false},
-                                                {"t5", false}, {"t6", true}, {"t7", true},  {"t8", true},
+  const std::pair<const char*, bool> cases[] = {{"t1", true},  {"t2", true},     {"t3", false}, {"t4", false},
+                                                {"t5", false}, {"t6", true},     {"t7", true},  {"t8", true},
                                                 {"t9", true},  {"absent", false}};
   for (auto [key, want] : cases) EXPECT_EQ(GameConfigData::ReadBoolRoomProperty(key), want) << key;
   EXPECT_TRUE(cfg.IsItemPlacementAllowed());

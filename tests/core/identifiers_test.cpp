@@ -1,7 +1,8 @@
+#include "core/identifiers.h"
+
 #include <gtest/gtest.h>
 
 #include "core/game_mode_util.h"
-#include "core/identifiers.h"
 
 using namespace roost;
 

@@ -1,9 +1,10 @@
+#include "core/localization.h"
+
 #include <gtest/gtest.h>
 
 #include "core/core_types.h"
-#include "core/localization.h"
-#include "platform/engine/context.h"
 #include "core/localized_label.h"
+#include "platform/engine/context.h"
 #include "platform/ui/text.h"
 #include "platform/web/app_services.h"
 

@@ -165,8 +165,8 @@ TEST(Controls, TheCameraButtonSwapsFirstAndThirdPerson) {
   auto* tps = p.ctx().FindObjectOfType<TPSCamera>();
   ASSERT_TRUE(tps && tps->enabled());
   Camera* cam = Camera::main(p.ctx());
-  const float behind = glm::dot(cam->transform().position() - p.g.me()->transform().position(),
-                                p.g.me()->transform().forward());
+  const float behind =
+      glm::dot(cam->transform().position() - p.g.me()->transform().position(), p.g.me()->transform().forward());
   EXPECT_LT(behind, -0.5f) << "the camera sits behind the character";
   p.input().TapKey(Key::V);
   p.g.Frames(3);

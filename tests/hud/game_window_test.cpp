@@ -1,9 +1,10 @@
 // The game window in a real match: which controls each mode shows, the
 // clock, the counters and the chat rows.
 
+#include "hud/game_window.h"
+
 #include <gtest/gtest.h>
 
-#include "hud/game_window.h"
 #include "core/prefs.h"
 #include "hud/scale_manager.h"
 #include "match/match_fixture.h"

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <set>
+
+#include <gtest/gtest.h>
 
 #include "core/game_config.h"
 #include "match/arena_script.h"
@@ -14,7 +14,8 @@ using nlohmann::json;
 namespace {
 json Points(const char* name, int n, float x) {
   json kids = json::array();
-  for (int i = 0; i < n; ++i) kids.push_back({{"name", std::string(name) + std::to_string(i)}, {"position", {x, 0, i}}});
+  for (int i = 0; i < n; ++i)
+    kids.push_back({{"name", std::string(name) + std::to_string(i)}, {"position", {x, 0, i}}});
   return {{"name", name}, {"children", kids}};
 }
 }  // namespace
@@ -24,16 +25,17 @@ TEST(Arena, SpawnSetsQueriesAndFallbacks) {
   ContextOptions o;
   o.echoLog = false;
   Context ctx(o);
-  json scene = {{"objects",
-                 {{{"name", "Arena"},
-                   {"children", {Points("General", 8, 0), Points("TeamA", 4, 1), Points("TeamB", 4, 2), {{"name", "Hidden"}}}},
-                   {"components",
-                    {{{"type", "ArenaScript"},
-                      {"RespawnPointsContainer", "Arena/General"},
-                      {"TeamAPointsContainer", "Arena/TeamA"},
-                      {"TeamBPointsContainer", "Arena/TeamB"},
-                      {"HiddenPoint", "Arena/Hidden"},
-                      {"allowedInvCategories", {"Props", "Food"}}}}}}}}};
+  json scene = {
+      {"objects",
+       {{{"name", "Arena"},
+         {"children", {Points("General", 8, 0), Points("TeamA", 4, 1), Points("TeamB", 4, 2), {{"name", "Hidden"}}}},
+         {"components",
+          {{{"type", "ArenaScript"},
+            {"RespawnPointsContainer", "Arena/General"},
+            {"TeamAPointsContainer", "Arena/TeamA"},
+            {"TeamBPointsContainer", "Arena/TeamB"},
+            {"HiddenPoint", "Arena/Hidden"},
+            {"allowedInvCategories", {"Props", "Food"}}}}}}}}};
   ASSERT_TRUE(ctx.scenes().LoadSceneFromJson("Dust", scene)) << ctx.scenes().lastError();
   ContextScope scope(ctx);
   ArenaScript* a = ArenaScript::instance();

@@ -1,6 +1,7 @@
+#include "match/arena_volumes.h"
+
 #include <gtest/gtest.h>
 
-#include "match/arena_volumes.h"
 #include "match/battle_royale_waiting_panel.h"
 #include "match_fixture.h"
 #include "platform/physics/box_collider.h"

@@ -70,7 +70,8 @@ TEST(Counters, TheDeathmatchListFollowsJoinsScoresAndLeaves) {
   MatchCharacter::ScoreChanged().Raise(other);
   auto names = [&] {
     std::string out;
-    for (PlayerRow* r : PlayerRow::RowsOf(list->rowsContainer)) out += r->nameLabel->text + "=" + r->scoreLabel->text + " ";
+    for (PlayerRow* r : PlayerRow::RowsOf(list->rowsContainer))
+      out += r->nameLabel->text + "=" + r->scoreLabel->text + " ";
     return out;
   };
   EXPECT_EQ(names(), "Other=5 Tester=0 ");
@@ -135,9 +136,9 @@ TEST(PlayersList, CrownRolesAndJoinOrder) {
     const char* role;
     bool crown;
   };
-  for (const Case& c : {Case{"Admin", true}, Case{"Moderator", false}, Case{"Game CREATOR", true},
-                        Case{"co-owner", true}, Case{"Корона", true}, Case{"РАЗРАБОТЧИК", true}, Case{"Player", false},
-                        Case{"", false}})
+  for (const Case& c :
+       {Case{"Admin", true}, Case{"Moderator", false}, Case{"Game CREATOR", true}, Case{"co-owner", true},
+        Case{"Корона", true}, Case{"РАЗРАБОТЧИК", true}, Case{"Player", false}, Case{"", false}})
     EXPECT_EQ(PlayersListWidget::IsCrownRole(c.role), c.crown) << c.role;
   EXPECT_EQ(PlayersListWidget::JoinOrderDisplayId(nullptr, {}), 1);
   Game g;

@@ -14,8 +14,8 @@
 #include "match/game_window_link.h"
 #include "match/team_selection_panel.h"
 #include "platform/engine/context.h"
-#include "platform/engine/scene_manager.h"
 #include "platform/engine/instance.h"
+#include "platform/engine/scene_manager.h"
 #include "platform/net/network_service.h"
 #include "rooms/multiplayer_controller.h"
 

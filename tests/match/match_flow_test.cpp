@@ -30,7 +30,8 @@ TEST(MatchFlow, TheLocalCharacterStartsAtAPointOfTheModesSet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(Name(c.mode)));
     Game g;
-    ASSERT_TRUE(g.PlayOffline(c.mode, "Dust")) << (g.ctx->log().lines().empty() ? "" : g.ctx->log().lines().back().text);
+    ASSERT_TRUE(g.PlayOffline(c.mode, "Dust"))
+        << (g.ctx->log().lines().empty() ? "" : g.ctx->log().lines().back().text);
     ContextScope s(*g.ctx);
     CharacterMotor* me = g.me();
     EXPECT_EQ(me->gameObject().name, "------OUR_PLAYER------");
@@ -39,10 +40,10 @@ TEST(MatchFlow, TheLocalCharacterStartsAtAPointOfTheModesSet) {
     const TeamID team = g.gc()->chosenTeam;
     const std::string set = c.set;
     const std::vector<Transform*>& expected =
-        set == "general"  ? a->RespawnPoints
-        : set == "lobby"  ? a->BattleRoyalePvPLobbyPoints
-        : set == "team"   ? (team == TeamID::TeamA ? a->TeanARespawnPoints : a->TeanBRespawnPoints)
-                          : (team == TeamID::TeamA ? a->BattleRoyaleTeamALobbyPoints : a->BattleRoyaleTeamBLobbyPoints);
+        set == "general" ? a->RespawnPoints
+        : set == "lobby" ? a->BattleRoyalePvPLobbyPoints
+        : set == "team"  ? (team == TeamID::TeamA ? a->TeanARespawnPoints : a->TeanBRespawnPoints)
+                         : (team == TeamID::TeamA ? a->BattleRoyaleTeamALobbyPoints : a->BattleRoyaleTeamBLobbyPoints);
     EXPECT_TRUE(IsPointOf(expected, p));
     EXPECT_EQ(team == TeamID::None, set == "general" || set == "lobby");
     // The creation payload reached the character.

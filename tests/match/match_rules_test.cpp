@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "match/match_rules.h"
+
+#include <gtest/gtest.h>
 
 using namespace roost;
 
@@ -26,13 +26,13 @@ TEST(MatchRules, DeathmatchRewardTable) {
     int want;
   };
   const Case cases[] = {
-      {0, {0, 0, 0}, 1},      // no kills at all still earns 1
-      {0, {3, 2, 0}, 1},      // 0 kills among others: 1
-      {3, {3, 2, 0}, 9},      // 3/5 * 3 * 5 = 9
-      {2, {3, 2, 0}, 6},      // 2/5 * 15 = 6
-      {1, {1, 1, 1, 1}, 5},   // 1/4 * 20 = 5
-      {1, {2, 1}, 4},         // 1/3 * 10 = 3.33 -> 4
-      {5, {5}, 5},            // alone
+      {0, {0, 0, 0}, 1},     // no kills at all still earns 1
+      {0, {3, 2, 0}, 1},     // 0 kills among others: 1
+      {3, {3, 2, 0}, 9},     // 3/5 * 3 * 5 = 9
+      {2, {3, 2, 0}, 6},     // 2/5 * 15 = 6
+      {1, {1, 1, 1, 1}, 5},  // 1/4 * 20 = 5
+      {1, {2, 1}, 4},        // 1/3 * 10 = 3.33 -> 4
+      {5, {5}, 5},           // alone
   };
   for (const Case& c : cases) EXPECT_EQ(KillShareReward(c.own, c.all), c.want) << c.own;
 }

@@ -1,12 +1,12 @@
 #pragma once
 // Several whole games against a real relay on a free loopback port.
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "match_fixture.h"
 #include "platform/engine/instance.h"
@@ -44,8 +44,7 @@ class OnlineMatch : public ::testing::Test {
       for (auto& b : bare_) {
         b->Service();
         net::Notification n;
-        while (b->Poll(n)) {
-        }
+        while (b->Poll(n)) {}
       }
       if (done()) return true;
       if (std::chrono::steady_clock::now() > until) return false;
@@ -86,6 +85,5 @@ class OnlineMatch : public ::testing::Test {
   std::vector<std::unique_ptr<net::NetSession>> bare_;  // players outside any game scene
   roost::test::RelayThread relay_;
 };
-
 
 }  // namespace roost::test

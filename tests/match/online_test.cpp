@@ -7,7 +7,6 @@ using namespace roost;
 using roost::test::Game;
 using roost::test::OnlineMatch;
 
-
 TEST_F(OnlineMatch, ALateJoinerCountsFromTheRoomsStartTime) {
   // The room started 500 s ago: its first player is elsewhere, so nobody
   // rewrites the start time.
@@ -58,8 +57,8 @@ TEST_F(OnlineMatch, TeamFightPlayersShareTheStartTimeAndTheTeamScores) {
   EXPECT_DOUBLE_EQ(a.gc()->gameStartTime(), b.gc()->gameStartTime());
   // The teams were balanced as they joined.
   EXPECT_NE(a.gc()->chosenTeam, b.gc()->chosenTeam);
-  ASSERT_TRUE(StepUntil([&] { return a.gc()->AllPlayersNotDublicated().size() == 2 &&
-                                     b.gc()->AllPlayersNotDublicated().size() == 2; }));
+  ASSERT_TRUE(StepUntil(
+      [&] { return a.gc()->AllPlayersNotDublicated().size() == 2 && b.gc()->AllPlayersNotDublicated().size() == 2; }));
 
   // A kills B, then B kills A: both see the same scores after each kill.
   auto killAndCheck = [&](Game& killer, Game& victimGame) {
@@ -125,7 +124,7 @@ TEST_F(OnlineMatch, OnlyTheMasterClientEndsOrStartsABattleRoyale) {
   {
     ContextScope s(*a.ctx);
     a.gc()->gameObject().GetComponent<net::NetView>()->RPC("BattleRoyaleFinishedR", net::Target::All,
-                                                            std::string("Master"));
+                                                           std::string("Master"));
   }
   EXPECT_TRUE(StepUntil([&] { return endedOnA.size() == 1 && endedOnB.size() == 1; }));
   EXPECT_EQ(endedOnB[0], "Master");

@@ -42,8 +42,8 @@ TEST(ResultTables, DeathmatchGrantsTheKillShareAndCountsAWinForTheTopRow) {
     bool win;
   };
   const Case cases[] = {
-      {3, {1, 1}, 9, true},  // ceil(3 / 5 x 3 x 5)
-      {0, {2}, 1, false},    // nothing earned still earns 1
+      {3, {1, 1}, 9, true},      // ceil(3 / 5 x 3 x 5)
+      {0, {2}, 1, false},        // nothing earned still earns 1
       {1, {4, 0, 0}, 4, false},  // 1 / 5 x 4 x 5
   };
   for (const Case& c : cases) {
@@ -71,7 +71,8 @@ TEST(ResultTables, DeathmatchGrantsTheKillShareAndCountsAWinForTheTopRow) {
     // Rows by kills, the own one highlighted.
     std::vector<PlayerRow*> rows = PlayerRow::RowsOf(table->rowsContainer);
     ASSERT_EQ(rows.size(), c.others.size() + 1);
-    for (size_t i = 1; i < rows.size(); ++i) EXPECT_GE(rows[i - 1]->character->fragsCount, rows[i]->character->fragsCount);
+    for (size_t i = 1; i < rows.size(); ++i)
+      EXPECT_GE(rows[i - 1]->character->fragsCount, rows[i]->character->fragsCount);
     for (PlayerRow* r : rows) EXPECT_EQ(r->highlighted(), r->character.get() == g.me());
     EXPECT_EQ(rows[0]->character.get() == g.me(), c.win);
 
@@ -96,7 +97,7 @@ TEST(ResultTables, TeamFightShowsTheWinOrDefeatOfTheOwnTeam) {
       {20, 10, TeamID::TeamA, true},
       {10, 10, TeamID::TeamA, false},  // a tie goes to team B
       {10, 10, TeamID::TeamB, true},
-      {0, 0, TeamID::TeamB, false},    // nobody scored: nobody won
+      {0, 0, TeamID::TeamB, false},  // nobody scored: nobody won
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.a) + ":" + std::to_string(c.b) + " " + (c.mine == TeamID::TeamA ? "A" : "B"));

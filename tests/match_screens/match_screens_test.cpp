@@ -3,13 +3,10 @@
 // checked where the layout puts the team colours and the own row; with
 // ROOST_KEEP_SHOTS=<folder> they are kept there to look at.
 
-#include <gtest/gtest.h>
-
-#include "rooms/multiplayer_controller.h"
-
 #include <cstdlib>
 #include <filesystem>
 
+#include <gtest/gtest.h>
 #include <imgui.h>
 
 #include "boot/game_boot.h"
@@ -30,6 +27,7 @@
 #include "platform/ui/ui_script.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_window.h"
+#include "rooms/multiplayer_controller.h"
 
 using namespace roost;
 
@@ -93,10 +91,9 @@ class MatchScreens : public ::testing::TestWithParam<Size> {
     const char* keep = std::getenv("ROOST_KEEP_SHOTS");
     std::filesystem::path dir = keep && *keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path();
     std::filesystem::create_directories(dir);
-    const std::string path =
-        (dir / (name + "_" + std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h) + "_" +
-                std::to_string(::getpid()) + ".png"))
-            .string();
+    const std::string path = (dir / (name + "_" + std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h) +
+                                     "_" + std::to_string(::getpid()) + ".png"))
+                                 .string();
     window->RequestScreenshot(path);
     window->RunFrame(1.0f / 60);
     Bitmap img;
@@ -167,4 +164,6 @@ TEST_P(MatchScreens, ADeathmatchEndsWithItsResultTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MatchScreens, ::testing::Values(Size{1280, 720}, Size{2340, 1080}),
-                         [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
+                         [](const auto& info) {
+                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });

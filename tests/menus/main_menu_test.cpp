@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "core/prefs.h"
 #include "match/game_controller.h"
@@ -62,7 +62,8 @@ TEST(MainMenu, OutsidePagesOpenTheAddressesOfTheSettings) {
   s.gameUrlAndroid = s.gameUrlIOS = "https://example.org/store";
   for (const char* b : {"SocialPageBtn", "SocialPage2Btn", "StorePageBtn"}) ASSERT_TRUE(g.Tap(kMain + b)) << b;
   EXPECT_EQ(AppServices::For(*g.ctx).openedUrls(),
-            (std::vector<std::string>{"https://example.org/videos", "https://example.org/chat", "https://example.org/store"}));
+            (std::vector<std::string>{"https://example.org/videos", "https://example.org/chat",
+                                      "https://example.org/store"}));
 }
 
 TEST(MainMenu, OfflineCreationPlaysTheMapAndTheMenuComesBackDisconnected) {

@@ -3,17 +3,15 @@
 // must have real content: many colours, text-like detail. Set ROOST_SHOT_DIR
 // to keep them.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <set>
 
+#include <gtest/gtest.h>
 #include <imgui.h>
 
 #include "boot/game_boot.h"
 #include "core/prefs.h"
 #include "core/storage.h"
-#include "screens/screen_manager.h"
 #include "platform/engine/context.h"
 #include "platform/engine/instance.h"
 #include "platform/engine/scene_manager.h"
@@ -24,6 +22,7 @@
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_window.h"
 #include "rooms/multiplayer_controller.h"
+#include "screens/screen_manager.h"
 
 using namespace roost;
 
@@ -119,10 +118,10 @@ TEST_P(MenuShots, MainMenuRoomBrowserAndGameCreation) {
     sm->ShowScreen(sm->gameConnectionScreen);
   }
   Frames(3);
-  const GameMode modes[] = {GameMode::TeamFight, GameMode::PvP, GameMode::Sandbox, GameMode::CaptureFlag,
+  const GameMode modes[] = {GameMode::TeamFight,         GameMode::PvP,      GameMode::Sandbox, GameMode::CaptureFlag,
                             GameMode::BattleRoyaleTeams, GameMode::Gathering};
-  const char* names[] = {"KoKoKo'game", "Barnyard brawl", "Build a coop", "Flags at dawn", "Royal rumble",
-                         "Seed hunt", "Angry Rooster'game", "Night shift", "Chick party", "Feather storm"};
+  const char* names[] = {"KoKoKo'game", "Barnyard brawl",     "Build a coop", "Flags at dawn", "Royal rumble",
+                         "Seed hunt",   "Angry Rooster'game", "Night shift",  "Chick party",   "Feather storm"};
   std::vector<wire::RoomInfo> rooms;
   for (int i = 0; i < 20; ++i)
     rooms.push_back(Room(names[i % 10] + std::string(i >= 10 ? " 2" : ""), modes[i % 6], static_cast<MapID>(i % 8),

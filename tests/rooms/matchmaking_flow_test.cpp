@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <chrono>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "match/match_fixture.h"
-#include "support/relay_thread.h"
 #include "rooms/multiplayer_controller.h"
+#include "support/relay_thread.h"
 
 using namespace roost;
 using roost::test::Game;

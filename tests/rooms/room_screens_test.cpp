@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <thread>
+
+#include <gtest/gtest.h>
 
 #include "match/game_controller.h"
 #include "platform/net/wire/message.h"
@@ -120,8 +120,11 @@ TEST(RoomBrowser, TheSandboxToggleShowsOnlyInCombatModesAndSetsTheFlag) {
   const struct {
     GameMode mode;
     bool shown;
-  } cases[] = {{GameMode::PvP, true}, {GameMode::TeamFight, true}, {GameMode::CaptureFlag, true},
-               {GameMode::Sandbox, false}, {GameMode::BattleRoyalePvP, false}};
+  } cases[] = {{GameMode::PvP, true},
+               {GameMode::TeamFight, true},
+               {GameMode::CaptureFlag, true},
+               {GameMode::Sandbox, false},
+               {GameMode::BattleRoyalePvP, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(Name(c.mode)));
     MenuGame g;
@@ -160,17 +163,11 @@ TEST(GameCreation, TheRoomTakesTheModeFlagsTitleAndPlaces) {
     MenuGame g;
     ASSERT_TRUE(g.Tap("MainMenu/OfflineBtn"));
     g.Frames(2);
-    if (*c.modeButton) {
-      ASSERT_TRUE(g.Tap(kCreate + "ModeMenu/" + c.modeButton));
-    }
+    if (*c.modeButton) { ASSERT_TRUE(g.Tap(kCreate + "ModeMenu/" + c.modeButton)); }
     EXPECT_EQ(g.TextOf(kCreate + "OptionsPanel/ModeName"), Name(c.wantMode));
     EXPECT_EQ(g.Shown(kCreate + "OptionsPanel/NoKillsToggle"), c.noKillsShown);
-    if (!c.title.empty()) {
-      ASSERT_TRUE(g.Type(kCreate + "OptionsPanel/TitleInput", c.title));
-    }
-    if (c.tapNoKills) {
-      ASSERT_TRUE(g.Tap(kCreate + "OptionsPanel/NoKillsToggle"));
-    }
+    if (!c.title.empty()) { ASSERT_TRUE(g.Type(kCreate + "OptionsPanel/TitleInput", c.title)); }
+    if (c.tapNoKills) { ASSERT_TRUE(g.Tap(kCreate + "OptionsPanel/NoKillsToggle")); }
     ASSERT_TRUE(g.Tap(kCreate + "OptionsPanel/MinusBtn"));
     ASSERT_TRUE(g.Tap(kCreate + "CreateBtn"));
     g.Frames(10);

@@ -10,7 +10,6 @@
 #include "core/game_settings.h"
 #include "core/prefs.h"
 #include "core/storage.h"
-#include "screens/screen_manager.h"
 #include "platform/engine/context.h"
 #include "platform/engine/instance.h"
 #include "platform/engine/scene_manager.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_script.h"
 #include "rooms/multiplayer_controller.h"
+#include "screens/screen_manager.h"
 
 namespace roost::test {
 
@@ -30,10 +30,16 @@ struct MenuGameOptions {
   // Stored before the scene starts (the menu reads it at start).
   std::string storedName;
 
-  static MenuGameOptions Named(std::string n) { return {.nick = std::move(n), .scene = "MainMenu", .dev = false, .storedName = ""}; }
-  static MenuGameOptions InScene(std::string s) { return {.nick = "Tester", .scene = std::move(s), .dev = false, .storedName = ""}; }
+  static MenuGameOptions Named(std::string n) {
+    return {.nick = std::move(n), .scene = "MainMenu", .dev = false, .storedName = ""};
+  }
+  static MenuGameOptions InScene(std::string s) {
+    return {.nick = "Tester", .scene = std::move(s), .dev = false, .storedName = ""};
+  }
   static MenuGameOptions Dev() { return {.nick = "Tester", .scene = "MainMenu", .dev = true, .storedName = ""}; }
-  static MenuGameOptions Storing(std::string name) { return {.nick = "Tester", .scene = "MainMenu", .dev = false, .storedName = std::move(name)}; }
+  static MenuGameOptions Storing(std::string name) {
+    return {.nick = "Tester", .scene = "MainMenu", .dev = false, .storedName = std::move(name)};
+  }
 };
 
 struct MenuGame {

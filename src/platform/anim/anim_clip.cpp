@@ -22,12 +22,9 @@ int AnimShapeIndex(const std::string& name) {
 
 float EvaluateTrack(const AnimTrack& t, int shape, float u) {
   switch (shape) {
-    case 1:
-      return t.base + t.amplitude * u;
-    case 2:
-      return t.base + t.amplitude * std::sin(mathf::kPi * u);
-    default:
-      return t.base + t.amplitude * std::sin(2.0f * mathf::kPi * (t.cycles * u + t.phase));
+    case 1: return t.base + t.amplitude * u;
+    case 2: return t.base + t.amplitude * std::sin(mathf::kPi * u);
+    default: return t.base + t.amplitude * std::sin(2.0f * mathf::kPi * (t.cycles * u + t.phase));
   }
 }
 

@@ -16,7 +16,7 @@ namespace roost {
 //   ramp:  base + amplitude * u        (a raise that holds at its end)
 //   pulse: base + amplitude * sin(pi u) (out and back once)
 struct AnimTrack {
-  std::string bone;             // path below the animator's object ("Rig/Body/LegL")
+  std::string bone;              // path below the animator's object ("Rig/Body/LegL")
   std::string channel = "rotX";  // rotX rotY rotZ (degrees) or posX posY posZ (units)
   std::string shape = "sine";
   float base = 0.0f;

@@ -50,7 +50,9 @@ struct AnimCondition {
   std::string mode = "true";
   float threshold = 0.0f;
   static void Describe(RecordBuilder<AnimCondition>& r) {
-    r.Field("param", &AnimCondition::param).Field("mode", &AnimCondition::mode).Field("threshold", &AnimCondition::threshold);
+    r.Field("param", &AnimCondition::param)
+        .Field("mode", &AnimCondition::mode)
+        .Field("threshold", &AnimCondition::threshold);
   }
 };
 

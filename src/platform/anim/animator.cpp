@@ -98,13 +98,15 @@ void Animator::Bind() {
       int clip = -1;
       for (size_t i = 0; i < clips.size(); ++i)
         if (clips[i].name == s.clip) clip = static_cast<int>(i);
-      if (clip < 0 && !s.clip.empty()) problems_.push_back("state '" + l.name + "." + s.name + "': no clip '" + s.clip + "'");
+      if (clip < 0 && !s.clip.empty())
+        problems_.push_back("state '" + l.name + "." + s.name + "': no clip '" + s.clip + "'");
       r.stateClip.push_back(clip);
     }
     for (const AnimTransition& t : l.transitions) {
       BoundTransition b{t.from.empty() ? -1 : stateIndex(t.from), stateIndex(t.to), t.duration, t.hasExitTime, {}};
       bool ok = b.to >= 0 && (t.from.empty() || b.from >= 0);
-      if (!ok) problems_.push_back("layer '" + l.name + "': transition '" + t.from + "' -> '" + t.to + "' names no state");
+      if (!ok)
+        problems_.push_back("layer '" + l.name + "': transition '" + t.from + "' -> '" + t.to + "' names no state");
       for (const AnimCondition& c : t.conditions) {
         BoundCondition bc{ParameterIndex(c.param), ModeIndex(c.mode), c.threshold};
         if (bc.param < 0) problems_.push_back("layer '" + l.name + "': no parameter '" + c.param + "'"), ok = false;
@@ -275,14 +277,10 @@ bool Animator::Holds(const BoundCondition& c) const {
   const float v = values_[c.param];
   switch (c.mode) {
     case kTrue:
-    case kTrigger:
-      return v != 0.0f;
-    case kFalse:
-      return v == 0.0f;
-    case kGreater:
-      return v > c.threshold;
-    default:
-      return v < c.threshold;
+    case kTrigger: return v != 0.0f;
+    case kFalse: return v == 0.0f;
+    case kGreater: return v > c.threshold;
+    default: return v < c.threshold;
   }
 }
 

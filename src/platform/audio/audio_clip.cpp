@@ -31,11 +31,11 @@ uint32_t Hash(std::string_view s) {
 struct Recipe {
   float seconds;
   float startHz, endHz;
-  float tone;       // 0..1 share of the sweep
-  float noise;      // 0..1 share of the noise
-  float smoothing;  // 0..1 low-pass of the noise (higher: duller)
-  float attack;     // seconds
-  float decayPower; // envelope falls as (1 - t)^power
+  float tone;        // 0..1 share of the sweep
+  float noise;       // 0..1 share of the noise
+  float smoothing;   // 0..1 low-pass of the noise (higher: duller)
+  float attack;      // seconds
+  float decayPower;  // envelope falls as (1 - t)^power
   float tremoloHz;
   bool square;
 };
@@ -63,9 +63,8 @@ Recipe RecipeFor(std::string_view name, uint32_t h) {
 }  // namespace
 
 std::span<const std::string_view> SynthesizedClipNames() {
-  static constexpr std::string_view kNames[] = {"shot",   "explosion", "jump",   "hit",   "coin",
-                                                "click",  "step",      "reload", "engine", "whoosh",
-                                                "pickup", "death",     "splash"};
+  static constexpr std::string_view kNames[] = {"shot",   "explosion", "jump",   "hit",    "coin",  "click", "step",
+                                                "reload", "engine",    "whoosh", "pickup", "death", "splash"};
   return kNames;
 }
 

@@ -1,11 +1,11 @@
 #include "platform/audio/audio_source.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/audio/audio_system.h"
 #include "platform/engine/context.h"
 #include "platform/engine/type_registry.h"
-
-#include <algorithm>
-#include <cmath>
 
 namespace roost {
 

@@ -2,12 +2,12 @@
 // context; AL's "current context" is process-wide, so each call makes ours
 // current first.
 
-#include <AL/al.h>
-#include <AL/alc.h>
-
 #include <algorithm>
 #include <unordered_map>
 #include <vector>
+
+#include <AL/al.h>
+#include <AL/alc.h>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_device.h"
@@ -69,8 +69,10 @@ class OpenAlDevice : public AudioDevice {
     auto it = voices_.find(voice);
     if (it == voices_.end()) return;
     Use();
-    if (paused) alSourcePause(it->second);
-    else alSourcePlay(it->second);
+    if (paused)
+      alSourcePause(it->second);
+    else
+      alSourcePlay(it->second);
   }
 
   void SetListener(const ListenerParams& l) override {

@@ -30,8 +30,7 @@ void Component::SetEnabled(bool on) {
 
 SequenceHandle Component::StartSequence(Sequence seq) {
   if (!owner_ || !owner_->activeInHierarchy()) {
-    context().log().Warning(std::string("Sequence not started: '") + (owner_ ? owner_->name : "?") +
-                            "' is inactive");
+    context().log().Warning(std::string("Sequence not started: '") + (owner_ ? owner_->name : "?") + "' is inactive");
     return {};
   }
   return context().sequences().Start(std::move(seq), this);

@@ -22,12 +22,12 @@ class TypeBuilder;
 
 // Declares the type description of a component; put it first in the class.
 // The matching ROOST_COMPONENT_IMPL(T) goes in the .cpp file.
-#define ROOST_COMPONENT(T)                                          \
- public:                                                            \
-  static const ::roost::TypeDesc& StaticType();                     \
+#define ROOST_COMPONENT(T)                                                \
+ public:                                                                  \
+  static const ::roost::TypeDesc& StaticType();                           \
   const ::roost::TypeDesc& type() const override { return StaticType(); } \
-  const char* TypeName() const override { return #T; }              \
-                                                                    \
+  const char* TypeName() const override { return #T; }                    \
+                                                                          \
  private:
 
 class Component {

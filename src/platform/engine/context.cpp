@@ -152,9 +152,7 @@ void Context::EnterWorld(GameObject* root, int sceneIndex) {
   root->RefreshActive(p ? p->gameObject().activeInHierarchy() : true);
 }
 
-void Context::AttachRoot(GameObject* g) {
-  roots_.Add(g);
-}
+void Context::AttachRoot(GameObject* g) { roots_.Add(g); }
 
 void Context::DetachRoot(GameObject* g) { roots_.Remove(g); }
 
@@ -473,6 +471,8 @@ void Context::AddSystem(EngineSystem* s) {
                    [](const EngineSystem* a, const EngineSystem* b) { return a->priority < b->priority; });
 }
 
-void Context::RemoveSystem(EngineSystem* s) { systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end()); }
+void Context::RemoveSystem(EngineSystem* s) {
+  systems_.erase(std::remove(systems_.begin(), systems_.end(), s), systems_.end());
+}
 
 }  // namespace roost

@@ -14,8 +14,8 @@ bool InvokeScheduler::Schedule(Component* c, std::string_view method, float dela
     return false;
   }
   if (repeating && period <= 0.0f) period = 0.0f;  // every frame
-  entries_.push_back({Weak<Component>(c), c, m, std::string(method), ctx_.time().time + std::max(0.0f, delay),
-                      period, repeating, false});
+  entries_.push_back({Weak<Component>(c), c, m, std::string(method), ctx_.time().time + std::max(0.0f, delay), period,
+                      repeating, false});
   return true;
 }
 

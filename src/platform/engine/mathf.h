@@ -60,17 +60,14 @@ int CeilToInt(float v);
 // Smooth 2-D noise in 0..1.
 float PerlinNoise(float x, float y);
 
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
-                 float deltaTime);
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime);
 inline float SmoothDamp(float current, float target, float& velocity, float smoothTime, float deltaTime) {
   return SmoothDamp(current, target, velocity, smoothTime, INFINITY, deltaTime);
 }
-float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float maxSpeed,
-                      float deltaTime);
+float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime);
 vec3 SmoothDamp(const vec3& current, const vec3& target, vec3& velocity, float smoothTime, float maxSpeed,
                 float deltaTime);
-inline vec3 SmoothDamp(const vec3& current, const vec3& target, vec3& velocity, float smoothTime,
-                       float deltaTime) {
+inline vec3 SmoothDamp(const vec3& current, const vec3& target, vec3& velocity, float smoothTime, float deltaTime) {
   return SmoothDamp(current, target, velocity, smoothTime, INFINITY, deltaTime);
 }
 

@@ -12,8 +12,8 @@ namespace {
 constexpr int kMaxTemplateDepth = 16;
 
 bool IsObjectKey(const std::string& k) {
-  static const char* keys[] = {"name",       "tag",      "layer",    "active", "position", "rotation",
-                               "scale",      "template", "components", "children", "set", "comment"};
+  static const char* keys[] = {"name",  "tag",      "layer",      "active",   "position", "rotation",
+                               "scale", "template", "components", "children", "set",      "comment"};
   for (const char* s : keys)
     if (k == s) return true;
   return false;
@@ -207,7 +207,8 @@ bool ObjectBuilder::ApplyComponent(GameObject* g, const json& cj, const Unit& un
   FieldLoad load;
   std::string where = unit.file + ": object '" + ObjectLabel(g) + "': component '" + typeName + "'";
   std::string currentField;
-  load.defer = [this, &unit, &where, &currentField](std::string path, std::function<bool(GameObject*, std::string&)> bind) {
+  load.defer = [this, &unit, &where, &currentField](std::string path,
+                                                    std::function<bool(GameObject*, std::string&)> bind) {
     fixups_.push_back({std::move(path), unit, where + ": field '" + currentField + "'", std::move(bind)});
   };
   for (auto& [k, v] : cj.items()) {

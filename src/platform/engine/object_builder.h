@@ -36,7 +36,7 @@ class ObjectBuilder {
  private:
   struct Unit {
     std::string file;
-    Transform* base;                       // template root, or null for a scene
+    Transform* base;                        // template root, or null for a scene
     const std::vector<GameObject*>* roots;  // scene roots
   };
   struct Fixup {

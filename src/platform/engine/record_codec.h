@@ -51,26 +51,30 @@ const std::vector<typename RecordBuilder<R>::Entry>& RecordFields() {
 }
 
 template <class R>
-struct FieldCodec<R, std::enable_if_t<std::is_class_v<R> && requires(RecordBuilder<R>& b) { R::Describe(b); }>> {
-  static const char* Name() { return "record"; }
-  static bool Read(const nlohmann::json& j, R& out, FieldLoad& l, std::string& err) {
-    if (!j.is_object()) return err = std::string("expected record (object), got ") + JsonKindName(j), false;
-    const auto& fields = RecordFields<R>();
-    for (auto& [k, v] : j.items()) {
-      if (k == "comment") continue;
-      const typename RecordBuilder<R>::Entry* f = nullptr;
-      for (auto& e : fields)
-        if (e.name == k) f = &e;
-      if (!f) return err = "unknown record field '" + k + "'", false;
-      if (!f->read(out, v, l, err)) return err = "'" + k + "': " + err, false;
-    }
-    return true;
+    struct FieldCodec < R,
+    std::enable_if_t < std::is_class_v<R>&& requires(RecordBuilder<R>& b) {
+  R::Describe(b);
+} >> {static const char * Name(){return "record";
+}  // namespace roost
+static bool Read(const nlohmann::json& j, R& out, FieldLoad& l, std::string& err) {
+  if (!j.is_object()) return err = std::string("expected record (object), got ") + JsonKindName(j), false;
+  const auto& fields = RecordFields<R>();
+  for (auto& [k, v] : j.items()) {
+    if (k == "comment") continue;
+    const typename RecordBuilder<R>::Entry* f = nullptr;
+    for (auto& e : fields)
+      if (e.name == k) f = &e;
+    if (!f) return err = "unknown record field '" + k + "'", false;
+    if (!f->read(out, v, l, err)) return err = "'" + k + "': " + err, false;
   }
-  static nlohmann::json Write(const R& r) {
-    nlohmann::json o = nlohmann::json::object();
-    for (auto& e : RecordFields<R>()) o[e.name] = e.write(r);
-    return o;
-  }
-};
+  return true;
+}
+static nlohmann::json Write(const R& r) {
+  nlohmann::json o = nlohmann::json::object();
+  for (auto& e : RecordFields<R>()) o[e.name] = e.write(r);
+  return o;
+}
+}
+;
 
 }  // namespace roost

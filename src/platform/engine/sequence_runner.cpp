@@ -16,9 +16,7 @@ void Sequence::promise_type::unhandled_exception() {
   std::string what = "unknown exception";
   try {
     throw;
-  } catch (const std::exception& e) {
-    what = e.what();
-  } catch (...) {
+  } catch (const std::exception& e) { what = e.what(); } catch (...) {
   }
   if (Context* c = Context::CurrentOrNull()) c->log().Error("Sequence ended by an exception: " + what);
 }

@@ -16,9 +16,7 @@ struct TemplateRef {
 
   bool empty() const { return name.empty(); }
   // The prototype in the current context, or null.
-  GameObject* prototype() const {
-    return name.empty() ? nullptr : Context::Current().templates().Prototype(name);
-  }
+  GameObject* prototype() const { return name.empty() ? nullptr : Context::Current().templates().Prototype(name); }
   template <class T>
   T* Get() const {
     GameObject* p = prototype();
@@ -36,7 +34,9 @@ struct FieldCodec<TemplateRef> {
     out.name = j.get<std::string>();
     return true;
   }
-  static nlohmann::json Write(const TemplateRef& r) { return r.name.empty() ? nlohmann::json() : nlohmann::json(r.name); }
+  static nlohmann::json Write(const TemplateRef& r) {
+    return r.name.empty() ? nlohmann::json() : nlohmann::json(r.name);
+  }
 };
 
 }  // namespace roost

@@ -14,7 +14,7 @@ struct Time {
   double sceneStartTime = 0.0;     // `time` when the current scene loaded
   float fixedDeltaTime = 0.02f;    // the physics step
   float timeScale = 1.0f;
-  int maxFixedStepsPerFrame = 8;   // slow frames run at most this many steps
+  int maxFixedStepsPerFrame = 8;  // slow frames run at most this many steps
   int64_t frameCount = 0;
   bool inFixedStep = false;
 

@@ -44,9 +44,18 @@ class Transform {
   const vec3& localPosition() const { return localPosition_; }
   const quat& localRotation() const { return localRotation_; }
   const vec3& localScale() const { return localScale_; }
-  void SetLocalPosition(const vec3& p) { localPosition_ = p; Touch(); }
-  void SetLocalRotation(const quat& r) { localRotation_ = mathf::Normalize(r); Touch(); }
-  void SetLocalScale(const vec3& s) { localScale_ = s; Touch(); }
+  void SetLocalPosition(const vec3& p) {
+    localPosition_ = p;
+    Touch();
+  }
+  void SetLocalRotation(const quat& r) {
+    localRotation_ = mathf::Normalize(r);
+    Touch();
+  }
+  void SetLocalScale(const vec3& s) {
+    localScale_ = s;
+    Touch();
+  }
   vec3 localEulerAngles() const { return mathf::EulerAngles(localRotation_); }
   void SetLocalEulerAngles(const vec3& e) { SetLocalRotation(mathf::Euler(e)); }
 

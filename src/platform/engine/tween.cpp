@@ -31,8 +31,7 @@ TweenId TweenRunner::Add(Tween t) {
   return tweens_.back().id;
 }
 
-TweenId TweenRunner::Move(GameObject* target, const vec3& to, float duration, TweenOptions opt,
-                          bool local) {
+TweenId TweenRunner::Move(GameObject* target, const vec3& to, float duration, TweenOptions opt, bool local) {
   if (!target) return 0;
   Tween t{};
   t.kind = local ? Kind::MoveLocal : Kind::Move;
@@ -54,8 +53,8 @@ TweenId TweenRunner::Scale(GameObject* target, const vec3& to, float duration, T
   return Add(std::move(t));
 }
 
-TweenId TweenRunner::Float(GameObject* target, float from, float to, float duration,
-                           std::function<void(float)> apply, TweenOptions opt) {
+TweenId TweenRunner::Float(GameObject* target, float from, float to, float duration, std::function<void(float)> apply,
+                           TweenOptions opt) {
   Tween t{};
   t.kind = Kind::Float;
   t.target = target;
@@ -100,8 +99,12 @@ void TweenRunner::Set(Tween& t, float progress) {
     case Kind::Move: g->transform().SetPosition(vec3(v)); break;
     case Kind::MoveLocal: g->transform().SetLocalPosition(vec3(v)); break;
     case Kind::Scale: g->transform().SetLocalScale(vec3(v)); break;
-    case Kind::Float: if (t.applyFloat) t.applyFloat(v.x); break;
-    case Kind::Color: if (t.applyColor) t.applyColor(v); break;
+    case Kind::Float:
+      if (t.applyFloat) t.applyFloat(v.x);
+      break;
+    case Kind::Color:
+      if (t.applyColor) t.applyColor(v);
+      break;
   }
 }
 

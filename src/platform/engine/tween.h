@@ -4,8 +4,8 @@
 // it animates.
 
 #include <cstdint>
-#include <functional>
 #include <deque>
+#include <functional>
 
 #include "platform/engine/life.h"
 #include "platform/engine/mathf.h"
@@ -31,12 +31,11 @@ class TweenRunner {
   explicit TweenRunner(Context& ctx) : ctx_(ctx) {}
 
   // Moves the object's position (world, or local when `local`) to `to`.
-  TweenId Move(GameObject* target, const vec3& to, float duration, TweenOptions opt = {},
-               bool local = false);
+  TweenId Move(GameObject* target, const vec3& to, float duration, TweenOptions opt = {}, bool local = false);
   TweenId Scale(GameObject* target, const vec3& to, float duration, TweenOptions opt = {});
   // Blends a float from `from` to `to`, handing each value to `apply` (fades).
-  TweenId Float(GameObject* target, float from, float to, float duration,
-                std::function<void(float)> apply, TweenOptions opt = {});
+  TweenId Float(GameObject* target, float from, float to, float duration, std::function<void(float)> apply,
+                TweenOptions opt = {});
   // Blends a colour (r, g, b, a) the same way.
   TweenId Color(GameObject* target, const vec4& from, const vec4& to, float duration,
                 std::function<void(const vec4&)> apply, TweenOptions opt = {});

@@ -70,8 +70,8 @@ class TypeBuilder {
   template <class F>
   TypeBuilder& Field(const char* name, F T::*member) {
     // "type", "enabled", "add" and "comment" are keys of the component entry itself.
-    assert(std::string_view(name) != "type" && std::string_view(name) != "enabled" &&
-           std::string_view(name) != "add" && std::string_view(name) != "comment");
+    assert(std::string_view(name) != "type" && std::string_view(name) != "enabled" && std::string_view(name) != "add" &&
+           std::string_view(name) != "comment");
     FieldDesc f;
     f.name = name;
     f.typeName = FieldCodec<F>::Name();
@@ -128,10 +128,10 @@ TypeDesc* BuildType(const char* name) {
   return d;
 }
 
-#define ROOST_COMPONENT_IMPL(T)                                   \
-  const ::roost::TypeDesc& T::StaticType() {                      \
+#define ROOST_COMPONENT_IMPL(T)                                    \
+  const ::roost::TypeDesc& T::StaticType() {                       \
     static const ::roost::TypeDesc* d = ::roost::BuildType<T>(#T); \
-    return *d;                                                    \
+    return *d;                                                     \
   }
 
 // Component types by name, for scenes and templates. Registration is

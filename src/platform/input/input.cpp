@@ -95,9 +95,14 @@ void Input::OnFrameStart() {
   std::set<std::pair<int, int>> waiting;
   auto channel = [](const Event& e) -> std::pair<int, int> {
     switch (e.type) {
-      case Ev::KeyDown: case Ev::KeyUp: return {0, e.code};
-      case Ev::MouseDown: case Ev::MouseUp: return {1, e.code};
-      case Ev::TouchBegin: case Ev::TouchMove: case Ev::TouchEnd: case Ev::TouchCancel: return {2, e.code};
+      case Ev::KeyDown:
+      case Ev::KeyUp: return {0, e.code};
+      case Ev::MouseDown:
+      case Ev::MouseUp: return {1, e.code};
+      case Ev::TouchBegin:
+      case Ev::TouchMove:
+      case Ev::TouchEnd:
+      case Ev::TouchCancel: return {2, e.code};
       default: return {3, 0};
     }
   };
@@ -119,9 +124,8 @@ void Input::BeginFrame() {
   text_.clear();
   mouseDelta_ = vec2(0.0f);
   scroll_ = vec2(0.0f);
-  std::erase_if(touches_, [](const Touch& t) {
-    return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
-  });
+  std::erase_if(touches_,
+                [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
   float dt = ctx_.time().unscaledDeltaTime;
   for (Touch& t : touches_) {
     t.phase = TouchPhase::Stationary;
@@ -141,9 +145,7 @@ bool Input::Apply(const Event& e) {
       if (held_[e.code]) up_[e.code] = true;
       held_[e.code] = false;
       return true;
-    case Ev::Text:
-      text_ += e.text;
-      return true;
+    case Ev::Text: text_ += e.text; return true;
     case Ev::MouseMove: {
       vec2 p(e.v.x, e.v.y);
       mouseDelta_ += p - mousePosition_;
@@ -152,9 +154,7 @@ bool Input::Apply(const Event& e) {
         ApplyTouch({Ev::TouchMove, kMouseFingerId, e.v}, true);
       return true;
     }
-    case Ev::MouseMoveBy:
-      mouseDelta_ += vec2(e.v.x, e.v.y);
-      return true;
+    case Ev::MouseMoveBy: mouseDelta_ += vec2(e.v.x, e.v.y); return true;
     case Ev::MouseDown:
       if (!mouseHeld_[e.code]) mouseDown_[e.code] = true;
       mouseHeld_[e.code] = true;
@@ -170,14 +170,12 @@ bool Input::Apply(const Event& e) {
         if (t && t->fromMouse) ApplyTouch({Ev::TouchEnd, kMouseFingerId}, true);
       }
       return true;
-    case Ev::Scroll:
-      scroll_ += vec2(e.v.x, e.v.y);
-      return true;
-    case Ev::TouchBegin: case Ev::TouchMove: case Ev::TouchEnd: case Ev::TouchCancel:
-      return ApplyTouch(e, false);
-    case Ev::Tilt:
-      acceleration_ = e.v;
-      return true;
+    case Ev::Scroll: scroll_ += vec2(e.v.x, e.v.y); return true;
+    case Ev::TouchBegin:
+    case Ev::TouchMove:
+    case Ev::TouchEnd:
+    case Ev::TouchCancel: return ApplyTouch(e, false);
+    case Ev::Tilt: acceleration_ = e.v; return true;
   }
   return true;
 }
@@ -214,7 +212,8 @@ bool Input::ApplyTouch(const Event& e, bool fromMouse) {
       it->deltaTime = 0.0f;
       if (it->phase != TouchPhase::Began) it->phase = TouchPhase::Moved;
       return true;
-    case Ev::TouchEnd: case Ev::TouchCancel:
+    case Ev::TouchEnd:
+    case Ev::TouchCancel:
       if (it == touches_.end() || it->phase == TouchPhase::Ended || it->phase == TouchPhase::Canceled) return true;
       if (it->phase == TouchPhase::Began) return false;
       it->phase = e.type == Ev::TouchEnd ? TouchPhase::Ended : TouchPhase::Canceled;
@@ -222,8 +221,7 @@ bool Input::ApplyTouch(const Event& e, bool fromMouse) {
       lastTapTime_ = ctx_.time().unscaledTime;
       lastTapCount_ = it->tapCount;
       return true;
-    default:
-      return true;
+    default: return true;
   }
 }
 

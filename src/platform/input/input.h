@@ -119,8 +119,21 @@ class Input : public EngineSystem {
   void OnFrameStart() override;
 
  private:
-  enum class Ev { KeyDown, KeyUp, Text, MouseMove, MouseMoveBy, MouseDown, MouseUp, Scroll, TouchBegin, TouchMove, TouchEnd,
-                  TouchCancel, Tilt };
+  enum class Ev {
+    KeyDown,
+    KeyUp,
+    Text,
+    MouseMove,
+    MouseMoveBy,
+    MouseDown,
+    MouseUp,
+    Scroll,
+    TouchBegin,
+    TouchMove,
+    TouchEnd,
+    TouchCancel,
+    Tilt
+  };
   struct Event {
     Event(Ev t, int c = 0, vec3 value = vec3(0.0f), std::string s = {})
         : type(t), code(c), v(value), text(std::move(s)) {}

@@ -9,15 +9,19 @@ namespace roost {
 namespace {
 
 constexpr std::array<std::string_view, kKeyCount> kNames = {
-    "", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r",
-    "s", "t", "u", "v", "w", "x", "y", "z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-    "space", "return", "enter", "escape", "backspace", "tab", "delete", "insert",
-    "left", "right", "up", "down", "home", "end", "page up", "page down",
-    "left shift", "right shift", "left ctrl", "right ctrl", "left alt", "right alt",
-    "f1", "f2", "f3", "f4", "f5", "f6", "f7", "f8", "f9", "f10", "f11", "f12",
-    "-", "=", ",", ".", "/", ";", "'", "[", "]", "\\", "`",
-    "[0]", "[1]", "[2]", "[3]", "[4]", "[5]", "[6]", "[7]", "[8]", "[9]",
-    "[+]", "[-]", "[*]", "[/]", "[.]",
+    "",           "a",         "b",         "c",       "d",         "e",          "f",           "g",
+    "h",          "i",         "j",         "k",       "l",         "m",          "n",           "o",
+    "p",          "q",         "r",         "s",       "t",         "u",          "v",           "w",
+    "x",          "y",         "z",         "0",       "1",         "2",          "3",           "4",
+    "5",          "6",         "7",         "8",       "9",         "space",      "return",      "enter",
+    "escape",     "backspace", "tab",       "delete",  "insert",    "left",       "right",       "up",
+    "down",       "home",      "end",       "page up", "page down", "left shift", "right shift", "left ctrl",
+    "right ctrl", "left alt",  "right alt", "f1",      "f2",        "f3",         "f4",          "f5",
+    "f6",         "f7",        "f8",        "f9",      "f10",       "f11",        "f12",         "-",
+    "=",          ",",         ".",         "/",       ";",         "'",          "[",           "]",
+    "\\",         "`",         "[0]",       "[1]",     "[2]",       "[3]",        "[4]",         "[5]",
+    "[6]",        "[7]",       "[8]",       "[9]",     "[+]",       "[-]",        "[*]",         "[/]",
+    "[.]",
 };
 
 }  // namespace

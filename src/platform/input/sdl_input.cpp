@@ -1,8 +1,8 @@
 #include "platform/input/sdl_input.h"
 
-#include <SDL.h>
-
 #include <map>
+
+#include <SDL.h>
 
 #include "platform/engine/context.h"
 #include "platform/input/input.h"
@@ -115,12 +115,8 @@ bool FeedSdlEvent(Input& input, const SDL_Event& e, int width, int height) {
       if (!e.key.repeat) input.PressKey(k);
       return true;
     }
-    case SDL_KEYUP:
-      input.ReleaseKey(FromScancode(e.key.keysym.scancode));
-      return true;
-    case SDL_TEXTINPUT:
-      input.TypeText(e.text.text);
-      return true;
+    case SDL_KEYUP: input.ReleaseKey(FromScancode(e.key.keysym.scancode)); return true;
+    case SDL_TEXTINPUT: input.TypeText(e.text.text); return true;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) return true;  // the fingers come on their own
       if (SDL_GetRelativeMouseMode()) {
@@ -182,8 +178,7 @@ bool FeedSdlEvent(Input& input, const SDL_Event& e, int width, int height) {
         return true;
       }
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 

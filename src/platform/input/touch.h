@@ -11,7 +11,7 @@ enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 struct Touch {
   int fingerId = 0;
   vec2 position{0.0f};
-  vec2 rawPosition{0.0f};   // where it began
+  vec2 rawPosition{0.0f};    // where it began
   vec2 deltaPosition{0.0f};  // movement since the last frame
   float deltaTime = 0.0f;    // time since its last change
   TouchPhase phase = TouchPhase::Began;

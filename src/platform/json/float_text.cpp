@@ -90,8 +90,10 @@ std::optional<float> ParseFloatText(std::string_view text) {
   bool seenSignificant = false;
   size_t intDigits = 0, fracDigits = 0;
   while (i < text.size() && IsDigit(text[i])) {
-    if (seenSignificant) ++leadExponent;
-    else if (text[i] != '0') seenSignificant = true;
+    if (seenSignificant)
+      ++leadExponent;
+    else if (text[i] != '0')
+      seenSignificant = true;
     ++intDigits, ++i;
   }
   if (i < text.size() && text[i] == '.') {
@@ -99,8 +101,10 @@ std::optional<float> ParseFloatText(std::string_view text) {
     long long zeros = 0;
     while (i < text.size() && IsDigit(text[i])) {
       if (!seenSignificant) {
-        if (text[i] == '0') ++zeros;
-        else seenSignificant = true, leadExponent = -(zeros + 1);
+        if (text[i] == '0')
+          ++zeros;
+        else
+          seenSignificant = true, leadExponent = -(zeros + 1);
       }
       ++fracDigits, ++i;
     }

@@ -14,7 +14,8 @@ size_t Utf8SequenceLength(std::string_view s, size_t i) {
   size_t need;
   unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
   if (b0 < 0x80) return 1;
-  if (b0 >= 0xC2 && b0 <= 0xDF) need = 2;
+  if (b0 >= 0xC2 && b0 <= 0xDF)
+    need = 2;
   else if (b0 >= 0xE0 && b0 <= 0xEF) {
     need = 3;
     if (b0 == 0xE0) lo = 0xA0;

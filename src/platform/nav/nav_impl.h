@@ -2,12 +2,12 @@
 // Inside the navigation world: the Detour mesh, query and crowd. Only this
 // folder's .cpp files include it.
 
+#include <vector>
+
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
-
-#include <vector>
 
 #include "platform/engine/mathf.h"
 

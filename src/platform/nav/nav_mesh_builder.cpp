@@ -1,12 +1,12 @@
 #include "platform/nav/nav_mesh_builder.h"
 
-#include <DetourNavMesh.h>
-#include <DetourNavMeshBuilder.h>
-#include <Recast.h>
-
 #include <cmath>
 #include <cstring>
 #include <memory>
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <Recast.h>
 
 #include "platform/nav/nav_impl.h"
 #include "platform/nav/nav_mesh_world.h"

@@ -13,7 +13,7 @@ namespace roost {
 struct NavMeshSettings;
 
 // Null (with the reason in `error`) when nothing walkable comes out.
-dtNavMesh* BuildNavMesh(const std::vector<vec3>& vertices, const std::vector<int>& triangles,
-                        const NavMeshSettings& s, int& polygons, std::string& error);
+dtNavMesh* BuildNavMesh(const std::vector<vec3>& vertices, const std::vector<int>& triangles, const NavMeshSettings& s,
+                        int& polygons, std::string& error);
 
 }  // namespace roost

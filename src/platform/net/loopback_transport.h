@@ -6,8 +6,8 @@
 #include <deque>
 #include <memory>
 
-#include "platform/net/transport.h"
 #include "platform/net/rooms/hub.h"
+#include "platform/net/transport.h"
 
 namespace roost::net {
 

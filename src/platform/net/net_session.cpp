@@ -25,11 +25,29 @@ const char* ClientStateName(ClientState s) {
 }
 
 const char* NoteKindName(NoteKind k) {
-  static const char* names[] = {
-      "Connected", "ConnectedToMaster", "ConnectFailed", "Disconnected", "JoinedLobby", "RoomListUpdated",
-      "CreatedRoom", "CreateRoomFailed", "JoinedRoom", "JoinRoomFailed", "JoinRandomFailed", "LeftRoom",
-      "PlayerEntered", "PlayerLeft", "MasterChanged", "PropertiesChanged", "NicknameChanged", "OwnershipRequest",
-      "OwnershipTransferred", "Instantiated", "Destroyed", "RemoteCall", "Stream"};
+  static const char* names[] = {"Connected",
+                                "ConnectedToMaster",
+                                "ConnectFailed",
+                                "Disconnected",
+                                "JoinedLobby",
+                                "RoomListUpdated",
+                                "CreatedRoom",
+                                "CreateRoomFailed",
+                                "JoinedRoom",
+                                "JoinRoomFailed",
+                                "JoinRandomFailed",
+                                "LeftRoom",
+                                "PlayerEntered",
+                                "PlayerLeft",
+                                "MasterChanged",
+                                "PropertiesChanged",
+                                "NicknameChanged",
+                                "OwnershipRequest",
+                                "OwnershipTransferred",
+                                "Instantiated",
+                                "Destroyed",
+                                "RemoteCall",
+                                "Stream"};
   auto i = static_cast<size_t>(k);
   return i < std::size(names) ? names[i] : "?";
 }
@@ -47,7 +65,9 @@ NetSession::~NetSession() {
   if (transport_) transport_->Disconnect();
 }
 
-double NetSession::Now() const { return offline_ && options_.offlineClock ? options_.offlineClock() : options_.clock(); }
+double NetSession::Now() const {
+  return offline_ && options_.offlineClock ? options_.offlineClock() : options_.clock();
+}
 
 // --- connection ---
 
@@ -110,9 +130,7 @@ void NetSession::SetNickname(const std::string& name) {
 
 // --- lobby and matchmaking ---
 
-bool NetSession::StartOperation() {
-  return state_ == ClientState::ConnectedToMaster || state_ == ClientState::InLobby;
-}
+bool NetSession::StartOperation() { return state_ == ClientState::ConnectedToMaster || state_ == ClientState::InLobby; }
 
 bool NetSession::JoinLobby() {
   if (!StartOperation()) return false;
@@ -276,12 +294,12 @@ bool NetSession::RequestOwnership(int32_t viewId) {
   return true;
 }
 
-bool NetSession::RemoteCall(int32_t viewId, uint8_t component, const std::string& method, Array args,
-                            Target target, bool deliverLocally) {
+bool NetSession::RemoteCall(int32_t viewId, uint8_t component, const std::string& method, Array args, Target target,
+                            bool deliverLocally) {
   if (!inRoom()) return false;
   wire::RemoteCall m{actor_, viewId, component, method, std::move(args), target, ServerTime()};
-  bool local = target == Target::All || target == Target::AllBuffered ||
-               (target == Target::MasterClient && isMasterClient());
+  bool local =
+      target == Target::All || target == Target::AllBuffered || (target == Target::MasterClient && isMasterClient());
   bool send = !(target == Target::MasterClient && isMasterClient());
   if (send) Send(m);
   if (local && deliverLocally) {
@@ -388,9 +406,7 @@ void NetSession::OnTransportEvent(TransportEvent& e) {
       NoteKindOnly(NoteKind::Connected);
       Send(Hello{appVersion_, nickname_});
       return;
-    case TransportEvent::Kind::Disconnected:
-      DropLink(static_cast<DisconnectCause>(e.cause), true);
-      return;
+    case TransportEvent::Kind::Disconnected: DropLink(static_cast<DisconnectCause>(e.cause), true); return;
     case TransportEvent::Kind::Received: {
       DecodeResult r = Decode(e.bytes);
       if (!r.ok()) return;  // a relay of another build; nothing sensible to do with it

@@ -23,7 +23,13 @@ using wire::OwnershipOption;
 using wire::Target;
 
 enum class ClientState : uint8_t {
-  Disconnected, Connecting, ConnectedToMaster, InLobby, Joining, InRoom, Leaving,
+  Disconnected,
+  Connecting,
+  ConnectedToMaster,
+  InLobby,
+  Joining,
+  InRoom,
+  Leaving,
 };
 const char* ClientStateName(ClientState s);
 

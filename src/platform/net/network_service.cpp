@@ -211,8 +211,7 @@ GameObject* NetworkService::Place(GameObject* root, const std::vector<NetView*>&
 }
 
 void NetworkService::OnInstantiated(const wire::Instantiate& m) {
-  const std::string what =
-      "Instantiation of " + Quote(m.templateName) + " from actor " + std::to_string(m.sender);
+  const std::string what = "Instantiation of " + Quote(m.templateName) + " from actor " + std::to_string(m.sender);
   for (int32_t id : m.viewIds) {
     if (FindView(id)) {
       ctx_.log().Warning(what + ": view " + std::to_string(id) + " exists already; ignored");
@@ -230,8 +229,8 @@ void NetworkService::OnInstantiated(const wire::Instantiate& m) {
   std::vector<NetView*> views;
   CollectViews(*root, views);
   if (views.size() != m.viewIds.size()) {
-    ctx_.log().Error(what + ": " + std::to_string(m.viewIds.size()) + " view ids for " +
-                     std::to_string(views.size()) + " views; ignored");
+    ctx_.log().Error(what + ": " + std::to_string(m.viewIds.size()) + " view ids for " + std::to_string(views.size()) +
+                     " views; ignored");
     builder.Discard();
     return;
   }
@@ -295,8 +294,8 @@ void NetworkService::OnOwnershipRequest(int32_t viewId, int32_t requester) {
 
 bool NetworkService::SendCall(NetView& view, const Component* component, std::string_view method, Target target,
                               wire::Array args) {
-  const std::string what = "Remote call " + Quote(std::string(method) + "(" + ArgumentTypes(args) + ")") +
-                           " on " + Quote(view.gameObject().name);
+  const std::string what = "Remote call " + Quote(std::string(method) + "(" + ArgumentTypes(args) + ")") + " on " +
+                           Quote(view.gameObject().name);
   if (!session_.inRoom()) {
     ctx_.log().Warning(what + ": not in a room");
     return false;
@@ -340,8 +339,8 @@ bool NetworkService::SendCall(NetView& view, const Component* component, std::st
                            false))
     return false;
   if (runHere) {
-    CallInfo info{session_.localActor(), session_.OwnerOf(view.viewID), session_.masterActor(),
-                  session_.ServerTime(), &view};
+    CallInfo info{session_.localActor(), session_.OwnerOf(view.viewID), session_.masterActor(), session_.ServerTime(),
+                  &view};
     Invoke(view, static_cast<uint8_t>(index), std::string(method), args, info);
   }
   return true;

@@ -138,8 +138,7 @@ class NetworkService : public EngineSystem {
   // View use.
   void Register(NetView& view);
   void Unregister(NetView& view);
-  bool SendCall(NetView& view, const Component* component, std::string_view method, Target target,
-                wire::Array args);
+  bool SendCall(NetView& view, const Component* component, std::string_view method, Target target, wire::Array args);
 
  private:
   GameObject* Spawn(std::string_view templateName, const vec3& position, const quat& rotation, wire::Array data,

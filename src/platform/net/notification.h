@@ -22,17 +22,17 @@ enum class NoteKind : uint8_t {
   JoinRoomFailed,
   JoinRandomFailed,
   LeftRoom,
-  PlayerEntered,  // `actor`
-  PlayerLeft,     // `actor`
-  MasterChanged,  // `actor`: the new master client
-  PropertiesChanged,  // `properties`: the changes, `actor`: who made them
-  NicknameChanged,    // `actor`, `message`: the new name
-  OwnershipRequest,   // `viewId`, `actor`: who asks
+  PlayerEntered,         // `actor`
+  PlayerLeft,            // `actor`
+  MasterChanged,         // `actor`: the new master client
+  PropertiesChanged,     // `properties`: the changes, `actor`: who made them
+  NicknameChanged,       // `actor`, `message`: the new name
+  OwnershipRequest,      // `viewId`, `actor`: who asks
   OwnershipTransferred,  // `viewId`, `owner`, `previousOwner`, `actor`: who handed it over
-  Instantiated,  // `instantiate`
-  Destroyed,     // `viewId`: the object's first view, `actor`
-  RemoteCall,    // `call`
-  Stream,        // `stream`
+  Instantiated,          // `instantiate`
+  Destroyed,             // `viewId`: the object's first view, `actor`
+  RemoteCall,            // `call`
+  Stream,                // `stream`
 };
 const char* NoteKindName(NoteKind k);
 

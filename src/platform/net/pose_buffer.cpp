@@ -31,8 +31,7 @@ bool PoseBuffer::Sample(double time, double maxExtrapolation, Pose& out) const {
     return true;
   }
   // The first state after `time`; the one before it exists (time > front).
-  auto after = std::upper_bound(poses_.begin(), poses_.end(), time,
-                                [](double t, const Pose& p) { return t < p.time; });
+  auto after = std::upper_bound(poses_.begin(), poses_.end(), time, [](double t, const Pose& p) { return t < p.time; });
   const Pose& a = *(after - 1);
   const Pose& b = *after;
   float f = static_cast<float>((time - a.time) / (b.time - a.time));

@@ -7,7 +7,9 @@ namespace roost {
 ROOST_COMPONENT_IMPL(BoxCollider)
 
 void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) {
-  t.Field<bool>("isTrigger", &BoxCollider::isTrigger).Field<vec3>("center", &BoxCollider::center).Field("size", &BoxCollider::size);
+  t.Field<bool>("isTrigger", &BoxCollider::isTrigger)
+      .Field<vec3>("center", &BoxCollider::center)
+      .Field("size", &BoxCollider::size);
 }
 
 void BoxCollider::ShapeParams(float out[8]) const {

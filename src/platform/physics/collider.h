@@ -38,8 +38,8 @@ class Collider : public Component {
 
   // Physics use.
   physics_detail::WorldObject* worldObject_ = nullptr;
-  int childIndex_ = -1;  // index in the body's compound shape, -1 when standalone
-  uint32_t serial_ = 0;  // unique per world, for contact bookkeeping
+  int childIndex_ = -1;      // index in the body's compound shape, -1 when standalone
+  uint32_t serial_ = 0;      // unique per world, for contact bookkeeping
   float builtKey_[12] = {};  // shape parameters the simulation was built with
   // Packs the parameters that need a rebuild when they change.
   virtual void ShapeParams(float out[8]) const = 0;

@@ -52,8 +52,8 @@ void WorldImpl::FindContacts() {
       if (!it) {
         // Keep "a" as the collider with the lower serial so both sides agree.
         const bool swap = ca->serial_ > cb->serial_;
-        Seen s{key, swap ? cb : ca, swap ? ca : cb, trigger, resting, static_cast<int>(contactScratch.size()), 0,
-               vec3(0.0f)};
+        Seen s{key, swap ? cb : ca, swap ? ca : cb, trigger, resting, static_cast<int>(contactScratch.size()),
+               0,   vec3(0.0f)};
         WorldObject* wa = swap ? ob : oa;
         WorldObject* wb = swap ? oa : ob;
         s.relVel = (wb->kind == ObjectKind::Body ? wb->preStepVelocity : vec3(0.0f)) -
@@ -62,7 +62,8 @@ void WorldImpl::FindContacts() {
         seen.push_back(s);
         it = &seen.back();
       }
-      if (it->count < kMaxPointsPerPair && !trigger && it->first + it->count == static_cast<int>(contactScratch.size())) {
+      if (it->count < kMaxPointsPerPair && !trigger &&
+          it->first + it->count == static_cast<int>(contactScratch.size())) {
         const bool aIsBody0 = it->a == ca;
         // Normal on B points from B toward A; keep it "toward a".
         vec3 nB = FromBt(p.m_normalWorldOnB);
@@ -83,8 +84,8 @@ void WorldImpl::FindContacts() {
     }
     ps.seen = step;
     if (!inserted && s.resting) continue;
-    events.push_back({inserted ? ContactEvent::Enter : ContactEvent::Stay, ps.trigger, ps.a, ps.b, s.first, s.count,
-                      s.relVel});
+    events.push_back(
+        {inserted ? ContactEvent::Enter : ContactEvent::Stay, ps.trigger, ps.a, ps.b, s.first, s.count, s.relVel});
   }
   for (auto it = pairs.begin(); it != pairs.end();) {
     if (it->second.seen != step) {
@@ -124,9 +125,12 @@ void WorldImpl::Deliver(const ContactEvent& e, bool sideA) {
     ForListeners(*me, [&](Component& comp) {
       Collider* o = keepOther.get();
       if (!o) return;
-      if (e.type == ContactEvent::Enter) comp.OnTriggerEnter(*o);
-      else if (e.type == ContactEvent::Stay) comp.OnTriggerStay(*o);
-      else comp.OnTriggerExit(*o);
+      if (e.type == ContactEvent::Enter)
+        comp.OnTriggerEnter(*o);
+      else if (e.type == ContactEvent::Stay)
+        comp.OnTriggerStay(*o);
+      else
+        comp.OnTriggerExit(*o);
     });
     return;
   }
@@ -143,9 +147,12 @@ void WorldImpl::Deliver(const ContactEvent& e, bool sideA) {
   Weak<Collider> keepOther(other);
   ForListeners(*me, [&](Component& comp) {
     if (!keepOther) return;
-    if (e.type == ContactEvent::Enter) comp.OnCollisionEnter(col);
-    else if (e.type == ContactEvent::Stay) comp.OnCollisionStay(col);
-    else comp.OnCollisionExit(col);
+    if (e.type == ContactEvent::Enter)
+      comp.OnCollisionEnter(col);
+    else if (e.type == ContactEvent::Stay)
+      comp.OnCollisionStay(col);
+    else
+      comp.OnCollisionExit(col);
   });
 }
 
@@ -176,7 +183,8 @@ void WorldImpl::EndContactsOf(Collider* c) {
     Collider* a = it->second.a.get();
     Collider* b = it->second.b.get();
     if (a == c || b == c || !a || !b) {
-      if (a && b) exits.push_back({ContactEvent::Exit, it->second.trigger, it->second.a, it->second.b, 0, 0, vec3(0.0f)});
+      if (a && b)
+        exits.push_back({ContactEvent::Exit, it->second.trigger, it->second.a, it->second.b, 0, 0, vec3(0.0f)});
       it = pairs.erase(it);
     } else {
       ++it;

@@ -93,8 +93,8 @@ class PhysicsWorld : public EngineSystem {
                                        QueryTriggers triggers = QueryTriggers::UseGlobal);
   int OverlapSphereNonAlloc(const vec3& center, float radius, std::span<Collider*> out,
                             int layerMask = layermask::Everything, QueryTriggers triggers = QueryTriggers::UseGlobal);
-  std::vector<Collider*> OverlapBox(const vec3& center, const vec3& halfExtents, const quat& orientation = mathf::kIdentity,
-                                    int layerMask = layermask::Everything,
+  std::vector<Collider*> OverlapBox(const vec3& center, const vec3& halfExtents,
+                                    const quat& orientation = mathf::kIdentity, int layerMask = layermask::Everything,
                                     QueryTriggers triggers = QueryTriggers::UseGlobal);
   int OverlapBoxNonAlloc(const vec3& center, const vec3& halfExtents, std::span<Collider*> out,
                          const quat& orientation = mathf::kIdentity, int layerMask = layermask::Everything,

@@ -86,7 +86,8 @@ int PhysicsWorld::RaycastNonAlloc(const vec3& origin, const vec3& direction, std
   return CopyHits(hits, out);
 }
 
-bool PhysicsWorld::Linecast(const vec3& start, const vec3& end, RaycastHit& hit, int layerMask, QueryTriggers triggers) {
+bool PhysicsWorld::Linecast(const vec3& start, const vec3& end, RaycastHit& hit, int layerMask,
+                            QueryTriggers triggers) {
   float len = mathf::Distance(start, end);
   if (len <= 0.0f) return false;
   return Raycast(start, end - start, hit, len, layerMask, triggers);

@@ -80,18 +80,10 @@ void Rigidbody::ApplyForce(const vec3& force, const vec3* worldPoint, ForceMode 
   const float m = std::max(mass, 1e-4f);
   btVector3 rel = worldPoint ? ToBt(*worldPoint) - b->getCenterOfMassPosition() : btVector3(0, 0, 0);
   switch (mode) {
-    case ForceMode::Force:
-      b->applyForce(f, rel);
-      break;
-    case ForceMode::Acceleration:
-      b->applyForce(f * m, rel);
-      break;
-    case ForceMode::Impulse:
-      b->applyImpulse(f, rel);
-      break;
-    case ForceMode::VelocityChange:
-      b->applyImpulse(f * m, rel);
-      break;
+    case ForceMode::Force: b->applyForce(f, rel); break;
+    case ForceMode::Acceleration: b->applyForce(f * m, rel); break;
+    case ForceMode::Impulse: b->applyImpulse(f, rel); break;
+    case ForceMode::VelocityChange: b->applyImpulse(f * m, rel); break;
   }
   b->activate(true);
 }
@@ -111,18 +103,10 @@ void Rigidbody::AddTorque(const vec3& torque, ForceMode mode) {
   bool invertible = inertia.determinant() != 0.0f;
   btMatrix3x3 I = invertible ? inertia.inverse() : btMatrix3x3::getIdentity();
   switch (mode) {
-    case ForceMode::Force:
-      b->applyTorque(t);
-      break;
-    case ForceMode::Acceleration:
-      b->applyTorque(I * t);
-      break;
-    case ForceMode::Impulse:
-      b->applyTorqueImpulse(t);
-      break;
-    case ForceMode::VelocityChange:
-      b->setAngularVelocity(b->getAngularVelocity() + t * b->getAngularFactor());
-      break;
+    case ForceMode::Force: b->applyTorque(t); break;
+    case ForceMode::Acceleration: b->applyTorque(I * t); break;
+    case ForceMode::Impulse: b->applyTorqueImpulse(t); break;
+    case ForceMode::VelocityChange: b->setAngularVelocity(b->getAngularVelocity() + t * b->getAngularFactor()); break;
   }
   b->activate(true);
 }

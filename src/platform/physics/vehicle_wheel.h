@@ -22,14 +22,14 @@ class VehicleWheel : public Component {
   float width = 0.25f;
   float suspensionRestLength = 0.3f;
   float maxSuspensionTravel = 0.25f;
-  float suspensionStiffness = 40.0f;    // per unit of the vehicle's mass
-  float suspensionDamping = 5.0f;       // while extending
+  float suspensionStiffness = 40.0f;  // per unit of the vehicle's mass
+  float suspensionDamping = 5.0f;     // while extending
   float suspensionCompressionDamping = 4.0f;
-  float friction = 1.6f;                // tyre grip
-  bool steer = false;                   // turned by steering
-  bool drive = false;                   // driven by the engine
-  bool handBrake = false;               // held by the hand brake
-  bool moveVisual = true;               // move the first child like the wheel
+  float friction = 1.6f;   // tyre grip
+  bool steer = false;      // turned by steering
+  bool drive = false;      // driven by the engine
+  bool handBrake = false;  // held by the hand brake
+  bool moveVisual = true;  // move the first child like the wheel
 
   // Readings for animating wheel models.
   float rpm() const { return rpm_; }

@@ -94,7 +94,8 @@ void WheeledVehicle::AttachToWorld() { wheelsDirty_ = true; }
 
 void WheeledVehicle::DetachFromWorld() {
   if (sim_ && sim_->chassis) {
-    if (auto* o = static_cast<WorldObject*>(sim_->chassis->getUserPointer()); o && o->vehicle == this) o->vehicle = nullptr;
+    if (auto* o = static_cast<WorldObject*>(sim_->chassis->getUserPointer()); o && o->vehicle == this)
+      o->vehicle = nullptr;
   }
   sim_.reset();
   wheelsDirty_ = true;
@@ -129,7 +130,7 @@ void WheeledVehicle::Build() {
     vec3 rest = wh->transform().position() + up * wh->suspensionRestLength;
     btVector3 connection = chassisInv * ToBt(rest);
     btWheelInfo& info = v->addWheel(connection, btVector3(0, -1, 0), btVector3(-1, 0, 0), wh->suspensionRestLength,
-                                     wh->radius, tuning, wh->steer);
+                                    wh->radius, tuning, wh->steer);
     info.m_suspensionStiffness = wh->suspensionStiffness;
     info.m_wheelsDampingRelaxation = wh->suspensionDamping;
     info.m_wheelsDampingCompression = wh->suspensionCompressionDamping;
@@ -202,8 +203,10 @@ void WheeledVehicle::BeforeStep(float dt) {
   auto ratioOf = [&](int g) { return g < 0 ? reverseRatio : (gears ? gearRatios[std::clamp(g, 1, gears) - 1] : 1.0f); };
   engineRpm_ = std::max(idleRpm, wheelRpm * ratioOf(gear_) * finalDrive);
   if (gearboxEnabled && gear_ > 0) {
-    if (engineRpm_ > shiftUpRpm && gear_ < gears) ++gear_;
-    else if (engineRpm_ < shiftDownRpm && gear_ > 1) --gear_;
+    if (engineRpm_ > shiftUpRpm && gear_ < gears)
+      ++gear_;
+    else if (engineRpm_ < shiftDownRpm && gear_ > 1)
+      --gear_;
     engineRpm_ = std::max(idleRpm, wheelRpm * ratioOf(gear_) * finalDrive);
   }
   float crankTorque = engineRpm_ < maxRpm ? engineTorque * throttle : 0.0f;
@@ -216,7 +219,8 @@ void WheeledVehicle::BeforeStep(float dt) {
     if (w->drive && driven) force = crankTorque * ratioOf(gear_) * finalDrive / std::max(w->radius, 0.05f) / driven;
     v->applyEngineForce(force, i);
     v->setSteeringValue(w->steer ? steerAngle_ * mathf::kDeg2Rad : 0.0f, i);
-    float held = braking * brakeForce + (w->handBrake ? mathf::Clamp01(handBrakeInput) * handBrakeForce : 0.0f) + rolling;
+    float held =
+        braking * brakeForce + (w->handBrake ? mathf::Clamp01(handBrakeInput) * handBrakeForce : 0.0f) + rolling;
     v->setBrake(force != 0.0f ? 0.0f : held * dt, i);
   }
 

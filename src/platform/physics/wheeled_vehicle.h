@@ -45,23 +45,23 @@ class WheeledVehicle : public Component {
   float steerSpeed = 160.0f;    // degrees per second toward the wanted angle
   float pitchTorque = 0.0f;     // newton metres at full pitch input
   float yawTorque = 0.0f;
-  float parkSpeed = 0.25f;      // below this, without throttle, the car is held
+  float parkSpeed = 0.25f;  // below this, without throttle, the car is held
   bool engineEnabled = true;
   bool steeringEnabled = true;
   bool gearboxEnabled = true;
 
   // Inputs, written by the driver's controls.
-  float accelInput = 0.0f;     // 0..1
-  float brakeInput = 0.0f;     // 0..1; held at a standstill it reverses
-  float steerInput = 0.0f;     // -1 (left) .. 1 (right)
-  float handBrakeInput = 0.0f; // 0..1
-  float pitchInput = 0.0f;     // -1..1, nose down positive
-  float yawInput = 0.0f;       // -1..1, right positive
+  float accelInput = 0.0f;      // 0..1
+  float brakeInput = 0.0f;      // 0..1; held at a standstill it reverses
+  float steerInput = 0.0f;      // -1 (left) .. 1 (right)
+  float handBrakeInput = 0.0f;  // 0..1
+  float pitchInput = 0.0f;      // -1..1, nose down positive
+  float yawInput = 0.0f;        // -1..1, right positive
 
   // Readings.
   float speed() const;
   float sqrSpeed() const;
-  float forwardSpeed() const;  // signed along the vehicle's forward axis
+  float forwardSpeed() const;         // signed along the vehicle's forward axis
   int gear() const { return gear_; }  // -1 reverse, 1.. forward
   float engineRpm() const { return engineRpm_; }
   bool reversing() const { return gear_ < 0; }

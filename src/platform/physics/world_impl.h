@@ -2,12 +2,12 @@
 // Inside the physics world: the Bullet objects behind bodies and colliders.
 // Only the physics folder's .cpp files include this (it pulls in Bullet).
 
-#include <btBulletDynamicsCommon.h>
-
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include <btBulletDynamicsCommon.h>
 
 #include "platform/engine/life.h"
 #include "platform/engine/mathf.h"
@@ -42,7 +42,7 @@ enum class ObjectKind { Static, Body, Character };
 struct WorldObject {
   ObjectKind kind = ObjectKind::Static;
   uint32_t serial = 0;
-  int slot = -1;  // place in WorldImpl::objects
+  int slot = -1;                              // place in WorldImpl::objects
   std::unique_ptr<btCollisionObject> object;  // a btRigidBody for bodies
   std::unique_ptr<btCollisionShape> shape;
   std::vector<std::unique_ptr<btCollisionShape>> ownedShapes;  // compound children, hull parts
@@ -86,7 +86,7 @@ struct ContactEvent {
   bool trigger;
   Weak<Collider> a, b;
   int firstPoint = 0, pointCount = 0;  // into contactScratch
-  vec3 relativeVelocity{0.0f};  // velocity of b relative to a
+  vec3 relativeVelocity{0.0f};         // velocity of b relative to a
 };
 
 struct PointRecord {

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleMesh.h>
+
 #include "platform/engine/context.h"
 #include "platform/engine/object.h"
 #include "platform/physics/box_collider.h"
@@ -14,9 +17,6 @@
 #include "platform/physics/sphere_collider.h"
 #include "platform/physics/wheeled_vehicle.h"
 #include "platform/physics/world_impl.h"
-
-#include <BulletCollision/CollisionShapes/btTriangleMesh.h>
-#include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 
 namespace roost::physics_detail {
 
@@ -34,9 +34,7 @@ Collider* WorldObject::ColliderAt(int index) const {
   return children.empty() ? nullptr : children[0];
 }
 
-Transform& WorldObject::transform() const {
-  return kind == ObjectKind::Body ? body->transform() : single->transform();
-}
+Transform& WorldObject::transform() const { return kind == ObjectKind::Body ? body->transform() : single->transform(); }
 
 WorldObject* BodyObjectOf(const Rigidbody* rb) { return rb ? rb->worldObject_ : nullptr; }
 
@@ -340,7 +338,8 @@ void WorldImpl::Build(WorldObject* o) {
       body->setInterpolationWorldTransform(start);
     }
     o->shape = std::move(compound);
-    int flags = body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags =
+        body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     body->setCollisionFlags(flags);
     body->setActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
@@ -351,9 +350,11 @@ void WorldImpl::Build(WorldObject* o) {
     body->setRestitution(rb->bounciness);
     body->setSleepingThresholds(0.3f, 0.3f);
     const int c = rb->constraints;
-    body->setLinearFactor(btVector3((c & constraints::FreezePositionX) ? 0 : 1, (c & constraints::FreezePositionY) ? 0 : 1,
+    body->setLinearFactor(btVector3((c & constraints::FreezePositionX) ? 0 : 1,
+                                    (c & constraints::FreezePositionY) ? 0 : 1,
                                     (c & constraints::FreezePositionZ) ? 0 : 1));
-    body->setAngularFactor(btVector3((c & constraints::FreezeRotationX) ? 0 : 1, (c & constraints::FreezeRotationY) ? 0 : 1,
+    body->setAngularFactor(btVector3((c & constraints::FreezeRotationX) ? 0 : 1,
+                                     (c & constraints::FreezeRotationY) ? 0 : 1,
                                      (c & constraints::FreezeRotationZ) ? 0 : 1));
     // Bodies keep their own gravity switch; the world's gravity is applied when added.
     Link(o);
@@ -383,8 +384,10 @@ void WorldImpl::Build(WorldObject* o) {
   obj->setWorldTransform(ToBt(cp, cr));
   obj->setInterpolationWorldTransform(ToBt(cp, cr));
   int flags = 0;
-  if (o->kind == ObjectKind::Character || o->follows) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
-  else flags |= btCollisionObject::CF_STATIC_OBJECT;
+  if (o->kind == ObjectKind::Character || o->follows)
+    flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  else
+    flags |= btCollisionObject::CF_STATIC_OBJECT;
   if (c->isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   obj->setCollisionFlags(flags);
   obj->setFriction(0.6f);

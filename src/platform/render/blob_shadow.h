@@ -14,9 +14,9 @@ class BlobShadow : public Component, public SpriteSource {
  public:
   float size = 1.0f;  // diameter
   float opacity = 0.5f;
-  float maxHeight = 6.0f;   // fully faded at this height above the ground
-  float lift = 0.02f;       // raised off the ground against z-fighting
-  vec3 offset{0.0f};        // from the object, in world axes
+  float maxHeight = 6.0f;  // fully faded at this height above the ground
+  float lift = 0.02f;      // raised off the ground against z-fighting
+  vec3 offset{0.0f};       // from the object, in world axes
 
   // Where the spot lies and how dark it is this frame; false when not shown.
   bool Placement(vec3& center, vec3& normal, float& alpha) const;

@@ -103,6 +103,8 @@ Ray Camera::ViewportPointToRay(const vec2& vp) const {
   return Ray(t.position() + t.rotation() * nearPoint, t.rotation() * dir);
 }
 
-Ray Camera::ScreenPointToRay(const vec2& sp) const { return ViewportPointToRay(vec2(ScreenToViewportPoint(vec3(sp, 0)))); }
+Ray Camera::ScreenPointToRay(const vec2& sp) const {
+  return ViewportPointToRay(vec2(ScreenToViewportPoint(vec3(sp, 0))));
+}
 
 }  // namespace roost

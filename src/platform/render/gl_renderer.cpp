@@ -1,10 +1,9 @@
 #include "platform/render/gl_renderer.h"
 
-#include <GL/glew.h>
-
 #include <algorithm>
 #include <unordered_map>
 
+#include <GL/glew.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <imgui.h>
@@ -62,8 +61,8 @@ struct GpuMesh {
 
 struct LitProgram {
   GLuint id = 0;
-  GLint model, viewProj, lightViewProj, normalMat, tiling, outline, color, tex, hasTex, unlit, hasSun, sunDir,
-      sunColor, ambient, bands, shadowMap, shadows, shadowStrength, shadowTexel, eye, fogMode, fogColor, fogParams;
+  GLint model, viewProj, lightViewProj, normalMat, tiling, outline, color, tex, hasTex, unlit, hasSun, sunDir, sunColor,
+      ambient, bands, shadowMap, shadows, shadowStrength, shadowTexel, eye, fogMode, fogColor, fogParams;
   void Locate() {
     auto u = [this](const char* n) { return glGetUniformLocation(id, n); };
     model = u("uModel"), viewProj = u("uViewProj"), lightViewProj = u("uLightViewProj"), normalMat = u("uNormalMat");
@@ -234,8 +233,8 @@ void GlRenderer::Impl::ShadowPass(const RenderFrame& f) {
   const float texel = 2.0f * radius / static_cast<float>(options.shadowMapSize);
   vec4 c = view * vec4(center, 1.0f);
   vec2 snap = glm::floor(vec2(c) / texel) * texel - vec2(c);
-  mat4 proj = glm::orthoLH_NO(-radius + snap.x, radius + snap.x, -radius + snap.y, radius + snap.y, 0.1f,
-                              radius * 6.0f);
+  mat4 proj =
+      glm::orthoLH_NO(-radius + snap.x, radius + snap.x, -radius + snap.y, radius + snap.y, 0.1f, radius * 6.0f);
   lightViewProj = proj * view;
 
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
@@ -365,8 +364,10 @@ void GlRenderer::Impl::DrawSprites(const CameraView& v) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1.0f, -2.0f);  // blob shadows lie on the ground they darken
   for (const SpriteBatch& b : v.sprites) {
-    if (b.additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (b.additive)
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    else
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (b.texture) {
       glBindTexture(GL_TEXTURE_2D, Texture(*b.texture));
       glUniform1i(spriteHasTex, 1);
@@ -393,8 +394,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error, const GlRende
     error = std::string("GLEW: ") + reinterpret_cast<const char*>(glewGetErrorString(e));
     return nullptr;
   }
-  while (glGetError() != GL_NO_ERROR) {
-  }
+  while (glGetError() != GL_NO_ERROR) {}
   std::unique_ptr<GlRenderer> r(new GlRenderer());
   r->impl_->options = options;
   if (!r->impl_->Init(error)) return nullptr;

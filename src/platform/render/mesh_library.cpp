@@ -27,8 +27,10 @@ std::shared_ptr<const Mesh> MeshLibrary::Get(std::string_view name) {
     } else {
       std::stringstream text;
       text << f.rdbuf();
-      if (ReadObjMesh(text.str(), mesh, error)) result = std::make_shared<const Mesh>(std::move(mesh));
-      else ctx.log().Warning("Mesh " + path + ": " + error);
+      if (ReadObjMesh(text.str(), mesh, error))
+        result = std::make_shared<const Mesh>(std::move(mesh));
+      else
+        ctx.log().Warning("Mesh " + path + ": " + error);
     }
   }
   // Failures are remembered too, so a broken file is reported once.

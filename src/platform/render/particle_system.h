@@ -30,9 +30,9 @@ class ParticleSystem : public Component, public SpriteSource {
   float emissionRate = 10.0f;    // particles per second while emitting
   int burstCount = 0;            // particles emitted at the start of each cycle
   int maxParticles = 200;
-  float coneAngle = 25.0f;     // spread around the forward axis, degrees
-  float shapeRadius = 0.0f;    // particles start this far (at most) from the centre
-  std::string texture;         // empty: the soft round "Blob"
+  float coneAngle = 25.0f;   // spread around the forward axis, degrees
+  float shapeRadius = 0.0f;  // particles start this far (at most) from the centre
+  std::string texture;       // empty: the soft round "Blob"
   bool additive = false;
 
   void Play();

@@ -22,7 +22,8 @@ void Revolve(Mesh& m, const std::vector<ProfilePoint>& profile, int segments) {
     for (int j = 0; j <= segments; ++j) {
       float a = 2.0f * mathf::kPi * static_cast<float>(j) / static_cast<float>(segments);
       float c = std::cos(a), s = std::sin(a);
-      m.AddVertex({p.radius * c, p.y, p.radius * s}, mathf::Normalized(vec3(p.normal.x * c, p.normal.y, p.normal.x * s)),
+      m.AddVertex({p.radius * c, p.y, p.radius * s},
+                  mathf::Normalized(vec3(p.normal.x * c, p.normal.y, p.normal.x * s)),
                   {static_cast<float>(j) / static_cast<float>(segments), p.v});
     }
   }
@@ -49,8 +50,10 @@ void Disc(Mesh& m, float radius, float y, bool up, int segments) {
     m.AddVertex({radius * c, y, radius * s}, n, {0.5f + 0.5f * c, 0.5f + 0.5f * s});
   }
   for (uint32_t j = 0; j < static_cast<uint32_t>(segments); ++j) {
-    if (up) m.AddTriangle(center, first + j + 1, first + j);
-    else m.AddTriangle(center, first + j, first + j + 1);
+    if (up)
+      m.AddTriangle(center, first + j + 1, first + j);
+    else
+      m.AddTriangle(center, first + j, first + j + 1);
   }
 }
 
@@ -161,14 +164,22 @@ Mesh Quad() {
 }
 
 bool ByName(std::string_view name, Mesh& out) {
-  if (name == "Cube") out = Cube();
-  else if (name == "Sphere") out = Sphere();
-  else if (name == "Capsule") out = Capsule();
-  else if (name == "Cylinder") out = Cylinder();
-  else if (name == "Cone") out = Cone();
-  else if (name == "Plane") out = Plane();
-  else if (name == "Quad") out = Quad();
-  else return false;
+  if (name == "Cube")
+    out = Cube();
+  else if (name == "Sphere")
+    out = Sphere();
+  else if (name == "Capsule")
+    out = Capsule();
+  else if (name == "Cylinder")
+    out = Cylinder();
+  else if (name == "Cone")
+    out = Cone();
+  else if (name == "Plane")
+    out = Plane();
+  else if (name == "Quad")
+    out = Quad();
+  else
+    return false;
   return true;
 }
 

@@ -108,7 +108,8 @@ void RenderSystem::OnSceneLoaded() {
   const nlohmann::json& s = ctx_->scenes().settings();
   if (s.is_object() && s.contains("render")) {
     std::string error;
-    if (!fresh.Read(s["render"], error)) ctx_->log().Warning("Scene '" + ctx_->scenes().activeSceneName() + "': " + error);
+    if (!fresh.Read(s["render"], error))
+      ctx_->log().Warning("Scene '" + ctx_->scenes().activeSceneName() + "': " + error);
   }
   settings_ = fresh;
 }

@@ -13,11 +13,11 @@ namespace roost {
 
 struct RenderStats {
   int frames = 0;
-  int cameras = 0;        // last frame
-  int meshes = 0;         // last frame, summed over cameras
-  int triangles = 0;      // last frame
-  int spriteVertices = 0; // last frame
-  int uiCommandLists = 0; // last frame
+  int cameras = 0;         // last frame
+  int meshes = 0;          // last frame, summed over cameras
+  int triangles = 0;       // last frame
+  int spriteVertices = 0;  // last frame
+  int uiCommandLists = 0;  // last frame
 };
 
 class Renderer {

@@ -3,8 +3,8 @@
 #include <SDL.h>
 
 #include "platform/engine/context.h"
-#include "platform/render/gl_renderer.h"
 #include "platform/render/bitmap.h"
+#include "platform/render/gl_renderer.h"
 #include "platform/render/render_system.h"
 
 namespace roost {
@@ -38,8 +38,10 @@ struct Window::Impl {
     Bitmap img;
     std::string error;
     shotWritten = renderer->ReadPixels(img) && WritePngFile(screenshotPath, img, error);
-    if (shotWritten) ctx->log().Info("Screenshot written to " + screenshotPath);
-    else ctx->log().Error("Screenshot failed: " + (error.empty() ? std::string("cannot read pixels") : error));
+    if (shotWritten)
+      ctx->log().Info("Screenshot written to " + screenshotPath);
+    else
+      ctx->log().Error("Screenshot failed: " + (error.empty() ? std::string("cannot read pixels") : error));
     screenshotPath.clear();
     if (quitAfterShot) ctx->Quit();
   }
@@ -70,8 +72,8 @@ std::unique_ptr<Window> Window::Create(Context& ctx, const WindowOptions& o) {
   if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (o.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-  impl->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
-                                  flags);
+  impl->window =
+      SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height, flags);
   if (!impl->window) {
     ctx.log().Error(std::string("No window: ") + SDL_GetError());
     return nullptr;
@@ -115,8 +117,8 @@ bool Window::RunFrame(float dt) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) ctx.Quit();
-    if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
-                                      e.window.event == SDL_WINDOWEVENT_RESIZED))
+    if (e.type == SDL_WINDOWEVENT &&
+        (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
       m.UpdateScreen();
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullScreen();
     if (m.onEvent) m.onEvent(e);

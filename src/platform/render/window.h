@@ -55,7 +55,7 @@ class Window {
   void SetFullScreen(bool on);
   void ToggleFullScreen();
   bool fullScreen() const;
-  int width() const;   // drawable pixels
+  int width() const;  // drawable pixels
   int height() const;
 
   // Writes the next drawn frame to a PNG.

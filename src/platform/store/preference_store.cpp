@@ -1,11 +1,11 @@
 #include "platform/store/preference_store.h"
 
-#include <sqlite3.h>
-
 #include <cstdio>
 #include <ctime>
 #include <memory>
 #include <system_error>
+
+#include <sqlite3.h>
 
 namespace roost {
 
@@ -47,7 +47,8 @@ bool Exists(const std::filesystem::path& p) {
 }  // namespace
 
 PreferenceStore::PreferenceStore()
-    : warn_([](std::string_view text) { std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data()); }) {}
+    : warn_([](std::string_view text) { std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data()); }) {
+}
 
 PreferenceStore::~PreferenceStore() { Close(); }
 

@@ -22,9 +22,7 @@ float CanvasScaler::ComputeScale(const Screen& screen) const {
   float w = static_cast<float>(std::max(screen.width, 1)), h = static_cast<float>(std::max(screen.height, 1));
   float scale = 1.0f;
   switch (uiScaleMode) {
-    case UiScaleMode::ConstantPixelSize:
-      scale = scaleFactor;
-      break;
+    case UiScaleMode::ConstantPixelSize: scale = scaleFactor; break;
     case UiScaleMode::ScaleWithScreenSize: {
       float rw = std::max(referenceResolution.x, 1.0f), rh = std::max(referenceResolution.y, 1.0f);
       switch (screenMatchMode) {

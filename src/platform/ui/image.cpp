@@ -67,7 +67,10 @@ void Image::Draw(const UiDrawContext& dc, const UiElement& e) {
   if (imageType == ImageType::Filled && fill < 1.0f && fillMethod != FillMethod::Radial360) {
     vec2 lo(0.0f), hi(1.0f);
     int axis = fillMethod == FillMethod::Horizontal ? 0 : 1;
-    if (fillOrigin == 0) hi[axis] = fill; else lo[axis] = 1.0f - fill;
+    if (fillOrigin == 0)
+      hi[axis] = fill;
+    else
+      lo[axis] = 1.0f - fill;
     unit = {lo, vec2(hi.x, lo.y), hi, vec2(lo.x, hi.y)};
   } else if (imageType == ImageType::Filled && fill < 1.0f) {
     // A sweep from the origin side, as many points along the edge as the

@@ -41,8 +41,10 @@ std::string InputField::Filter(std::string_view s, size_t at) const {
     unsigned char c = static_cast<unsigned char>(ch[0]);
     bool ascii = ch.size() == 1;
     bool ok = true;
-    if (c == '\n' || c == '\r') ok = multiline && c == '\n';
-    else if (ascii && c < 0x20) ok = false;
+    if (c == '\n' || c == '\r')
+      ok = multiline && c == '\n';
+    else if (ascii && c < 0x20)
+      ok = false;
     switch (contentType) {
       case ContentType::IntegerNumber:
         ok = ok && ascii && (std::isdigit(c) || (c == '-' && sofar.empty() && out.empty() && at == 0));
@@ -52,17 +54,10 @@ std::string InputField::Filter(std::string_view s, size_t at) const {
              (std::isdigit(c) || (c == '-' && sofar.empty() && out.empty() && at == 0) ||
               (c == '.' && text.find('.') == std::string::npos && out.find('.') == std::string::npos));
         break;
-      case ContentType::Pin:
-        ok = ok && ascii && std::isdigit(c);
-        break;
-      case ContentType::Alphanumeric:
-        ok = ok && ascii && std::isalnum(c);
-        break;
-      case ContentType::Name:
-        ok = ok && (!ascii || std::isalpha(c) || c == ' ' || c == '\'' || c == '-');
-        break;
-      default:
-        break;
+      case ContentType::Pin: ok = ok && ascii && std::isdigit(c); break;
+      case ContentType::Alphanumeric: ok = ok && ascii && std::isalnum(c); break;
+      case ContentType::Name: ok = ok && (!ascii || std::isalpha(c) || c == ' ' || c == '\'' || c == '-'); break;
+      default: break;
     }
     if (ok) out += ch;
   }
@@ -93,7 +88,8 @@ void InputField::SetCharacterLimit(int limit) {
 void InputField::Insert(std::string_view s) {
   std::string add = Filter(s, caret_);
   if (characterLimit > 0) {
-    size_t room = static_cast<size_t>(characterLimit) - std::min(utf8::CountChars(text), static_cast<size_t>(characterLimit));
+    size_t room =
+        static_cast<size_t>(characterLimit) - std::min(utf8::CountChars(text), static_cast<size_t>(characterLimit));
     add = std::string(utf8::Prefix(add, room));
   }
   if (add.empty()) return;

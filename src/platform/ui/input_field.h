@@ -17,8 +17,16 @@ namespace roost {
 
 class Text;
 
-enum class ContentType { Standard = 0, IntegerNumber = 1, DecimalNumber = 2, Alphanumeric = 3, Name = 4,
-                         EmailAddress = 5, Password = 6, Pin = 7 };
+enum class ContentType {
+  Standard = 0,
+  IntegerNumber = 1,
+  DecimalNumber = 2,
+  Alphanumeric = 3,
+  Name = 4,
+  EmailAddress = 5,
+  Password = 6,
+  Pin = 7
+};
 enum class LineType { SingleLine = 0, MultiLineSubmit = 1, MultiLineNewline = 2 };
 
 class InputField : public Selectable, public IPointerClickHandler {

@@ -39,8 +39,10 @@ void PointerInput::Process() {
         Press(p);
       }
     }
-    if (p.pressed) Move(p);
-    else if (!kb.visible()) Hover(p, ui_.Raycast(p.data.position));
+    if (p.pressed)
+      Move(p);
+    else if (!kb.visible())
+      Hover(p, ui_.Raycast(p.data.position));
     if (p.pressed && !in.GetMouseButton(0)) Release(p);
     vec2 scroll = in.mouseScrollDelta();
     if (scroll != vec2(0.0f) && !kb.visible()) {
@@ -133,8 +135,8 @@ void PointerInput::Press(Pointer& p) {
   d.pointerPress = handler;
   d.rawPointerPress = over;
   d.pointerDrag = FindEventHandler<IDragHandler>(over);
-  ExecuteOn<IInitializePotentialDragHandler>(d.pointerDrag.get(),
-                                             [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(d); });
+  ExecuteOn<IInitializePotentialDragHandler>(
+      d.pointerDrag.get(), [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(d); });
 }
 
 void PointerInput::Move(Pointer& p) {

@@ -49,8 +49,7 @@ bool RectTransform::ContainsScreenPoint(vec2 p) const {
   return l.x >= 0.0f && l.y >= 0.0f && l.x <= rectSize_.x && l.y <= rectSize_.y;
 }
 
-void RectTransform::SetComputed(vec2 rectMin, vec2 rectSize, const Affine2& toScreen, Canvas* canvas,
-                                int64_t frame) {
+void RectTransform::SetComputed(vec2 rectMin, vec2 rectSize, const Affine2& toScreen, Canvas* canvas, int64_t frame) {
   rectMin_ = rectMin;
   rectSize_ = rectSize;
   toScreen_ = toScreen;

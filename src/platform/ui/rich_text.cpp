@@ -35,10 +35,10 @@ bool NamedColor(std::string_view name, Color& out) {
     Color c;
   };
   static const Named kNames[] = {
-      {"black", {0, 0, 0, 1}},        {"blue", {0, 0, 1, 1}},          {"cyan", {0, 1, 1, 1}},
+      {"black", {0, 0, 0, 1}},         {"blue", {0, 0, 1, 1}},          {"cyan", {0, 1, 1, 1}},
       {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"green", {0, 0.5f, 0, 1}},
-      {"lime", {0, 1, 0, 1}},         {"magenta", {1, 0, 1, 1}},       {"orange", {1, 0.65f, 0, 1}},
-      {"red", {1, 0, 0, 1}},          {"white", {1, 1, 1, 1}},         {"yellow", {1, 0.92f, 0.016f, 1}},
+      {"lime", {0, 1, 0, 1}},          {"magenta", {1, 0, 1, 1}},       {"orange", {1, 0.65f, 0, 1}},
+      {"red", {1, 0, 0, 1}},           {"white", {1, 1, 1, 1}},         {"yellow", {1, 0.92f, 0.016f, 1}},
   };
   for (const Named& n : kNames)
     if (n.name == name) return out = n.c, true;
@@ -84,11 +84,16 @@ std::vector<TextRun> ParseRichText(std::string_view s) {
       std::string_view name = body.substr(1);
       Tag want;
       bool known = true;
-      if (name == "b") want = Tag::Bold;
-      else if (name == "i") want = Tag::Italic;
-      else if (name == "size") want = Tag::Size;
-      else if (name == "color") want = Tag::Color;
-      else known = false;
+      if (name == "b")
+        want = Tag::Bold;
+      else if (name == "i")
+        want = Tag::Italic;
+      else if (name == "size")
+        want = Tag::Size;
+      else if (name == "color")
+        want = Tag::Color;
+      else
+        known = false;
       if (known && !stack.empty() && stack.back().tag == want) {
         style = stack.back().style;
         stack.pop_back();

@@ -11,8 +11,7 @@ namespace roost {
 
 bool ScreenKeyboard::supported() const { return input_.touchSupported(); }
 
-bool ScreenKeyboard::Open(std::string text, std::string placeholder, int characterLimit, bool multiline,
-                          bool secure) {
+bool ScreenKeyboard::Open(std::string text, std::string placeholder, int characterLimit, bool multiline, bool secure) {
   if (!supported()) return false;
   limit_ = std::max(0, characterLimit);
   multiline_ = multiline;
@@ -88,16 +87,17 @@ ScreenRect ScreenKeyboard::cancelKeyRect(vec2 s) const {
 
 bool ScreenKeyboard::HandleTap(vec2 p, vec2 screen) {
   if (!visible()) return false;
-  if (doneKeyRect(screen).Contains(p)) Submit();
-  else if (cancelKeyRect(screen).Contains(p)) Cancel();
+  if (doneKeyRect(screen).Contains(p))
+    Submit();
+  else if (cancelKeyRect(screen).Contains(p))
+    Cancel();
   return true;
 }
 
 void ScreenKeyboard::Draw(const UiDrawContext& dc, vec2 s) const {
   if (!visible()) return;
   auto rect = [&](const ScreenRect& r, uint32_t col) {
-    dc.list->AddRectFilled(ImVec2(r.min.x, dc.screenHeight - r.max.y), ImVec2(r.max.x, dc.screenHeight - r.min.y),
-                           col);
+    dc.list->AddRectFilled(ImVec2(r.min.x, dc.screenHeight - r.max.y), ImVec2(r.max.x, dc.screenHeight - r.min.y), col);
   };
   auto label = [&](const ScreenRect& r, std::string_view t, float size, uint32_t col, bool centre) {
     float w = dc.fonts->Width(t, size, false);

@@ -59,8 +59,10 @@ vec2 ScrollRect::Offset(vec2 pos) const {
   Bounds view = ViewBounds(), c = ContentBounds(pos);
   for (int a = 0; a < 2; ++a) {
     if ((a == 0 && !horizontal) || (a == 1 && !vertical)) continue;
-    if (c.min[a] > view.min[a]) off[a] = view.min[a] - c.min[a];
-    else if (c.max[a] < view.max[a]) off[a] = view.max[a] - c.max[a];
+    if (c.min[a] > view.min[a])
+      off[a] = view.min[a] - c.min[a];
+    else if (c.max[a] < view.max[a])
+      off[a] = view.max[a] - c.max[a];
   }
   return off;
 }

@@ -4,9 +4,9 @@
 // its edges meet the viewport's; elastic content springs back from beyond,
 // clamped content stops there, and a released drag glides on and slows down.
 
+#include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "platform/ui/pointer_events.h"
-#include "platform/engine/component.h"
 
 namespace roost {
 

@@ -67,7 +67,10 @@ void Slider::LayoutChildren(RectTransform&) {
   if (fillRect) {
     fillRect->anchorMin = vec2(0.0f);
     fillRect->anchorMax = vec2(1.0f);
-    if (reversed()) fillRect->anchorMin[a] = 1.0f - n; else fillRect->anchorMax[a] = n;
+    if (reversed())
+      fillRect->anchorMin[a] = 1.0f - n;
+    else
+      fillRect->anchorMax[a] = n;
   }
   if (handleRect) {
     handleRect->anchorMin = vec2(0.0f);

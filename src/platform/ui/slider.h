@@ -15,7 +15,9 @@ class RectTransform;
 
 enum class SliderDirection { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
 
-class Slider : public Selectable, public IDragHandler, public IInitializePotentialDragHandler,
+class Slider : public Selectable,
+               public IDragHandler,
+               public IInitializePotentialDragHandler,
                public ILayoutChildController {
   ROOST_COMPONENT(Slider)
 
@@ -45,8 +47,12 @@ class Slider : public Selectable, public IDragHandler, public IInitializePotenti
  private:
   void Set(float v, bool notify);
   void SetFromPointer(vec2 screenPoint);
-  int axis() const { return direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft ? 0 : 1; }
-  bool reversed() const { return direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom; }
+  int axis() const {
+    return direction == SliderDirection::LeftToRight || direction == SliderDirection::RightToLeft ? 0 : 1;
+  }
+  bool reversed() const {
+    return direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+  }
 };
 
 }  // namespace roost

@@ -28,7 +28,10 @@ class SpriteLibrary {
   // Null for an empty or unknown name (asks the loader once per name).
   const Sprite* Find(std::string_view name);
   void SetLoader(Loader l) { loader_ = std::move(l); }
-  void Clear() { sprites_.clear(); missing_.clear(); }
+  void Clear() {
+    sprites_.clear();
+    missing_.clear();
+  }
 
  private:
   std::map<std::string, Sprite, std::less<>> sprites_;

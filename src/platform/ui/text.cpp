@@ -42,9 +42,9 @@ TextStyle Text::Style() const {
 const TextLayout& Text::Layout(vec2 rectSize) {
   TextStyle s = Style();
   Cache& c = cache_;
-  bool same = c.valid && c.text == text && c.rectSize == rectSize && c.bold == bold &&
-              c.style.fontSize == s.fontSize && c.style.alignment == s.alignment && c.style.wrap == s.wrap &&
-              c.style.richText == s.richText && c.style.lineSpacing == s.lineSpacing;
+  bool same = c.valid && c.text == text && c.rectSize == rectSize && c.bold == bold && c.style.fontSize == s.fontSize &&
+              c.style.alignment == s.alignment && c.style.wrap == s.wrap && c.style.richText == s.richText &&
+              c.style.lineSpacing == s.lineSpacing;
   if (!same) {
     const UiFonts& fonts = context().Get<UiSystem>().fonts();
     // Bold as a whole is the same as wrapping everything in <b>.
@@ -88,8 +88,8 @@ void Text::Draw(const UiDrawContext& dc, const UiElement& e) {
     uint32_t col = PackColor(c);
     if ((col & IM_COL32_A_MASK) == 0) continue;
     vec2 s = m.Apply(topLeft + vec2(p.offset.x, -p.offset.y));
-    dc.list->AddText(dc.fonts->font(p.bold), p.size * scale, ImVec2(s.x, dc.screenHeight - s.y), col,
-                     p.text.data(), p.text.data() + p.text.size());
+    dc.list->AddText(dc.fonts->font(p.bold), p.size * scale, ImVec2(s.x, dc.screenHeight - s.y), col, p.text.data(),
+                     p.text.data() + p.text.size());
   }
   if (caretIndex >= 0) {
     float h = 0.0f;

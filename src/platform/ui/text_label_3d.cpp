@@ -84,9 +84,7 @@ const TextLayout& TextLabel3D::Layout() {
   return c.layout;
 }
 
-float TextLabel3D::WorldPerUnit() const {
-  return characterSize * std::fabs(transform().lossyScale().x) / kLayoutSize;
-}
+float TextLabel3D::WorldPerUnit() const { return characterSize * std::fabs(transform().lossyScale().x) / kLayoutSize; }
 
 vec2 TextLabel3D::worldSize() { return Layout().size * WorldPerUnit(); }
 

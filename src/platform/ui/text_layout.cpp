@@ -10,9 +10,9 @@ namespace {
 
 struct Line {
   std::vector<TextPiece> pieces;
-  float width = 0.0f;     // without trailing spaces
-  float advance = 0.0f;   // with them
-  float height = 0.0f;    // tallest size on the line
+  float width = 0.0f;    // without trailing spaces
+  float advance = 0.0f;  // with them
+  float height = 0.0f;   // tallest size on the line
 };
 
 vec2 AlignFraction(TextAnchor a) {
@@ -171,8 +171,7 @@ vec2 CaretOffset(const UiFonts& fonts, const TextLayout& layout, size_t plainInd
     // After a trailing line break, or an empty text.
     if (!layout.pieces.empty() && plainIndex > 0) {
       const TextPiece& last = layout.pieces.back();
-      if (plainIndex > last.plainStart + last.text.size())
-        return vec2(layout.origin.x, last.offset.y + last.size);
+      if (plainIndex > last.plainStart + last.text.size()) return vec2(layout.origin.x, last.offset.y + last.size);
       return vec2(last.offset.x + last.width, last.offset.y);
     }
     return layout.origin;

@@ -21,11 +21,11 @@ class UiFonts;
 struct UiElement {
   Weak<Graphic> graphic;
   Weak<RectTransform> rect;
-  float alpha = 1.0f;       // canvas groups above it
-  bool raycast = true;      // the groups let touches reach it
+  float alpha = 1.0f;   // canvas groups above it
+  bool raycast = true;  // the groups let touches reach it
   bool clipped = false;
-  ScreenRect clip;          // masks above it (when clipped)
-  int batch = 0;            // index of its sorted canvas
+  ScreenRect clip;  // masks above it (when clipped)
+  int batch = 0;    // index of its sorted canvas
 };
 
 struct UiDrawContext {

@@ -1,8 +1,8 @@
 #include "platform/ui/ui_fonts.h"
 
-#include <imgui.h>
-
 #include <filesystem>
+
+#include <imgui.h>
 
 #include "platform/engine/log.h"
 

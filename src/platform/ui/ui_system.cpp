@@ -1,8 +1,8 @@
 #include "platform/ui/ui_system.h"
 
-#include <imgui.h>
-
 #include <algorithm>
+
+#include <imgui.h>
 
 #include "platform/engine/context.h"
 #include "platform/input/input.h"
@@ -246,7 +246,8 @@ void UiSystem::OnFrameEnd() {
 void UiSystem::Draw() {
   ImGuiScope scope(imgui_);
   ImGuiIO& io = ImGui::GetIO();
-  float w = static_cast<float>(std::max(ctx_.screen().width, 1)), h = static_cast<float>(std::max(ctx_.screen().height, 1));
+  float w = static_cast<float>(std::max(ctx_.screen().width, 1)),
+        h = static_cast<float>(std::max(ctx_.screen().height, 1));
   io.DisplaySize = ImVec2(w, h);
   io.DeltaTime = std::max(ctx_.time().unscaledDeltaTime, 1e-4f);
   ImGui::NewFrame();

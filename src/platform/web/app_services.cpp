@@ -1,10 +1,10 @@
 #include "platform/web/app_services.h"
 
-#include <SDL.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <random>
+
+#include <SDL.h>
 
 #include "platform/engine/context.h"
 
@@ -102,8 +102,10 @@ void AppServices::SetKeepScreenAwake(bool on) {
   keepAwake_ = on;
   // Only a real window has a screen saver to hold off.
   if (SDL_WasInit(SDL_INIT_VIDEO)) {
-    if (on) SDL_DisableScreenSaver();
-    else SDL_EnableScreenSaver();
+    if (on)
+      SDL_DisableScreenSaver();
+    else
+      SDL_EnableScreenSaver();
   }
 }
 

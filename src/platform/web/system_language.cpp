@@ -17,10 +17,10 @@ SystemLanguage LanguageFromLocale(std::string_view locale) {
     SystemLanguage lang;
   };
   static const Entry table[] = {
-      {"en", SystemLanguage::English},   {"ru", SystemLanguage::Russian},   {"es", SystemLanguage::Spanish},
-      {"pt", SystemLanguage::Portuguese}, {"fr", SystemLanguage::French},   {"de", SystemLanguage::German},
-      {"it", SystemLanguage::Italian},   {"uk", SystemLanguage::Ukrainian}, {"tr", SystemLanguage::Turkish},
-      {"zh", SystemLanguage::Chinese},   {"ja", SystemLanguage::Japanese},  {"ko", SystemLanguage::Korean},
+      {"en", SystemLanguage::English},    {"ru", SystemLanguage::Russian},   {"es", SystemLanguage::Spanish},
+      {"pt", SystemLanguage::Portuguese}, {"fr", SystemLanguage::French},    {"de", SystemLanguage::German},
+      {"it", SystemLanguage::Italian},    {"uk", SystemLanguage::Ukrainian}, {"tr", SystemLanguage::Turkish},
+      {"zh", SystemLanguage::Chinese},    {"ja", SystemLanguage::Japanese},  {"ko", SystemLanguage::Korean},
   };
   for (const Entry& e : table)
     if (code == e.code) return e.lang;

@@ -5,7 +5,21 @@
 
 namespace roost {
 
-enum class SystemLanguage { Unknown = 0, English, Russian, Spanish, Portuguese, French, German, Italian, Ukrainian, Turkish, Chinese, Japanese, Korean };
+enum class SystemLanguage {
+  Unknown = 0,
+  English,
+  Russian,
+  Spanish,
+  Portuguese,
+  French,
+  German,
+  Italian,
+  Ukrainian,
+  Turkish,
+  Chinese,
+  Japanese,
+  Korean
+};
 
 // "ru_RU.UTF-8", "ru-RU", "pt_BR", "en" -> the language; "C", "POSIX" and
 // anything unrecognised -> Unknown.

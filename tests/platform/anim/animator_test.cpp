@@ -1,6 +1,7 @@
+#include "platform/anim/animator.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/anim/animator.h"
 #include "platform/engine/context.h"
 #include "platform/engine/object.h"
 #include "platform/engine/type_registry.h"

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdlib>
+
+#include <gtest/gtest.h>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_listener.h"
@@ -25,9 +25,8 @@ TEST(AudioClip, EveryNameGivesTheSameAudibleSoundEachTime) {
   struct Case {
     const char* name;
     float minSeconds, maxSeconds;
-  } cases[] = {{"shot", 0.1f, 0.3f},   {"explosion", 0.8f, 1.5f}, {"jump", 0.1f, 0.4f},
-               {"coin", 0.2f, 0.4f},   {"engine", 0.9f, 1.1f},    {"click", 0.02f, 0.1f},
-               {"no such sound", 0.1f, 0.3f}};
+  } cases[] = {{"shot", 0.1f, 0.3f},   {"explosion", 0.8f, 1.5f}, {"jump", 0.1f, 0.4f},         {"coin", 0.2f, 0.4f},
+               {"engine", 0.9f, 1.1f}, {"click", 0.02f, 0.1f},    {"no such sound", 0.1f, 0.3f}};
   for (const Case& c : cases) {
     AudioClip a = SynthesizeClip(c.name), b = SynthesizeClip(c.name);
     EXPECT_EQ(a.samples, b.samples) << c.name;
@@ -60,9 +59,7 @@ TEST(AudioSource, PlaysForTheClipLengthScaledByPitch) {
     EXPECT_TRUE(s->isPlaying());
     ctx.StepSeconds(c.seconds, 0.01f);
     EXPECT_EQ(s->isPlaying(), c.playing) << "pitch " << c.pitch << " loop " << c.loop << " after " << c.seconds;
-    if (c.loop) {
-      EXPECT_LT(s->time(), 0.3f);
-    }
+    if (c.loop) { EXPECT_LT(s->time(), 0.3f); }
   }
 }
 

@@ -2,13 +2,12 @@
 // write is read, broken files are refused with a reason, and the audio
 // system prefers a clip's file to synthesising it.
 
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_system.h"
@@ -35,7 +34,7 @@ struct WavBuilder {
   uint32_t rate = 8000;
   std::vector<uint8_t> body;  // the data chunk's bytes
   bool formatFirst = true, withFormat = true, withData = true;
-  bool extensible = false;  // the format code moves into a sub-format GUID
+  bool extensible = false;          // the format code moves into a sub-format GUID
   std::vector<uint8_t> extraChunk;  // e.g. a LIST chunk before the data
 
   std::vector<uint8_t> Bytes() const {
@@ -109,24 +108,31 @@ TEST(Wav, ReadsTheFormatsOtherToolsWrite) {
   Put32(list, 3);
   list.insert(list.end(), {'a', 'b', 'c', 0});  // odd size, padded
   const Case cases[] = {
-      {"16-bit mono", make([](WavBuilder& b) { b.body = Samples16({0, 1000, -32768, 32767}); }),
+      {"16-bit mono",
+       make([](WavBuilder& b) {
+         b.body = Samples16({0, 1000, -32768, 32767});
+       }),
        {0, 1000, -32768, 32767}},
-      {"stereo mixes down", make([](WavBuilder& b) {
+      {"stereo mixes down",
+       make([](WavBuilder& b) {
          b.channels = 2;
          b.body = Samples16({1000, 3000, -200, 200});
        }),
        {2000, 0}},
-      {"8-bit is unsigned", make([](WavBuilder& b) {
+      {"8-bit is unsigned",
+       make([](WavBuilder& b) {
          b.bits = 8;
          b.body = {128, 255, 0, 192};
        }),
        {0, 32512, -32768, 16384}},
-      {"24-bit", make([](WavBuilder& b) {
+      {"24-bit",
+       make([](WavBuilder& b) {
          b.bits = 24;
          b.body = {0x00, 0x00, 0x40, 0x00, 0x00, 0xC0};
        }),
        {16384, -16384}},
-      {"float, clamped", make([](WavBuilder& b) {
+      {"float, clamped",
+       make([](WavBuilder& b) {
          b.format = 3;
          b.bits = 32;
          for (float f : {0.5f, -2.0f}) {
@@ -136,17 +142,23 @@ TEST(Wav, ReadsTheFormatsOtherToolsWrite) {
          }
        }),
        {16384, -32768}},
-      {"extensible", make([](WavBuilder& b) {
+      {"extensible",
+       make([](WavBuilder& b) {
          b.extensible = true;
          b.body = Samples16({5, -5});
        }),
        {5, -5}},
-      {"other chunks skipped", make([&](WavBuilder& b) {
+      {"other chunks skipped",
+       make([&](WavBuilder& b) {
          b.extraChunk = list;
          b.body = Samples16({7});
        }),
        {7}},
-      {"trailing half frame ignored", make([](WavBuilder& b) { b.body = {0x10, 0x00, 0x20}; }), {16}},
+      {"trailing half frame ignored",
+       make([](WavBuilder& b) {
+         b.body = {0x10, 0x00, 0x20};
+       }),
+       {16}},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = c.wav.Bytes();

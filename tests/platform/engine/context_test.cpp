@@ -1,6 +1,7 @@
+#include "platform/engine/context.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/engine/context.h"
 #include "platform/engine/pool.h"
 #include "platform/engine/template_library.h"
 #include "platform/engine/tween.h"
@@ -59,7 +60,7 @@ TEST(Event, HandlersMayChangeTheListWhileItIsRaised) {
   int second = 0;
   int first = ev.Add([&](int v) {
     calls.push_back("first " + std::to_string(v));
-    ev.Remove(second);                                              // removed before its turn: not called
+    ev.Remove(second);                                                     // removed before its turn: not called
     ev.Add([&](int w) { calls.push_back("late " + std::to_string(w)); });  // from the next raise on
   });
   second = ev.Add([&](int) { calls.push_back("second"); });
@@ -84,13 +85,15 @@ TEST(Event, HandlersMayChangeTheListWhileItIsRaised) {
 
 TEST(Mathf, TheHelpersTheGameUses) {
   // Round half to even, truncation toward zero.
-  const std::pair<float, int> rounds[] = {{0.5f, 0}, {1.5f, 2}, {2.5f, 2}, {-0.5f, 0}, {-1.5f, -2}, {2.6f, 3}, {-2.4f, -2}};
+  const std::pair<float, int> rounds[] = {{0.5f, 0},   {1.5f, 2}, {2.5f, 2},  {-0.5f, 0},
+                                          {-1.5f, -2}, {2.6f, 3}, {-2.4f, -2}};
   for (auto [v, want] : rounds) EXPECT_EQ(mathf::RoundToInt(v), want) << v;
   EXPECT_EQ(mathf::TruncToInt(-2.7f), -2);
   EXPECT_EQ(mathf::TruncToInt(2.7f), 2);
 
   // Shortest signed angle difference.
-  const std::tuple<float, float, float> angles[] = {{0, 90, 90}, {350, 10, 20}, {10, 350, -20}, {0, 180, 180}, {720, 1, 1}};
+  const std::tuple<float, float, float> angles[] = {
+      {0, 90, 90}, {350, 10, 20}, {10, 350, -20}, {0, 180, 180}, {720, 1, 1}};
   for (auto [a, b, want] : angles) EXPECT_NEAR(mathf::DeltaAngle(a, b), want, 1e-4f) << a << " " << b;
 
   // Rotate toward: capped by the maximum angle, exact when close.
@@ -169,7 +172,8 @@ TEST(Tween, MovesScalesAndFadesThenCallsBack) {
   EXPECT_FALSE(ctx.tweens().IsRunning(move));
 
   float alpha = 1.0f;
-  TweenId fade = ctx.tweens().Float(g, 1.0f, 0.0f, 2.0f, [&](float a) { alpha = a; }, opt);
+  TweenId fade = ctx.tweens().Float(
+      g, 1.0f, 0.0f, 2.0f, [&](float a) { alpha = a; }, opt);
   ctx.StepSeconds(0.5f, 0.05f);
   ctx.tweens().Finish(fade);  // jumps to the end and calls back
   EXPECT_EQ(alpha, 0.0f);

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "platform/engine/context.h"
 #include "platform/engine/scene_manager.h"
@@ -51,7 +51,8 @@ TEST(Scene, LoadReplacesTheOldSceneExceptSurvivors) {
   Context ctx(o);
   std::vector<std::string> loaded;
   ctx.sceneLoaded.Add([&](const std::string& n) { loaded.push_back(n); });
-  ASSERT_TRUE(ctx.scenes().LoadSceneFromJson("First", json::parse(R"({"objects":[{"name":"Old"},{"name":"Keeper"}]})")));
+  ASSERT_TRUE(
+      ctx.scenes().LoadSceneFromJson("First", json::parse(R"({"objects":[{"name":"Old"},{"name":"Keeper"}]})")));
   GameObject* keeper = ctx.Find("Keeper");
   ASSERT_NE(keeper, nullptr);
   ctx.DontDestroyOnLoad(keeper);
@@ -125,7 +126,8 @@ TEST(Scene, BadFieldIsALoadErrorNamingFileObjectAndField) {
     std::vector<const char*> mentions;
   };
   const Case cases[] = {
-      {R"({"objects":[{"name":"A","components":[{"type":"Spinner","speed":"fast"}]}]})", {"level.json", "'A'", "speed", "string"}},
+      {R"({"objects":[{"name":"A","components":[{"type":"Spinner","speed":"fast"}]}]})",
+       {"level.json", "'A'", "speed", "string"}},
       {R"({"objects":[{"name":"B","components":[{"type":"Spinner","sped":1}]}]})", {"level.json", "'B'", "sped"}},
       {R"({"objects":[{"name":"C","components":[{"type":"Spinnr"}]}]})", {"level.json", "'C'", "Spinnr"}},
       {R"({"objects":[{"name":"D","children":[{"name":"E","components":[{"type":"Spinner","target":"Nowhere"}]}]}]})",

@@ -60,8 +60,8 @@ TEST(Transform, ReparentKeepsWorldPlacementOrLocal) {
 }
 
 TEST(Transform, EulerAnglesRoundTripInZeroTo360) {
-  const vec3 cases[] = {{0, 0, 0},     {10, 20, 30},   {-10, -20, -30}, {45, 0, 0},   {0, 270, 0},
-                        {0, 0, 359.5f}, {80, 190, 5},  {300, 45, 120},  {-45, 360, 720}};
+  const vec3 cases[] = {{0, 0, 0},      {10, 20, 30}, {-10, -20, -30}, {45, 0, 0},     {0, 270, 0},
+                        {0, 0, 359.5f}, {80, 190, 5}, {300, 45, 120},  {-45, 360, 720}};
   for (const vec3& e : cases) {
     const quat q = mathf::Euler(e);
     const vec3 back = mathf::EulerAngles(q);

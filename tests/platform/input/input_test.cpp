@@ -1,7 +1,8 @@
+#include "platform/input/input.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/engine/context.h"
-#include "platform/input/input.h"
 
 using namespace roost;
 

@@ -1,14 +1,15 @@
 // Real SDL events, built by hand (no display needed), through the same
 // translation the window uses.
 
-#include <SDL.h>
-#include <gtest/gtest.h>
+#include "platform/input/sdl_input.h"
 
 #include <cstring>
 
+#include <SDL.h>
+#include <gtest/gtest.h>
+
 #include "platform/engine/context.h"
 #include "platform/input/input.h"
-#include "platform/input/sdl_input.h"
 
 using namespace roost;
 
@@ -138,8 +139,8 @@ TEST_F(SdlEvents, MouseMotionAndButtonsFlipToABottomLeftOrigin) {
     int x, y;
     vec2 expected;
   };
-  for (Case c : {Case{0, 0, {0, kHeight}}, Case{100, 30, {100, 690}}, Case{640, 360, {640, 360}},
-                 Case{1279, 720, {1279, 0}}}) {
+  for (Case c :
+       {Case{0, 0, {0, kHeight}}, Case{100, 30, {100, 690}}, Case{640, 360, {640, 360}}, Case{1279, 720, {1279, 0}}}) {
     Feed(Motion(c.x, c.y));
     Frame();
     EXPECT_EQ(in.mousePosition(), c.expected) << c.x << "," << c.y;

@@ -1,9 +1,9 @@
 #include "platform/json/json_get.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <limits>
+
+#include <gtest/gtest.h>
 
 namespace roost {
 namespace {
@@ -14,7 +14,8 @@ const Json& Doc() {
     "t": true, "fl": false, "T": "TRUE", "no": "False", "zero": 0, "n": null,
     "a": [1, "2", 3.5], "o": {"k": 1},
     "big": 1e20, "nbig": -1e20, "huge": 1e300, "u": 18446744073709551615, "i64": 9007199254740993
-  })").value;
+  })")
+                              .value;
   return doc;
 }
 
@@ -22,9 +23,9 @@ constexpr int kDef = -99;
 
 TEST(JsonGet, Int) {
   const std::pair<const char*, int> cases[] = {
-      {"i", 7}, {"neg", -3}, {"f", 2}, {"nf", -2}, {"s", 12}, {"ws", 4}, {"zero", 0},
-      {"big", INT_MAX}, {"nbig", INT_MIN}, {"u", INT_MAX},
-      {"bad", kDef}, {"empty", kDef}, {"t", kDef}, {"n", kDef}, {"a", kDef}, {"o", kDef}, {"missing", kDef},
+      {"i", 7},    {"neg", -3},      {"f", 2},          {"nf", -2},     {"s", 12},         {"ws", 4},
+      {"zero", 0}, {"big", INT_MAX}, {"nbig", INT_MIN}, {"u", INT_MAX}, {"bad", kDef},     {"empty", kDef},
+      {"t", kDef}, {"n", kDef},      {"a", kDef},       {"o", kDef},    {"missing", kDef},
   };
   for (auto [key, want] : cases) EXPECT_EQ(GetInt(Doc(), key, kDef), want) << key;
   // Integers keep every digit, even past what a double holds.
@@ -35,8 +36,8 @@ TEST(JsonGet, Int) {
 TEST(JsonGet, Float) {
   const float maxF = std::numeric_limits<float>::max();
   const std::pair<const char*, float> cases[] = {
-      {"f", 2.75f}, {"i", 7.0f}, {"s", 12.5f}, {"ws", 4.0f}, {"big", 1e20f}, {"huge", maxF}, {"nbig", -1e20f},
-      {"bad", -1.0f}, {"t", -1.0f}, {"n", -1.0f}, {"a", -1.0f}, {"missing", -1.0f},
+      {"f", 2.75f},     {"i", 7.0f},    {"s", 12.5f}, {"ws", 4.0f}, {"big", 1e20f}, {"huge", maxF},
+      {"nbig", -1e20f}, {"bad", -1.0f}, {"t", -1.0f}, {"n", -1.0f}, {"a", -1.0f},   {"missing", -1.0f},
   };
   for (auto [key, want] : cases) EXPECT_EQ(GetFloat(Doc(), key, -1.0f), want) << key;
 }
@@ -44,8 +45,8 @@ TEST(JsonGet, Float) {
 TEST(JsonGet, BoolAndString) {
   // 1 true, 0 false, -1 the default
   const std::pair<const char*, int> bools[] = {
-      {"t", 1}, {"fl", 0}, {"T", 1}, {"no", 0}, {"i", 1}, {"f", 1}, {"zero", 0},
-      {"s", -1}, {"bad", -1}, {"n", -1}, {"o", -1}, {"missing", -1},
+      {"t", 1},    {"fl", 0}, {"T", 1},    {"no", 0}, {"i", 1},  {"f", 1},
+      {"zero", 0}, {"s", -1}, {"bad", -1}, {"n", -1}, {"o", -1}, {"missing", -1},
   };
   for (auto [key, want] : bools) {
     EXPECT_EQ(GetBool(Doc(), key, false), want == 1) << key;
@@ -53,8 +54,8 @@ TEST(JsonGet, BoolAndString) {
   }
 
   const std::pair<const char*, const char*> strings[] = {
-      {"s", "12.5"}, {"empty", ""}, {"i", "7"}, {"f", "2.75"}, {"t", "true"},
-      {"n", "def"}, {"a", "def"}, {"o", "def"}, {"missing", "def"},
+      {"s", "12.5"}, {"empty", ""}, {"i", "7"},   {"f", "2.75"},      {"t", "true"},
+      {"n", "def"},  {"a", "def"},  {"o", "def"}, {"missing", "def"},
   };
   for (auto [key, want] : strings) EXPECT_EQ(GetString(Doc(), key, "def"), want) << key;
 }

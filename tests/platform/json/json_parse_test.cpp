@@ -1,10 +1,10 @@
 #include "platform/json/json_parse.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdio>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/json/json_get.h"
 

@@ -1,8 +1,8 @@
 #include "platform/json/json_writer.h"
 
-#include <gtest/gtest.h>
-
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "platform/json/json_get.h"
 #include "platform/json/json_parse.h"
@@ -41,7 +41,10 @@ TEST(JsonWriter, EscapesStrings) {
       {"/ \x7f", "\"/ \x7f\""},
       {"é Ку 😀", "\"é Ку 😀\""},
       // bytes that are not UTF-8 become U+FFFD, one per bad byte
-      {"a\xff" "b", "\"a\xEF\xBF\xBD" "b\""},
+      {"a\xff"
+       "b",
+       "\"a\xEF\xBF\xBD"
+       "b\""},
       {"\xc3", "\"\xEF\xBF\xBD\""},
       {"\xc0\xaf", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
       {"\xed\xa0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
@@ -54,9 +57,7 @@ TEST(JsonWriter, EscapesStrings) {
     // Whatever went in, the document reads back.
     JsonParseResult r = ParseJson(w.text());
     ASSERT_TRUE(r.ok) << r.error;
-    if (want.find("\xEF\xBF\xBD") == std::string::npos) {
-      EXPECT_EQ(r.value.get<std::string>(), raw);
-    }
+    if (want.find("\xEF\xBF\xBD") == std::string::npos) { EXPECT_EQ(r.value.get<std::string>(), raw); }
   }
 }
 

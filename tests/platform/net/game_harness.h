@@ -8,12 +8,12 @@
 #include <fstream>
 #include <string>
 
+#include "net_test_types.h"
 #include "platform/engine/context.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/template_library.h"
 #include "platform/net/net_view.h"
 #include "platform/net/network_service.h"
-#include "net_test_types.h"
 #include "relay_harness.h"
 
 namespace roost::net::test {
@@ -44,9 +44,9 @@ struct Peer {
 class GameTest : public RelayTest {
  protected:
   void SetUp() override {
-    content_ = std::filesystem::temp_directory_path() /
-               ("roost-net-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    content_ =
+        std::filesystem::temp_directory_path() / ("roost-net-" + std::to_string(::getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(content_ / "scenes");
     StartRelay();
   }

@@ -102,9 +102,7 @@ TEST_F(RelayTest, PasswordIsCheckedByTheRelayAndNeverListed) {
     ASSERT_TRUE(guest.session.JoinRoom("locked", c.password));
     ASSERT_TRUE(PumpUntil([&] { return guest.session.inRoom() || guest.Count(NoteKind::JoinRoomFailed); }));
     EXPECT_EQ(guest.session.inRoom(), c.joins) << c.what;
-    if (!c.joins) {
-      EXPECT_EQ(guest.Last(NoteKind::JoinRoomFailed)->failure, wire::FailCode::WrongPassword) << c.what;
-    }
+    if (!c.joins) { EXPECT_EQ(guest.Last(NoteKind::JoinRoomFailed)->failure, wire::FailCode::WrongPassword) << c.what; }
   }
 }
 

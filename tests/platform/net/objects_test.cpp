@@ -29,7 +29,7 @@ TEST_F(ObjectsTest, LateJoinerGetsTheBufferInOrderAndNothingOfPlayersWhoLeft) {
   int32_t sceneObject = Spawn(a, OwnershipOption::Fixed, true);
   int32_t crateB = Spawn(b);
   Call(a, crateA, "First", Target::AllBuffered);
-  Call(b, crateB, "OnBsCrate", Target::OthersBuffered);   // goes with B's object
+  Call(b, crateB, "OnBsCrate", Target::OthersBuffered);    // goes with B's object
   Call(b, crateA, "FromB", Target::AllViaServerBuffered);  // goes with B
   Call(a, crateA, "NotBuffered", Target::All);
   Call(a, sceneObject, "Second", Target::OthersBuffered);
@@ -49,7 +49,8 @@ TEST_F(ObjectsTest, LateJoinerGetsTheBufferInOrderAndNothingOfPlayersWhoLeft) {
   EXPECT_EQ(c.CallNames(), (std::vector<std::string>{"First", "Second", "Third"}));
   // Objects arrive before the calls made on them.
   auto firstCall = std::find_if(c.notes.begin(), c.notes.end(), [](auto& n) { return n.kind == NoteKind::RemoteCall; });
-  auto lastObject = std::find_if(c.notes.rbegin(), c.notes.rend(), [](auto& n) { return n.kind == NoteKind::Instantiated; });
+  auto lastObject =
+      std::find_if(c.notes.rbegin(), c.notes.rend(), [](auto& n) { return n.kind == NoteKind::Instantiated; });
   EXPECT_LT(lastObject.base() - c.notes.begin(), firstCall - c.notes.begin() + 1);
   EXPECT_EQ(c.All(NoteKind::Instantiated)[0]->instantiate()->payload, Array{Value("payload")});
   EXPECT_EQ(c.session.OwnerOf(crateA), a.session.localActor());
@@ -74,8 +75,7 @@ TEST_F(ObjectsTest, CallTargetsReachTheRightPeers) {
   };
   for (const Case& c : {Case{Target::All, true, true, true}, Case{Target::Others, false, false, true},
                         Case{Target::MasterClient, false, false, true}, Case{Target::AllBuffered, true, true, true},
-                        Case{Target::OthersBuffered, false, false, true},
-                        Case{Target::AllViaServer, false, true, true},
+                        Case{Target::OthersBuffered, false, false, true}, Case{Target::AllViaServer, false, true, true},
                         Case{Target::AllViaServerBuffered, false, true, true}}) {
     std::string name = "Call" + std::to_string(static_cast<int>(c.target));
     Call(b, view, name.c_str(), c.target);
@@ -84,9 +84,7 @@ TEST_F(ObjectsTest, CallTargetsReachTheRightPeers) {
     Settle(0.05);
     EXPECT_EQ(b.CallNames().size() == 1, c.sender) << name;
     EXPECT_EQ(m.CallNames().size() == 1, c.master) << name;
-    if (!m.CallNames().empty()) {
-      EXPECT_EQ(m.Last(NoteKind::RemoteCall)->actor, b.session.localActor()) << name;
-    }
+    if (!m.CallNames().empty()) { EXPECT_EQ(m.Last(NoteKind::RemoteCall)->actor, b.session.localActor()) << name; }
     a.notes.clear();
     b.notes.clear();
   }
@@ -122,7 +120,8 @@ TEST_F(ObjectsTest, StreamReachesOthersInOrderOnlyFromTheOwner) {
   std::vector<uint8_t> forged = wire::Encode(wire::Stream{0, view, {Value(-1)}, 0});
   b.session.SendRaw(forged, wire::kStreamChannel);  // nor by going around the check
   for (int i = 0; i < 20; ++i) {
-    EXPECT_TRUE(a.session.SendStream(view, {Value(wire::Vec3{float(i), 0, 0}), Value(float(i)), Value(wire::Vec2{}), Value(0.f)}));
+    EXPECT_TRUE(a.session.SendStream(
+        view, {Value(wire::Vec3{float(i), 0, 0}), Value(float(i)), Value(wire::Vec2{}), Value(0.f)}));
     a.session.Service();
   }
   ASSERT_TRUE(PumpUntil([&] {
@@ -195,7 +194,9 @@ TEST_F(ObjectsTest, HandedViewsGoBackToTheMasterWhenTheirOwnerLeaves) {
   c.session.RequestOwnership(car);
   c.session.TransferOwnership(scene, c.session.localActor());  // takeover on a scene view is the owner's call
   a.session.TransferOwnership(scene, c.session.localActor());
-  ASSERT_TRUE(PumpUntil([&] { return c.session.IsMine(car) && c.session.IsMine(scene) && b.session.OwnerOf(scene) == c.session.localActor(); }));
+  ASSERT_TRUE(PumpUntil([&] {
+    return c.session.IsMine(car) && c.session.IsMine(scene) && b.session.OwnerOf(scene) == c.session.localActor();
+  }));
   c.session.LeaveRoom();
   ASSERT_TRUE(PumpUntil([&] { return b.Count(NoteKind::PlayerLeft) == 1; }));
   EXPECT_TRUE(a.session.IsMine(car));

@@ -20,9 +20,10 @@ TEST_F(RelayTest, ForgedSenderIsReplacedByTheRealOne) {
   b.session.SendRaw(wire::Encode(wire::RemoteCall{actorA, ids[0], 0, "UpdateHP", {Value(0.f)}, Target::Others, 0}));
   b.session.SendRaw(wire::Encode(wire::SetProperties{actorA, {{"k", Value(1)}}}));
   // ...and tries to create objects in A's block, to be A's.
-  b.session.SendRaw(wire::Encode(wire::Instantiate{actorA, "Player", {}, {}, {actorA * 1000 + 500}, {}, false,
-                                                   OwnershipOption::Fixed, 0}));
-  ASSERT_TRUE(PumpUntil([&] { return c.Count(NoteKind::RemoteCall) == 1 && c.Count(NoteKind::PropertiesChanged) == 1; }));
+  b.session.SendRaw(wire::Encode(
+      wire::Instantiate{actorA, "Player", {}, {}, {actorA * 1000 + 500}, {}, false, OwnershipOption::Fixed, 0}));
+  ASSERT_TRUE(
+      PumpUntil([&] { return c.Count(NoteKind::RemoteCall) == 1 && c.Count(NoteKind::PropertiesChanged) == 1; }));
   EXPECT_EQ(c.Last(NoteKind::RemoteCall)->actor, actorB);
   EXPECT_EQ(c.Last(NoteKind::RemoteCall)->call()->sender, actorB);
   EXPECT_EQ(c.Last(NoteKind::PropertiesChanged)->actor, actorB);

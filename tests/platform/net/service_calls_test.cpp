@@ -33,9 +33,12 @@ TEST_F(CallsTest, TargetsRunHereAtOnceOrLaterWhereTheyShould) {
     bool master;
   };
   const Case cases[] = {
-      {Target::All, true, true, true},          {Target::Others, false, false, true},
-      {Target::MasterClient, false, false, true}, {Target::AllBuffered, true, true, true},
-      {Target::OthersBuffered, false, false, true}, {Target::AllViaServer, false, true, true},
+      {Target::All, true, true, true},
+      {Target::Others, false, false, true},
+      {Target::MasterClient, false, false, true},
+      {Target::AllBuffered, true, true, true},
+      {Target::OthersBuffered, false, false, true},
+      {Target::AllViaServer, false, true, true},
       {Target::AllViaServerBuffered, false, true, true},
   };
   Crate* onB = b_->On<Crate>(id_);
@@ -46,9 +49,7 @@ TEST_F(CallsTest, TargetsRunHereAtOnceOrLaterWhereTheyShould) {
     onB->calls.clear();
     ASSERT_TRUE(b_->net.FindView(id_)->RPC("Say", c.target, word));
     EXPECT_EQ(onB->calls.size() == 1, c.callerAtOnce) << word;
-    if (c.callerAtOnce) {
-      EXPECT_EQ(onB->senders.back(), b_->actor()) << word;
-    }
+    if (c.callerAtOnce) { EXPECT_EQ(onB->senders.back(), b_->actor()) << word; }
     StepFor(0.05);
     EXPECT_EQ(onB->calls.size() == 1, c.callerLater) << word;
     EXPECT_EQ(onA->calls == std::vector<std::string>{word}, c.master) << word;
@@ -115,8 +116,8 @@ TEST_F(CallsTest, AForgedSenderIsReplacedByTheRelaysStamp) {
   Peer& c = Guest("c");
   ASSERT_TRUE(StepUntil([&] { return c.net.FindView(id_) != nullptr; }));
   // C claims to be B, the crate's owner, to pass an owner-only check.
-  c.session().SendRaw(wire::Encode(
-      wire::RemoteCall{b_->actor(), id_, 1, "Hit", ToValues(5.0f, b_->actor()), Target::Others, 0}));
+  c.session().SendRaw(
+      wire::Encode(wire::RemoteCall{b_->actor(), id_, 1, "Hit", ToValues(5.0f, b_->actor()), Target::Others, 0}));
   Crate* onA = a_->On<Crate>(id_);
   ASSERT_TRUE(StepUntil([&] { return onA->calls.size() == 1; }));
   b_->net.FindView(id_)->RPC("Hit", Target::Others, 1.0f, 0);

@@ -56,9 +56,9 @@ TEST_F(GameTest, InstantiateRefusalsLeaveNothingBehind) {
     bool roomObject;
     const char* logged;
   };
-  for (const Case& c : {Case{&a, "Plain", false, "has no NetView"}, Case{&a, "Nope", false, "Nope"},
-                        Case{&lobby, "Crate", false, "not in a room"},
-                        Case{&b, "Crate", true, "only the master client"}}) {
+  for (const Case& c :
+       {Case{&a, "Plain", false, "has no NetView"}, Case{&a, "Nope", false, "Nope"},
+        Case{&lobby, "Crate", false, "not in a room"}, Case{&b, "Crate", true, "only the master client"}}) {
     size_t before = c.who->ctx.allObjects().size();
     GameObject* g = c.roomObject ? c.who->net.InstantiateRoomObject(c.templ, {}, mathf::kIdentity)
                                  : c.who->net.Instantiate(c.templ, {}, mathf::kIdentity);

@@ -114,8 +114,8 @@ TEST_F(GameTest, OwnershipMovesByTheViewsOption) {
     ASSERT_NE(v, nullptr) << c.view;
     EXPECT_FALSE(v->isMine()) << c.view;
     EXPECT_TRUE(v->RequestOwnership()) << c.view;
-    bool done = StepUntil([&] { return v->isMine() && a.net.FindView(c.view)->owner() == b.actor(); },
-                          c.granted ? 3 : 0.15);
+    bool done =
+        StepUntil([&] { return v->isMine() && a.net.FindView(c.view)->owner() == b.actor(); }, c.granted ? 3 : 0.15);
     EXPECT_EQ(done, c.granted) << c.view;
     EXPECT_EQ(std::count(asked.begin(), asked.end(), c.view), c.ownerAsked ? 1 : 0) << c.view;
     EXPECT_EQ(a.net.FindView(c.view)->owner(), c.granted ? b.actor() : a.actor()) << c.view;

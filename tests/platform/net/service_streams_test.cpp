@@ -22,7 +22,7 @@ TEST_F(GameTest, StreamReachesOthersInOrderAndGoesQuietWhenIdle) {
   for (size_t i = 1; i < got->received.size(); ++i) EXPECT_GT(got->received[i], got->received[i - 1]);
   EXPECT_LE(got->received.back(), sent->value);
   EXPECT_EQ(b.On<Lazy>(id)->reads, static_cast<int>(got->received.size()));  // its section, whatever it left unread
-  EXPECT_TRUE(sent->received.empty());  // the owner reads nothing
+  EXPECT_TRUE(sent->received.empty());                                       // the owner reads nothing
 
   sent->running = false;
   ASSERT_TRUE(StepUntil([&] { return !got->received.empty() && got->received.back() == sent->value; }));
@@ -51,11 +51,13 @@ TEST_F(GameTest, TransformSyncInterpolatesBetweenStatesAndCanBeSwitchedOff) {
   size_t states = 0;
   double until = 0.8;
   auto start = std::chrono::steady_clock::now();
-  StepUntil([&] {
-    if (xs.empty() || shown.position().x != xs.back()) xs.push_back(shown.position().x);
-    states = std::max(states, sync->received().size());
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > until;
-  }, 3);
+  StepUntil(
+      [&] {
+        if (xs.empty() || shown.position().x != xs.back()) xs.push_back(shown.position().x);
+        states = std::max(states, sync->received().size());
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > until;
+      },
+      3);
   ASSERT_GE(states, 3u);
   // Smooth: never backwards, and many more places shown than states sent.
   for (size_t i = 1; i < xs.size(); ++i) EXPECT_GE(xs[i], xs[i - 1]);
@@ -106,11 +108,10 @@ TEST(PoseBuffer, SamplesBlendHoldAndExtrapolate) {
     float yaw;
   };
   const Case cases[] = {
-      {0.0, 10, 10},   // before the oldest: the oldest
-      {1.5, 15, 15},   // halfway between two states
-      {2.75, 27.5f, 27.5f},
-      {3.1, 31, 30},   // past the newest: carried on by its velocity, turned no further
-      {9.0, 32.5f, 30},  // but for no longer than allowed
+      {0.0, 10, 10},                        // before the oldest: the oldest
+      {1.5, 15, 15},                        // halfway between two states
+      {2.75, 27.5f, 27.5f}, {3.1, 31, 30},  // past the newest: carried on by its velocity, turned no further
+      {9.0, 32.5f, 30},                     // but for no longer than allowed
   };
   for (const Case& c : cases) {
     Pose out;

@@ -81,7 +81,7 @@ TEST(Character, WalksUpGentleRampsAndIsStoppedBySteepOnesAndWalls) {
 TEST(Character, GroundedGoesFalseOffALedgeAndTrueOnLanding) {
   Context ctx;
   StaticBox(ctx, "Upper", vec3(0, -0.5f, -5), vec3(10, 1, 10));  // ends at z = 0
-  StaticBox(ctx, "Lower", vec3(0, -3.5f, 10), vec3(10, 1, 20));   // top at y = -3
+  StaticBox(ctx, "Lower", vec3(0, -3.5f, 10), vec3(10, 1, 20));  // top at y = -3
   CharacterController* cc = Character(ctx, vec3(0, 0.01f, -3));
   auto* walker = cc->gameObject().GetComponent<Walker>();
   ctx.StepSeconds(0.3f);

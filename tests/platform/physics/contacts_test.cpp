@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "physics_fixture.h"
 #include "platform/engine/type_registry.h"
@@ -152,7 +152,8 @@ TEST(Contacts, LayerMatrixAndIgnoredPairsLetBodiesPassThrough) {
     Rigidbody* box = DynamicBox(ctx, "Box", vec3(0, 2, 0));
     box->gameObject().SetLayer(8);
     if (c.ignoreLayers) world.IgnoreLayerCollision(0, 8);
-    if (c.ignorePair) world.IgnoreCollision(floor->GetComponent<BoxCollider>(), box->gameObject().GetComponent<BoxCollider>());
+    if (c.ignorePair)
+      world.IgnoreCollision(floor->GetComponent<BoxCollider>(), box->gameObject().GetComponent<BoxCollider>());
     ctx.StepSeconds(1.5f);
     EXPECT_EQ(box->transform().position().y < -1.0f, c.passes) << c.name;
   }

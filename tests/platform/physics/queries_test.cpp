@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <array>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "physics_fixture.h"
 #include "platform/physics/capsule_collider.h"
@@ -82,7 +82,7 @@ TEST(Queries, AllHitsLinecastsAndFixedBuffers) {
   EXPECT_TRUE(w.Linecast(vec3(0, 0, 4), vec3(0, 0, 5.6f), hit));
   EXPECT_EQ(hit.gameObject()->name, "Wall0");
   EXPECT_FALSE(w.Raycast(vec3(0, 0, 4), vec3(0, 0, 1), 1.0f));  // too short
-  EXPECT_FALSE(w.Raycast(vec3(0), vec3(0), 10.0f));               // no direction
+  EXPECT_FALSE(w.Raycast(vec3(0), vec3(0), 10.0f));             // no direction
 }
 
 TEST(Queries, OverlapsFindExactlyTheBodiesInside) {
@@ -101,12 +101,14 @@ TEST(Queries, OverlapsFindExactlyTheBodiesInside) {
     return n;
   };
   using Names = std::vector<std::string>;
-  EXPECT_EQ(names(w.OverlapSphere(vec3(0), 3.0f, layermask::Everything, QueryTriggers::Ignore)), (Names{"Ball1", "Ball2"}));
+  EXPECT_EQ(names(w.OverlapSphere(vec3(0), 3.0f, layermask::Everything, QueryTriggers::Ignore)),
+            (Names{"Ball1", "Ball2"}));
   EXPECT_EQ(names(w.OverlapSphere(vec3(0), 3.0f, layermask::Everything, QueryTriggers::Collide)),
             (Names{"Ball1", "Ball2", "Sensor"}));
   EXPECT_EQ(names(w.OverlapSphere(vec3(0), 0.5f)), Names{});
   EXPECT_EQ(names(w.OverlapBox(vec3(5, 0, 0), vec3(1.5f, 0.5f, 0.5f))), (Names{"Ball4", "Ball6"}));
-  EXPECT_EQ(names(w.OverlapCapsule(vec3(0, -1, 0), vec3(0, 1, 0), 1.1f, layermask::Everything, QueryTriggers::Ignore)), (Names{"Ball1"}));
+  EXPECT_EQ(names(w.OverlapCapsule(vec3(0, -1, 0), vec3(0, 1, 0), 1.1f, layermask::Everything, QueryTriggers::Ignore)),
+            (Names{"Ball1"}));
   std::array<Collider*, 1> one{};
   EXPECT_EQ(w.OverlapSphereNonAlloc(vec3(0), 10.0f, one, layermask::Everything, QueryTriggers::Ignore), 1);
   EXPECT_NE(one[0], nullptr);

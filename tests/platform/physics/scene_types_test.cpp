@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
-
 #include <nlohmann/json.hpp>
 
+#include "physics_fixture.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/type_registry.h"
 #include "platform/physics/mesh_collider.h"
-#include "physics_fixture.h"
 #include "platform/physics/register_physics_types.h"
 
 namespace roost {

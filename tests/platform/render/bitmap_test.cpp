@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
+#include "platform/render/bitmap.h"
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
-#include "platform/render/bitmap.h"
+#include <gtest/gtest.h>
 
 using namespace roost;
 

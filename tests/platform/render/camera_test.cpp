@@ -1,7 +1,8 @@
+#include "platform/render/camera.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/engine/context.h"
-#include "platform/render/camera.h"
 
 using namespace roost;
 

@@ -1,7 +1,7 @@
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+
+#include <gtest/gtest.h>
 
 #include "platform/engine/context.h"
 #include "platform/render/mesh_library.h"
@@ -37,7 +37,7 @@ TEST(Primitives, AreClosedOutwardFacingAndSizedAsUsual) {
     const char* name;
     vec3 min, max;
   } cases[] = {
-      {"Cube", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},   {"Sphere", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+      {"Cube", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},    {"Sphere", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
       {"Capsule", {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}}, {"Cylinder", {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}},
       {"Cone", {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},    {"Plane", {-5, 0, -5}, {5, 0, 5}},
       {"Quad", {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}},

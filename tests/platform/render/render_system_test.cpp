@@ -1,3 +1,5 @@
+#include "platform/render/render_system.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/engine/context.h"
@@ -5,7 +7,6 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
-#include "platform/render/render_system.h"
 #include "platform/render/render_types.h"
 #include "platform/render/renderer.h"
 
@@ -35,8 +36,9 @@ struct Scene {
     if (view >= f.cameras.size()) return out;
     for (uint32_t i : f.cameras[view].items) {
       for (GameObject* g : ctx.allObjects())
-        if (auto* mr = g->GetComponent<MeshRenderer>(); mr && mr->ResolvedMesh() == f.items[i].mesh &&
-                                                        glm::distance(vec3(f.items[i].model[3]), g->transform().position()) < 1e-4f)
+        if (auto* mr = g->GetComponent<MeshRenderer>();
+            mr && mr->ResolvedMesh() == f.items[i].mesh &&
+            glm::distance(vec3(f.items[i].model[3]), g->transform().position()) < 1e-4f)
           out.push_back(g->name);
     }
     return out;

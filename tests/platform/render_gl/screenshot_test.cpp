@@ -1,13 +1,12 @@
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <set>
 
+#include <gtest/gtest.h>
 #include <imgui.h>
 
 #include "platform/engine/context.h"
-#include "platform/render/camera.h"
 #include "platform/render/bitmap.h"
+#include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_system.h"

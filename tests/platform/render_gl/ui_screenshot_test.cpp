@@ -2,10 +2,9 @@
 // over the scene, and a label where the camera maps it and hidden behind a
 // wall.
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 
+#include <gtest/gtest.h>
 #include <imgui.h>
 
 #include "platform/engine/context.h"

@@ -1,12 +1,11 @@
 // A store file that cannot be read is moved aside byte for byte, and a fresh
 // store takes its place.
 
-#include <gtest/gtest.h>
-
-#include <sqlite3.h>
-
 #include <fstream>
 #include <string>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "store_fixture.h"
 

@@ -1,15 +1,14 @@
 // A flushed store must survive its process being killed at any moment, and a
 // kill in the middle of a flush must leave either the old or the new state.
 
-#include <gtest/gtest.h>
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <string>
 #include <thread>
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "store_fixture.h"
 

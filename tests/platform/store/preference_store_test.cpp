@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "store_fixture.h"
 
@@ -77,15 +77,8 @@ TEST_F(StoreTest, ReadsWithAnotherTypeGiveTheDefault) {
 // or change a statement built by splicing is stored like any other.
 TEST_F(StoreTest, KeysAndValuesWithSqlSyntaxAreStoredVerbatim) {
   const std::vector<std::string> texts = {
-      "it's",
-      "\"quoted\"",
-      "'); DROP TABLE prefs; --",
-      "x' OR '1'='1",
-      "",
-      "%s%n?1:name",
-      "Директор курятника",
-      std::string("nul\0inside", 10),
-      std::string(100000, 'k'),
+      "it's",        "\"quoted\"",         "'); DROP TABLE prefs; --",     "x' OR '1'='1",           "",
+      "%s%n?1:name", "Директор курятника", std::string("nul\0inside", 10), std::string(100000, 'k'),
   };
   {
     auto store = OpenStore();

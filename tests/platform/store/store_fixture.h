@@ -2,8 +2,6 @@
 // A fresh data folder per test (tests run in parallel) and a store whose
 // warnings are captured instead of printed.
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +9,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "platform/store/preference_store.h"
 

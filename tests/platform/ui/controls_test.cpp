@@ -1,14 +1,13 @@
-#include "ui_fixture.h"
-
+#include "platform/ui/content_size_fitter.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/layout_element.h"
 #include "platform/ui/rect_mask.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/toggle_group.h"
 #include "platform/ui/vertical_layout_group.h"
-#include "platform/ui/layout_element.h"
-#include "platform/ui/content_size_fitter.h"
+#include "ui_fixture.h"
 
 using namespace roost;
 using namespace roost::test;
@@ -50,8 +49,7 @@ TEST_F(Controls, ToggleGroupKeepsExactlyOneOn) {
   Toggle* b = MakeToggle(canvas, "B", {0.5f, 0.5f}, group);
   Toggle* c = MakeToggle(canvas, "C", {0.8f, 0.5f}, group);
   std::string changes;
-  for (Toggle* t : {a, b, c})
-    t->onValueChanged.Add([&, t](bool on) { changes += t->name() + (on ? "+" : "-") + " "; });
+  for (Toggle* t : {a, b, c}) t->onValueChanged.Add([&, t](bool on) { changes += t->name() + (on ? "+" : "-") + " "; });
   ctx.Step(0.02f);
   EXPECT_TRUE(a->isOn) << "a group that may not be all off starts with one on";
   EXPECT_FALSE(b->isOn);

@@ -1,10 +1,9 @@
-#include "ui_fixture.h"
-
 #include <imgui.h>
 
 #include "platform/engine/scene_manager.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/ui_types.h"
+#include "ui_fixture.h"
 
 using namespace roost;
 using namespace roost::test;

@@ -1,7 +1,6 @@
-#include "ui_fixture.h"
-
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/pointer_events.h"
+#include "ui_fixture.h"
 
 using namespace roost;
 using namespace roost::test;
@@ -9,8 +8,11 @@ using namespace roost::test;
 namespace {
 
 // A game component that listens to pointer callbacks as mix-ins.
-class PressRecorder : public Component, public IPointerDownHandler, public IPointerUpHandler,
-                      public IPointerEnterHandler, public IPointerExitHandler {
+class PressRecorder : public Component,
+                      public IPointerDownHandler,
+                      public IPointerUpHandler,
+                      public IPointerEnterHandler,
+                      public IPointerExitHandler {
   ROOST_COMPONENT(PressRecorder)
  public:
   std::string log;
@@ -78,8 +80,18 @@ TEST_F(PointerEvents, CanvasOrderAndGroupsDecideWhoGetsTheTouch) {
   const Step steps[] = {
       {"higher sort order on top", [] {}, 0, 1},
       {"a group that lets touches through", [&] { group->blocksRaycasts = false; }, 1, 0},
-      {"a group that blocks but refuses input", [&] { group->blocksRaycasts = true; group->interactable = false; }, 0, 0},
-      {"order swapped", [&] { group->interactable = true; back->GetComponent<roost::Canvas>()->sortingOrder = 9; }, 1, 0},
+      {"a group that blocks but refuses input",
+       [&] {
+         group->blocksRaycasts = true;
+         group->interactable = false;
+       },
+       0, 0},
+      {"order swapped",
+       [&] {
+         group->interactable = true;
+         back->GetComponent<roost::Canvas>()->sortingOrder = 9;
+       },
+       1, 0},
   };
   for (const Step& s : steps) {
     s.change();

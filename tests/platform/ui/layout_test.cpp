@@ -1,5 +1,3 @@
-#include "ui_fixture.h"
-
 #include "platform/engine/screen.h"
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/content_size_fitter.h"
@@ -7,6 +5,7 @@
 #include "platform/ui/horizontal_layout_group.h"
 #include "platform/ui/layout_element.h"
 #include "platform/ui/vertical_layout_group.h"
+#include "ui_fixture.h"
 
 using namespace roost;
 using namespace roost::test;
@@ -55,14 +54,46 @@ TEST_F(AnchorLayout, RectsAtPhoneAndDesktopSizes) {
   };
   const Case cases[] = {
       {"stretched", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0}, {2340, 1080}, {0, 0}, {1440, 720}},
-      {"centred box", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 200}, {0, 0},
-       {1020, 465}, {1320, 615}, {620, 310}, {820, 410}},
-      {"lower-left button", {0, 0}, {0, 0}, {0, 0}, {300, 300}, {100, 50},
-       {75, 37.5f}, {300, 262.5f}, {50, 25}, {200, 175}},
-      {"upper-right corner, pivot at its corner", {1, 1}, {1, 1}, {1, 1}, {200, 100}, {-20, -20},
-       {2175, 990}, {2325, 1065}, {1330, 660}, {1430, 710}},
-      {"top bar with margins", {0, 1}, {1, 1}, {0.5f, 1}, {-40, 120}, {0, 0},
-       {15, 990}, {2325, 1080}, {10, 660}, {1430, 720}},
+      {"centred box",
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {400, 200},
+       {0, 0},
+       {1020, 465},
+       {1320, 615},
+       {620, 310},
+       {820, 410}},
+      {"lower-left button",
+       {0, 0},
+       {0, 0},
+       {0, 0},
+       {300, 300},
+       {100, 50},
+       {75, 37.5f},
+       {300, 262.5f},
+       {50, 25},
+       {200, 175}},
+      {"upper-right corner, pivot at its corner",
+       {1, 1},
+       {1, 1},
+       {1, 1},
+       {200, 100},
+       {-20, -20},
+       {2175, 990},
+       {2325, 1065},
+       {1330, 660},
+       {1430, 710}},
+      {"top bar with margins",
+       {0, 1},
+       {1, 1},
+       {0.5f, 1},
+       {-40, 120},
+       {0, 0},
+       {15, 990},
+       {2325, 1080},
+       {10, 660},
+       {1430, 720}},
   };
   GameObject* canvas = Canvas({3000, 1440}, 1.0f);
   std::vector<GameObject*> boxes;
@@ -77,7 +108,8 @@ TEST_F(AnchorLayout, RectsAtPhoneAndDesktopSizes) {
     boxes.push_back(g);
   }
   SetScreen(2340, 1080);
-  for (size_t i = 0; i < boxes.size(); ++i) ExpectRect(RectOf(boxes[i]), cases[i].phoneMin, cases[i].phoneMax, cases[i].what);
+  for (size_t i = 0; i < boxes.size(); ++i)
+    ExpectRect(RectOf(boxes[i]), cases[i].phoneMin, cases[i].phoneMax, cases[i].what);
   EXPECT_FLOAT_EQ(canvas->GetComponent<roost::Canvas>()->scaleFactor(), 0.75f);
   SetScreen(1440, 720);
   for (size_t i = 0; i < boxes.size(); ++i)
@@ -118,8 +150,10 @@ TEST_F(LayoutGroups, VerticalStacksWithPaddingSpacingAndFlexibleRoom) {
   for (float h : {50.0f, 70.0f, -1.0f}) {
     GameObject* r = Box(list, "Row", {0.5f, 0.5f}, {10, 10});
     auto* le = r->AddComponent<LayoutElement>();
-    if (h > 0) le->preferredHeight = h;
-    else le->flexibleHeight = 1;  // takes the rest
+    if (h > 0)
+      le->preferredHeight = h;
+    else
+      le->flexibleHeight = 1;  // takes the rest
     rows.push_back(r);
   }
   // Top of the screen is y = 720; rows go down from 700.

@@ -1,10 +1,9 @@
-#include "ui_fixture.h"
-
 #include <imgui.h>
 
 #include "platform/ui/rich_text.h"
 #include "platform/ui/text_layout.h"
 #include "platform/ui/ui_fonts.h"
+#include "ui_fixture.h"
 
 using namespace roost;
 using namespace roost::test;

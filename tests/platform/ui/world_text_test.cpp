@@ -1,8 +1,6 @@
 // Texts standing in the world: where their glyphs land on screen for each
 // anchor, that they face the camera, and when they are not drawn.
 
-#include "ui_fixture.h"
-
 #include <cmath>
 #include <functional>
 
@@ -10,6 +8,7 @@
 #include "platform/render/render_system.h"
 #include "platform/ui/text_label_3d.h"
 #include "platform/ui/ui_types.h"
+#include "ui_fixture.h"
 
 using namespace roost;
 using namespace roost::test;
@@ -66,10 +65,10 @@ TEST_F(WorldText, EachAnchorPutsTheBlockWhereTheCameraMapsThePosition) {
     vec2 fraction;  // of the block from its bottom-left corner, on screen
   };
   const Case cases[] = {
-      {TextAnchor::UpperLeft, {0.0f, 1.0f}},   {TextAnchor::UpperCenter, {0.5f, 1.0f}},
-      {TextAnchor::UpperRight, {1.0f, 1.0f}},  {TextAnchor::MiddleLeft, {0.0f, 0.5f}},
+      {TextAnchor::UpperLeft, {0.0f, 1.0f}},    {TextAnchor::UpperCenter, {0.5f, 1.0f}},
+      {TextAnchor::UpperRight, {1.0f, 1.0f}},   {TextAnchor::MiddleLeft, {0.0f, 0.5f}},
       {TextAnchor::MiddleCenter, {0.5f, 0.5f}}, {TextAnchor::MiddleRight, {1.0f, 0.5f}},
-      {TextAnchor::LowerLeft, {0.0f, 0.0f}},   {TextAnchor::LowerCenter, {0.5f, 0.0f}},
+      {TextAnchor::LowerLeft, {0.0f, 0.0f}},    {TextAnchor::LowerCenter, {0.5f, 0.0f}},
       {TextAnchor::LowerRight, {1.0f, 0.0f}},
   };
   const vec3 at(1.0f, 0.5f, 10.0f);
@@ -128,8 +127,7 @@ TEST_F(WorldText, GlyphsFaceTheCameraUprightOrLieInTheObjectsPlane) {
   ctx.Step(1.0f / 60);
   v = Glyphs();
   ASSERT_EQ(v.size(), 12u);
-  for (const SpriteVertex& p : v)
-    EXPECT_NEAR(label->transform().InverseTransformPoint(p.position).z, 0.0f, 1e-4f);
+  for (const SpriteVertex& p : v) EXPECT_NEAR(label->transform().InverseTransformPoint(p.position).z, 0.0f, 1e-4f);
 }
 
 TEST_F(WorldText, NotDrawnBehindTheCameraOnAHiddenLayerDisabledOrEmpty) {
@@ -142,10 +140,24 @@ TEST_F(WorldText, NotDrawnBehindTheCameraOnAHiddenLayerDisabledOrEmpty) {
   const int hidden = 9;
   const Case cases[] = {
       {"visible", [] {}, [] {}, true},
-      {"behind", [&] { label->transform().SetPosition({0, 0, -6}); },
-       [&] { label->transform().SetPosition({0, 0, 6}); }, false},
-      {"culled layer", [&] { label->gameObject().SetLayer(hidden); cam->cullingMask = ~(1 << hidden); },
-       [&] { label->gameObject().SetLayer(0); cam->cullingMask = -1; }, false},
+      {"behind",
+       [&] {
+         label->transform().SetPosition({0, 0, -6});
+       },
+       [&] {
+         label->transform().SetPosition({0, 0, 6});
+       },
+       false},
+      {"culled layer",
+       [&] {
+         label->gameObject().SetLayer(hidden);
+         cam->cullingMask = ~(1 << hidden);
+       },
+       [&] {
+         label->gameObject().SetLayer(0);
+         cam->cullingMask = -1;
+       },
+       false},
       {"disabled", [&] { label->SetEnabled(false); }, [&] { label->SetEnabled(true); }, false},
       {"object hidden", [&] { label->gameObject().SetActive(false); }, [&] { label->gameObject().SetActive(true); },
        false},

@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
+#include "platform/web/app_services.h"
 
 #include <filesystem>
 #include <fstream>
 
+#include <gtest/gtest.h>
+
 #include "platform/engine/context.h"
-#include "platform/web/app_services.h"
 
 using namespace roost;
 

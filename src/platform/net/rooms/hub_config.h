@@ -8,7 +8,7 @@
 namespace roost::relay {
 
 struct HubConfig {
-  wire::Limits limits;             // message size, string length, items, property count
+  wire::Limits limits;              // message size, string length, items, property count
   double messagesPerSecond = 1000;  // per client, refilled continuously
   double messageBurst = 2000;
   // Each malformed, over-limit or over-rate message is a strike; strikes

@@ -8,8 +8,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/net/wire/message.h"
 #include "platform/net/rooms/outbox.h"
+#include "platform/net/wire/message.h"
 
 namespace roost::relay {
 
@@ -31,7 +31,7 @@ struct CacheEntry {
   int32_t sender = 0;
   std::vector<int32_t> views;  // an instantiation's views, or the view a buffered call is for
   bool instantiation = false;
-  bool roomObject = false;  // stays when its sender leaves (room objects, destroyed scene views)
+  bool roomObject = false;     // stays when its sender leaves (room objects, destroyed scene views)
   std::vector<uint8_t> bytes;  // the stamped message as it was forwarded
 };
 

@@ -67,8 +67,10 @@ class ByteReader {
   // of the input means the input lies, so fail before allocating.
   size_t Count(size_t max) {
     uint64_t n = VarU();
-    if (n > max) Fail("count " + std::to_string(n) + " over limit " + std::to_string(max));
-    else if (n > remaining()) Fail("count " + std::to_string(n) + " past end of message");
+    if (n > max)
+      Fail("count " + std::to_string(n) + " over limit " + std::to_string(max));
+    else if (n > remaining())
+      Fail("count " + std::to_string(n) + " past end of message");
     return ok() ? static_cast<size_t>(n) : 0;
   }
   std::string Str(size_t maxBytes) {

@@ -43,46 +43,110 @@ const char* DisconnectCauseName(DisconnectCause c) {
 namespace {
 
 // One description of each message's fields serves both directions.
-template <class IO> void Fields(IO& io, Hello& m) { io(m.appVersion), io(m.nickname); }
-template <class IO> void Fields(IO& io, Welcome& m) { io(m.serverTime); }
-template <class IO> void Fields(IO&, JoinLobby&) {}
-template <class IO> void Fields(IO&, LobbyJoined&) {}
-template <class IO> void Fields(IO&, LeaveLobby&) {}
-template <class IO> void Fields(IO& io, RoomInfo& m) {
+template <class IO>
+void Fields(IO& io, Hello& m) {
+  io(m.appVersion), io(m.nickname);
+}
+template <class IO>
+void Fields(IO& io, Welcome& m) {
+  io(m.serverTime);
+}
+template <class IO>
+void Fields(IO&, JoinLobby&) {}
+template <class IO>
+void Fields(IO&, LobbyJoined&) {}
+template <class IO>
+void Fields(IO&, LeaveLobby&) {}
+template <class IO>
+void Fields(IO& io, RoomInfo& m) {
   io(m.name), io(m.maxPlayers), io(m.playerCount), io(m.open), io(m.visible), io(m.hasPassword), io(m.listed);
 }
-template <class IO> void Fields(IO& io, RoomList& m) { io(m.rooms); }
-template <class IO> void Fields(IO& io, Ping& m) { io(m.clientTime); }
-template <class IO> void Fields(IO& io, Pong& m) { io(m.clientTime), io(m.serverTime); }
-template <class IO> void Fields(IO& io, CreateRoom& m) {
+template <class IO>
+void Fields(IO& io, RoomList& m) {
+  io(m.rooms);
+}
+template <class IO>
+void Fields(IO& io, Ping& m) {
+  io(m.clientTime);
+}
+template <class IO>
+void Fields(IO& io, Pong& m) {
+  io(m.clientTime), io(m.serverTime);
+}
+template <class IO>
+void Fields(IO& io, CreateRoom& m) {
   io(m.name), io(m.maxPlayers), io(m.visible), io(m.open), io(m.properties), io(m.lobbyKeys), io(m.password);
 }
-template <class IO> void Fields(IO& io, JoinRoom& m) { io(m.name), io(m.password); }
-template <class IO> void Fields(IO& io, JoinRandom& m) { io(m.expected), io(m.maxPlayers); }
-template <class IO> void Fields(IO&, LeaveRoom&) {}
-template <class IO> void Fields(IO& io, OpFailed& m) { io(m.op), io(m.code), io(m.message); }
-template <class IO> void Fields(IO& io, PlayerInfo& m) { io(m.actor), io(m.nickname); }
-template <class IO> void Fields(IO& io, RoomJoined& m) {
+template <class IO>
+void Fields(IO& io, JoinRoom& m) {
+  io(m.name), io(m.password);
+}
+template <class IO>
+void Fields(IO& io, JoinRandom& m) {
+  io(m.expected), io(m.maxPlayers);
+}
+template <class IO>
+void Fields(IO&, LeaveRoom&) {}
+template <class IO>
+void Fields(IO& io, OpFailed& m) {
+  io(m.op), io(m.code), io(m.message);
+}
+template <class IO>
+void Fields(IO& io, PlayerInfo& m) {
+  io(m.actor), io(m.nickname);
+}
+template <class IO>
+void Fields(IO& io, RoomJoined& m) {
   io(m.name), io(m.maxPlayers), io(m.open), io(m.visible), io(m.created), io(m.actor), io(m.master);
   io(m.players), io(m.properties), io(m.lobbyKeys);
 }
-template <class IO> void Fields(IO&, RoomLeft&) {}
-template <class IO> void Fields(IO& io, PlayerEntered& m) { io.Item(m.player); }
-template <class IO> void Fields(IO& io, PlayerLeft& m) { io(m.actor); }
-template <class IO> void Fields(IO& io, MasterChanged& m) { io(m.master); }
-template <class IO> void Fields(IO& io, SetProperties& m) { io(m.sender), io(m.properties); }
-template <class IO> void Fields(IO& io, SetNickname& m) { io(m.sender), io(m.nickname); }
-template <class IO> void Fields(IO& io, Instantiate& m) {
+template <class IO>
+void Fields(IO&, RoomLeft&) {}
+template <class IO>
+void Fields(IO& io, PlayerEntered& m) {
+  io.Item(m.player);
+}
+template <class IO>
+void Fields(IO& io, PlayerLeft& m) {
+  io(m.actor);
+}
+template <class IO>
+void Fields(IO& io, MasterChanged& m) {
+  io(m.master);
+}
+template <class IO>
+void Fields(IO& io, SetProperties& m) {
+  io(m.sender), io(m.properties);
+}
+template <class IO>
+void Fields(IO& io, SetNickname& m) {
+  io(m.sender), io(m.nickname);
+}
+template <class IO>
+void Fields(IO& io, Instantiate& m) {
   io(m.sender), io(m.templateName), io(m.position), io(m.rotation), io(m.viewIds), io(m.payload);
   io(m.roomObject), io(m.ownership), io(m.serverTime);
 }
-template <class IO> void Fields(IO& io, Destroy& m) { io(m.sender), io(m.viewId); }
-template <class IO> void Fields(IO& io, TransferOwnership& m) { io(m.sender), io(m.viewId), io(m.newOwner); }
-template <class IO> void Fields(IO& io, RequestOwnership& m) { io(m.sender), io(m.viewId); }
-template <class IO> void Fields(IO& io, RemoteCall& m) {
+template <class IO>
+void Fields(IO& io, Destroy& m) {
+  io(m.sender), io(m.viewId);
+}
+template <class IO>
+void Fields(IO& io, TransferOwnership& m) {
+  io(m.sender), io(m.viewId), io(m.newOwner);
+}
+template <class IO>
+void Fields(IO& io, RequestOwnership& m) {
+  io(m.sender), io(m.viewId);
+}
+template <class IO>
+void Fields(IO& io, RemoteCall& m) {
   io(m.sender), io(m.viewId), io(m.component), io(m.method), io(m.args), io(m.target), io(m.serverTime);
 }
-template <class IO> void Fields(IO& io, Stream& m) { io(m.sender), io(m.viewId), io(m.values), io(m.serverTime); }
+template <class IO>
+void Fields(IO& io, Stream& m) {
+  io(m.sender), io(m.viewId), io(m.values), io(m.serverTime);
+}
 
 struct Out {
   ByteWriter w;
@@ -171,10 +235,10 @@ Message Construct(size_t index) {
 }
 
 constexpr const char* kNames[] = {
-    "Hello", "Welcome", "JoinLobby", "LobbyJoined", "LeaveLobby", "RoomList", "Ping", "Pong", "CreateRoom",
-    "JoinRoom", "JoinRandom", "LeaveRoom", "OpFailed", "RoomJoined", "RoomLeft", "PlayerEntered", "PlayerLeft",
-    "MasterChanged", "SetProperties", "SetNickname", "Instantiate", "Destroy", "TransferOwnership",
-    "RequestOwnership", "RemoteCall", "Stream"};
+    "Hello",    "Welcome",           "JoinLobby",        "LobbyJoined",   "LeaveLobby",    "RoomList",    "Ping",
+    "Pong",     "CreateRoom",        "JoinRoom",         "JoinRandom",    "LeaveRoom",     "OpFailed",    "RoomJoined",
+    "RoomLeft", "PlayerEntered",     "PlayerLeft",       "MasterChanged", "SetProperties", "SetNickname", "Instantiate",
+    "Destroy",  "TransferOwnership", "RequestOwnership", "RemoteCall",    "Stream"};
 static_assert(std::size(kNames) == std::variant_size_v<Message>);
 
 }  // namespace
@@ -202,8 +266,8 @@ std::vector<uint8_t> Encode(const Message& m) {
 DecodeResult Decode(std::span<const uint8_t> bytes, const Limits& limits) {
   DecodeResult result;
   if (bytes.size() > limits.maxMessageBytes) {
-    result.error = "message of " + std::to_string(bytes.size()) + " bytes over limit " +
-                   std::to_string(limits.maxMessageBytes);
+    result.error =
+        "message of " + std::to_string(bytes.size()) + " bytes over limit " + std::to_string(limits.maxMessageBytes);
     return result;
   }
   ByteReader r(bytes.data(), bytes.size());
@@ -235,8 +299,8 @@ namespace roost::wire {
 
 bool HasSenderStamp(uint8_t type) {
   return type == TypeOf<SetProperties>() || type == TypeOf<SetNickname>() || type == TypeOf<Instantiate>() ||
-         type == TypeOf<Destroy>() || type == TypeOf<TransferOwnership>() ||
-         type == TypeOf<RequestOwnership>() || type == TypeOf<RemoteCall>() || type == TypeOf<Stream>();
+         type == TypeOf<Destroy>() || type == TypeOf<TransferOwnership>() || type == TypeOf<RequestOwnership>() ||
+         type == TypeOf<RemoteCall>() || type == TypeOf<Stream>();
 }
 
 bool HasTimeStamp(uint8_t type) {

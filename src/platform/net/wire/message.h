@@ -30,8 +30,13 @@ inline constexpr int kChannelCount = 2;
 inline constexpr int32_t kViewIdsPerActor = 1000;
 
 enum class Target : uint8_t {
-  All = 0, Others = 1, MasterClient = 2, AllBuffered = 3, OthersBuffered = 4,
-  AllViaServer = 5, AllViaServerBuffered = 6,
+  All = 0,
+  Others = 1,
+  MasterClient = 2,
+  AllBuffered = 3,
+  OthersBuffered = 4,
+  AllViaServer = 5,
+  AllViaServerBuffered = 6,
 };
 inline constexpr uint8_t kTargetCount = 7;
 bool IsBuffered(Target t);
@@ -40,20 +45,39 @@ bool IsViaServer(Target t);
 enum class OwnershipOption : uint8_t { Fixed = 0, Takeover = 1, Request = 2 };
 
 enum class FailCode : uint8_t {
-  None = 0, NoMatchFound, RoomNotFound, RoomFull, RoomClosed, WrongPassword, NameTaken, InvalidRequest, NotAllowed,
+  None = 0,
+  NoMatchFound,
+  RoomNotFound,
+  RoomFull,
+  RoomClosed,
+  WrongPassword,
+  NameTaken,
+  InvalidRequest,
+  NotAllowed,
 };
 const char* FailCodeName(FailCode c);
 
 // Sent as the disconnect data of the transport.
 enum class DisconnectCause : uint32_t {
-  None = 0, ClientRequest, ServerFull, TooManyBadMessages, Timeout, ServerShutdown, ProtocolMismatch,
+  None = 0,
+  ClientRequest,
+  ServerFull,
+  TooManyBadMessages,
+  Timeout,
+  ServerShutdown,
+  ProtocolMismatch,
   ConnectFailed,
 };
 const char* DisconnectCauseName(DisconnectCause c);
 
 // --- connection and lobby ---
-struct Hello { std::string appVersion; std::string nickname; };
-struct Welcome { double serverTime = 0; };
+struct Hello {
+  std::string appVersion;
+  std::string nickname;
+};
+struct Welcome {
+  double serverTime = 0;
+};
 struct JoinLobby {};
 struct LobbyJoined {};
 struct LeaveLobby {};
@@ -67,9 +91,16 @@ struct RoomInfo {
   Table listed;  // the lobby-listed properties only
   bool operator==(const RoomInfo&) const = default;
 };
-struct RoomList { std::vector<RoomInfo> rooms; };
-struct Ping { double clientTime = 0; };
-struct Pong { double clientTime = 0; double serverTime = 0; };
+struct RoomList {
+  std::vector<RoomInfo> rooms;
+};
+struct Ping {
+  double clientTime = 0;
+};
+struct Pong {
+  double clientTime = 0;
+  double serverTime = 0;
+};
 
 // --- matchmaking ---
 struct CreateRoom {
@@ -81,10 +112,20 @@ struct CreateRoom {
   std::vector<std::string> lobbyKeys;
   std::string password;  // checked by the relay, never sent back out
 };
-struct JoinRoom { std::string name; std::string password; };
-struct JoinRandom { Table expected; uint8_t maxPlayers = 0; };  // 0: any size
+struct JoinRoom {
+  std::string name;
+  std::string password;
+};
+struct JoinRandom {
+  Table expected;
+  uint8_t maxPlayers = 0;
+};  // 0: any size
 struct LeaveRoom {};
-struct OpFailed { uint8_t op = 0; FailCode code = FailCode::None; std::string message; };
+struct OpFailed {
+  uint8_t op = 0;
+  FailCode code = FailCode::None;
+  std::string message;
+};
 struct PlayerInfo {
   int32_t actor = 0;
   std::string nickname;
@@ -103,13 +144,25 @@ struct RoomJoined {
   std::vector<std::string> lobbyKeys;
 };
 struct RoomLeft {};
-struct PlayerEntered { PlayerInfo player; };
-struct PlayerLeft { int32_t actor = 0; };
-struct MasterChanged { int32_t master = 0; };
+struct PlayerEntered {
+  PlayerInfo player;
+};
+struct PlayerLeft {
+  int32_t actor = 0;
+};
+struct MasterChanged {
+  int32_t master = 0;
+};
 
 // --- in the room (both directions; the relay stamps sender and time) ---
-struct SetProperties { int32_t sender = 0; Table properties; };
-struct SetNickname { int32_t sender = 0; std::string nickname; };
+struct SetProperties {
+  int32_t sender = 0;
+  Table properties;
+};
+struct SetNickname {
+  int32_t sender = 0;
+  std::string nickname;
+};
 struct Instantiate {
   int32_t sender = 0;
   std::string templateName;
@@ -121,9 +174,19 @@ struct Instantiate {
   OwnershipOption ownership = OwnershipOption::Fixed;
   double serverTime = 0;
 };
-struct Destroy { int32_t sender = 0; int32_t viewId = 0; };
-struct TransferOwnership { int32_t sender = 0; int32_t viewId = 0; int32_t newOwner = 0; };
-struct RequestOwnership { int32_t sender = 0; int32_t viewId = 0; };
+struct Destroy {
+  int32_t sender = 0;
+  int32_t viewId = 0;
+};
+struct TransferOwnership {
+  int32_t sender = 0;
+  int32_t viewId = 0;
+  int32_t newOwner = 0;
+};
+struct RequestOwnership {
+  int32_t sender = 0;
+  int32_t viewId = 0;
+};
 struct RemoteCall {
   int32_t sender = 0;
   int32_t viewId = 0;
@@ -133,13 +196,18 @@ struct RemoteCall {
   Target target = Target::All;
   double serverTime = 0;
 };
-struct Stream { int32_t sender = 0; int32_t viewId = 0; Array values; double serverTime = 0; };
+struct Stream {
+  int32_t sender = 0;
+  int32_t viewId = 0;
+  Array values;
+  double serverTime = 0;
+};
 
 // The variant index + 1 is the message type byte; append only.
 using Message = std::variant<Hello, Welcome, JoinLobby, LobbyJoined, LeaveLobby, RoomList, Ping, Pong, CreateRoom,
-                             JoinRoom, JoinRandom, LeaveRoom, OpFailed, RoomJoined, RoomLeft, PlayerEntered,
-                             PlayerLeft, MasterChanged, SetProperties, SetNickname, Instantiate, Destroy,
-                             TransferOwnership, RequestOwnership, RemoteCall, Stream>;
+                             JoinRoom, JoinRandom, LeaveRoom, OpFailed, RoomJoined, RoomLeft, PlayerEntered, PlayerLeft,
+                             MasterChanged, SetProperties, SetNickname, Instantiate, Destroy, TransferOwnership,
+                             RequestOwnership, RemoteCall, Stream>;
 
 template <class T, class V>
 struct VariantIndex;

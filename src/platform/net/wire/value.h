@@ -31,8 +31,18 @@ using Table = std::map<std::string, Value, std::less<>>;
 
 // The tag written before each value on the wire; never renumber.
 enum class ValueType : uint8_t {
-  Null = 0, Int = 1, Float = 2, Double = 3, String = 4, Bool = 5, Byte = 6,
-  Vec2 = 7, Vec3 = 8, Quat = 9, Array = 10, Table = 11,
+  Null = 0,
+  Int = 1,
+  Float = 2,
+  Double = 3,
+  String = 4,
+  Bool = 5,
+  Byte = 6,
+  Vec2 = 7,
+  Vec3 = 8,
+  Quat = 9,
+  Array = 10,
+  Table = 11,
 };
 const char* ValueTypeName(ValueType t);
 
@@ -76,9 +86,7 @@ class Value {
 
  private:
   // The order follows ValueType.
-  std::variant<std::monostate, int32_t, float, double, std::string, bool, uint8_t, Vec2, Vec3, Quat, Array,
-               Table>
-      v_;
+  std::variant<std::monostate, int32_t, float, double, std::string, bool, uint8_t, Vec2, Vec3, Quat, Array, Table> v_;
 };
 
 // Writes `changes` into `into`: a null value removes the key.

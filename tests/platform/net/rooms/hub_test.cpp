@@ -1,10 +1,10 @@
 // The hub's defences, fed raw bytes without a socket.
 
-#include <gtest/gtest.h>
+#include "platform/net/rooms/hub.h"
 
 #include <map>
 
-#include "platform/net/rooms/hub.h"
+#include <gtest/gtest.h>
 
 namespace roost::relay {
 namespace {
@@ -36,7 +36,9 @@ class HubTest : public ::testing::Test {
   double now = 0;
   std::unique_ptr<Hub> hub;
 
-  void Make() { hub = std::make_unique<Hub>(config, out, [this] { return now; }); }
+  void Make() {
+    hub = std::make_unique<Hub>(config, out, [this] { return now; });
+  }
   void Send(ClientId id, const Message& m, uint8_t channel = kReliableChannel) {
     std::vector<uint8_t> bytes = Encode(m);
     hub->OnReceive(id, channel, bytes);
@@ -100,7 +102,7 @@ TEST_F(HubTest, RelayOnlyMessagesAndWrongChannelsAreStrikes) {
   config.strikeDrainPerSecond = 0;
   Make();
   Greet(1);
-  Send(1, MasterChanged{1});                     // only the relay says who is master
+  Send(1, MasterChanged{1});                       // only the relay says who is master
   Send(1, Stream{0, 5, {}, 0}, kReliableChannel);  // streams travel on their own channel
   EXPECT_FALSE(out.kicked.count(1));
   Send(1, RoomJoined{});
@@ -120,14 +122,11 @@ TEST_F(HubTest, InstantiationOnlyWithinTheSendersOwnViewBlock) {
     bool accepted;
   };
   // Actor 2 sends each; its block is 2001..2999.
-  for (const Case& c : {Case{"its own block", {2001, 2002}, false, true},
-                        Case{"a view already used", {2001}, false, false},
-                        Case{"another actor's block", {1001}, false, false},
-                        Case{"the scene block", {5}, false, false},
-                        Case{"the block's zero id", {2000}, false, false},
-                        Case{"the same id twice", {2005, 2005}, false, false},
-                        Case{"no views", {}, false, false},
-                        Case{"a room object while not master", {2010}, true, false}}) {
+  for (const Case& c :
+       {Case{"its own block", {2001, 2002}, false, true}, Case{"a view already used", {2001}, false, false},
+        Case{"another actor's block", {1001}, false, false}, Case{"the scene block", {5}, false, false},
+        Case{"the block's zero id", {2000}, false, false}, Case{"the same id twice", {2005, 2005}, false, false},
+        Case{"no views", {}, false, false}, Case{"a room object while not master", {2010}, true, false}}) {
     size_t before = out.Of<Instantiate>(1).size();
     Instantiate m;
     m.templateName = "Crate";

@@ -39,12 +39,26 @@ TEST(WireCodec, ValuesRoundTrip) {
 }
 
 TEST(WireCodec, MessagesRoundTrip) {
-  RemoteCall call{3, 3001, 2, "UpdStateOnNew", {Value(100.f), Value(2), Value(30), Value(-1), Value("ak")},
-                  Target::OthersBuffered, 77.25};
+  RemoteCall call{3,
+                  3001,
+                  2,
+                  "UpdStateOnNew",
+                  {Value(100.f), Value(2), Value(30), Value(-1), Value("ak")},
+                  Target::OthersBuffered,
+                  77.25};
   Instantiate inst{4, "Rooster", {1, 2, 3}, {0, 1, 0, 0}, {4001, 4002}, {Sample()}, true, OwnershipOption::Request, 9};
   RoomJoined joined{"r", 10, true, false, true, 2, 1, {{1, "a"}, {2, "b"}}, {{"mode", Value(3)}}, {"mode"}};
-  RoomList list{{RoomInfo{"r", 10, 3, true, true, true, {{"map", Value(2)}}, }}};
-  for (const Message& m : std::vector<Message>{call, inst, joined, list, Pong{1.5, 2.5}, CreateRoom{"n", 4, false, true, {}, {"a"}, "pw"}}) {
+  RoomList list{{RoomInfo{
+      "r",
+      10,
+      3,
+      true,
+      true,
+      true,
+      {{"map", Value(2)}},
+  }}};
+  for (const Message& m : std::vector<Message>{call, inst, joined, list, Pong{1.5, 2.5},
+                                               CreateRoom{"n", 4, false, true, {}, {"a"}, "pw"}}) {
     DecodeResult r = Decode(Encode(m));
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_EQ(Encode(r.message), Encode(m)) << MessageName(TypeOf(m));
@@ -56,24 +70,22 @@ TEST(WireCodec, MessagesRoundTrip) {
 }
 
 TEST(WireCodec, StampsOverwriteSenderAndTimeInPlace) {
-  for (const Message& m : std::vector<Message>{RemoteCall{9, 1, 0, "m", {Value("x")}, Target::All, 1},
-                                               Stream{9, 1, {Value(1)}, 1},
-                                               Instantiate{9, "t", {}, {}, {1001}, {}, false, OwnershipOption::Fixed, 1},
-                                               SetProperties{9, {{"a", Value(1)}}}, Destroy{9, 5}}) {
+  for (const Message& m :
+       std::vector<Message>{RemoteCall{9, 1, 0, "m", {Value("x")}, Target::All, 1}, Stream{9, 1, {Value(1)}, 1},
+                            Instantiate{9, "t", {}, {}, {1001}, {}, false, OwnershipOption::Fixed, 1},
+                            SetProperties{9, {{"a", Value(1)}}}, Destroy{9, 5}}) {
     std::vector<uint8_t> bytes = Encode(m);
     ASSERT_TRUE(HasSenderStamp(bytes[1]));
     StampSender(bytes, 42);
     if (HasTimeStamp(bytes[1])) StampTime(bytes, 555.5);
     DecodeResult r = Decode(bytes);
     ASSERT_TRUE(r.ok()) << r.error;
-    std::visit([&](auto& msg) {
-      if constexpr (requires { msg.sender; }) {
-        EXPECT_EQ(msg.sender, 42);
-      }
-      if constexpr (requires { msg.serverTime; }) {
-        EXPECT_EQ(msg.serverTime, 555.5);
-      }
-    }, r.message);
+    std::visit(
+        [&](auto& msg) {
+          if constexpr (requires { msg.sender; }) { EXPECT_EQ(msg.sender, 42); }
+          if constexpr (requires { msg.serverTime; }) { EXPECT_EQ(msg.serverTime, 555.5); }
+        },
+        r.message);
   }
 }
 
@@ -97,7 +109,12 @@ TEST(WireCodec, BadInputIsAnError) {
       {"unknown type", {kProtocolVersion, 250}},
       {"type zero", {kProtocolVersion, 0}},
       {"cut short", std::vector<uint8_t>(good.begin(), good.end() - 3)},
-      {"trailing bytes", [&] { auto b = good; b.push_back(0); return b; }()},
+      {"trailing bytes",
+       [&] {
+         auto b = good;
+         b.push_back(0);
+         return b;
+       }()},
       {"string longer than the message", with({0x7F, 'a'})},
       {"string length overflows", with({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01})},
       {"array count past the end", with({1, 'm', 0xFF, 0x7F})},
@@ -122,9 +139,27 @@ TEST(WireCodec, BadInputIsAnError) {
 }
 
 TEST(WireCodec, DuplicateTableKeysAreRejected) {
-  std::vector<uint8_t> bytes = {kProtocolVersion, TypeOf<SetProperties>(), 0, 0, 0, 0, 2,
-                                1, 'k', uint8_t(ValueType::Int), 1, 0, 0, 0,
-                                1, 'k', uint8_t(ValueType::Int), 2, 0, 0, 0};
+  std::vector<uint8_t> bytes = {kProtocolVersion,
+                                TypeOf<SetProperties>(),
+                                0,
+                                0,
+                                0,
+                                0,
+                                2,
+                                1,
+                                'k',
+                                uint8_t(ValueType::Int),
+                                1,
+                                0,
+                                0,
+                                0,
+                                1,
+                                'k',
+                                uint8_t(ValueType::Int),
+                                2,
+                                0,
+                                0,
+                                0};
   EXPECT_FALSE(Decode(bytes).ok());
   bytes[15] = 'j';
   EXPECT_TRUE(Decode(bytes).ok());
