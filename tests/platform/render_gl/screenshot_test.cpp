@@ -138,6 +138,7 @@ TEST_F(WindowTest, TheInterfaceIsDrawnOverTheScene) {
   ImGuiContext* ui = ImGui::CreateContext();
   ImGui::SetCurrentContext(ui);
   ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // the game keeps no interface layout file
   unsigned char* pixels;
   int w, h;
   io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
