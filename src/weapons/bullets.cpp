@@ -308,6 +308,8 @@ void BaseGrenade::Update() {
 
 void BaseGrenade::OnCollisionEnter(const Collision& c) {
   if (!gameObject().activeInHierarchy()) return;
+  // The thrower's own body does not set it off as it leaves the hand.
+  if (IsShooterCollider(c.collider)) return;
   const bool player = c.collider && c.collider->gameObject().CompareTag("Player");
   if (!explodeOnContact && !player) return;
   explodeAt_ = -1.0;
