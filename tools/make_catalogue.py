@@ -8,6 +8,10 @@ content/templates/. Rerun it after changing a list below.
 """
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import weapon_content  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TEMPLATES = os.path.join(ROOT, "content", "templates")
@@ -64,6 +68,8 @@ WEAPONS = [
     ("SoapGun", 50, False, "SoapBubble", 2, 5, 0.6, "Bubble gun"),
     ("Flamethrower", 500, False, "GunBullet", 4, 12, 0.5, "Flamethrower"),
     ("Bat", 0, True, "GunBullet", 25, 1.5, 1.0, "Bat"),
+    ("BoxingGloves", 30, False, "GunBullet", 15, 2, 1.0, "Boxing gloves"),
+    ("Chainsaw", 350, False, "GunBullet", 20, 3, 1.0, "Chainsaw"),
 ]
 
 VEHICLES = [("Sedan", 0, True, "#C0392B"), ("Jeep", 200, False, "#556B2F"), ("Moto", 150, False, "#2E86C1"),
@@ -123,14 +129,15 @@ def main():
 
     weapons, guns = [], []
     for wid, price, free, bullet, dmg, rate, acc, title in WEAPONS:
-        write(wid, {"comment": "A weapon of the catalogue, written by tools/make_catalogue.py.",
-                    "components": [shop(wid, price, free)],
-                    "children": [part("Model", "Cube", [0, 0, 0.25], [0.08, 0.1, 0.5], "#4A4A4A")]})
+        write(wid, weapon_content.weapon_doc(wid, shop(wid, price, free)))
         weapons.append(wid)
         guns.append({"gunId": wid, "price": price, "isFreeItem": free, "bulletType": bullet, "gunIcon": "icon_" + wid,
                      "gunTitle": title, "errorDelta": [1 - acc, 1 - acc, 0],
                      "gunParams": [{"damage": dmg, "damagePerSecond": dmg * rate, "firerate": rate, "accurancy": acc,
                                     "upgradePrice": 0}]})
+
+    for name, doc in weapon_content.pool_templates().items():
+        write(name, doc)
 
     vehicles = []
     for vid, price, free, color in VEHICLES:

@@ -22,6 +22,7 @@
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_types.h"
 #include "rooms/rooms_types.h"
+#include "weapons/weapons_types.h"
 
 namespace roost {
 
@@ -34,6 +35,7 @@ void RegisterAllTypes() {
   RegisterUiTypes();
   RegisterCharacterTypes();
   RegisterHudTypes();
+  RegisterWeaponsTypes();
   RegisterRoomsTypes();
   RegisterMenusTypes();
 }

@@ -348,7 +348,7 @@ void GameInputController::UpdateDesktop() {
       EnterCarBtnClick();
   }
   if (in.GetKeyDown(Key::R)) ReloadBtnClick();
-  if (in.GetKeyDown(Key::G)) GrenadeThrowBtnClick(0);
+  if (in.GetKeyDown(Key::G)) GrenadeThrowBtnClick(2);  // a hand grenade
   if (in.GetKeyDown(Key::J)) OnJetpackBtnTap();
   for (int i = 0; i < 9; ++i)
     if (in.GetKeyDown(static_cast<Key>(static_cast<int>(Key::Alpha1) + i)))

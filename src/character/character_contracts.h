@@ -37,6 +37,23 @@ class ICharacterWeapons {
   virtual bool HasShootCycle() const { return false; }
   virtual bool IsReloading() const { return false; }
   virtual float AnimIndex() const { return 0.0f; }
+  // The fire cycle as the character runs it: whether a start may begin now
+  // (not reloading, the weapon's pause since the last start has passed),
+  // the start with its charge, the release of the attack animation, a
+  // grenade throw and the inspect gesture.
+  virtual bool CanStartShoot() const { return true; }
+  virtual void StartShooting(float) { StartShoot(); }
+  virtual void PushBullet() {}
+  virtual void ThrowGrenadeFor(int) {}
+  virtual void InspectWeapon() {}
+};
+
+// Picking a weapon by its place in the carried list.
+class IWeaponSelection {
+ public:
+  virtual ~IWeaponSelection() = default;
+  virtual void SelectNextWeapon(int sign) = 0;
+  virtual void SelectWeaponById(int id) = 0;
 };
 
 // A vehicle a character can sit in (on the vehicle object or a parent of

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "character/damage.h"
+#include "core/shooting_contracts.h"
 #include "match/match_character.h"
 #include "platform/engine/event.h"
 #include "platform/engine/layers.h"
@@ -57,7 +58,7 @@ struct BonusSounds {
   }
 };
 
-class CharacterMotor : public MatchCharacter, public IDestroyable, public net::Streamed {
+class CharacterMotor : public MatchCharacter, public IDestroyable, public net::Streamed, public IIShootableThrowable {
   ROOST_COMPONENT(CharacterMotor)
 
  public:
@@ -164,8 +165,23 @@ class CharacterMotor : public MatchCharacter, public IDestroyable, public net::S
   void OnUseButtonClick();
   // Firing as the controls ask for it: in third person the body first turns
   // to the aim point.
-  void StartShoot();
+  void StartShoot() { StartShoot(0.0f); }
   void StopShoot();
+  // The one shooting contract: the controls, auto-shoot and bots all fire
+  // through here, never straight to a weapon.
+  void StartShoot(float holdStrength) override;
+  void StopShooting() override { StopShoot(); }
+  void PushBulletForRPC(const vec3& pos, const vec3& rot, float timeSinceGameStart) override;
+  void ThrowBulletForRPC(const vec3& pos, const vec3& rot, float strength) override;
+  // The attack animation's release.
+  void PushBullet();
+  void ThrowGrenade(int grenadeType);
+  void InspectWeapon();
+  void SelectNextWeapon(int sign);
+  void SelectWeapon(int weaponId);
+  // Auto-shoot: the aim cross rests on an enemy / left it.
+  void OnCursorFindAim();
+  void OnCursorLostAim();
   CharacterController* capsule() const;
   ICharacterWeapons* weapons() const;
   CharacterAnimation* animation() const;
@@ -254,7 +270,7 @@ class CharacterMotor : public MatchCharacter, public IDestroyable, public net::S
   void StandUp(int32_t carViewId);
   void RefreshHealthWidget() const;
   void PostChat(const std::string& line, bool sync) const;
-  void BeginShooting();
+  void BeginShooting(float holdStrength);
   void PlaySound(AudioSource* src, const std::string& clip) const;
 
   vec2 lastInput_{0.0f};

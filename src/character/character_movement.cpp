@@ -249,31 +249,77 @@ Sequence CharacterMotor::RotateCrt(std::function<void()> action) {
 
 // ---- firing as the controls ask ---------------------------------------------------------------
 
-void CharacterMotor::StartShoot() {
+void CharacterMotor::StartShoot(float holdStrength) {
   if (!IsAlive() || isPaused || isInCar) return;
+  ICharacterWeapons* w = weapons();
+  if (w && w->HasCurrentWeapon() && (isNowShooting || isInRotatingState || !w->CanStartShoot())) return;
   GameController* gc = GameController::instance();
   const bool thirdPerson = !gc || gc->cameraMode != CameraMode::FPS;
   if (thirdPerson && HorizontalDeltaAngleToTarget() > 1.0f) {
-    RotateToTargetPoint([this] { BeginShooting(); });
+    RotateToTargetPoint([this, holdStrength] { BeginShooting(holdStrength); });
     return;
   }
-  BeginShooting();
+  BeginShooting(holdStrength);
 }
 
-void CharacterMotor::BeginShooting() {
+void CharacterMotor::BeginShooting(float holdStrength) {
   isNowShooting = true;
-  if (ICharacterWeapons* w = weapons()) w->StartShoot();
-  if (CharacterAnimation* a = animation()) a->Shoot();
+  ICharacterWeapons* w = weapons();
+  if (w) w->StartShooting(holdStrength);
+  // With a weapon in hand its start call plays the attack on every peer.
+  if (!w || !w->HasCurrentWeapon())
+    if (CharacterAnimation* a = animation()) a->Shoot();
 }
 
 void CharacterMotor::StopShoot() {
   if (isInRotatingState) StopSequence(rotating_), isInRotatingState = false;
   const bool was = isNowShooting;
   isNowShooting = false;
-  if (ICharacterWeapons* w = weapons()) w->StopShoot();
-  if (was)
+  ICharacterWeapons* w = weapons();
+  if (w) w->StopShoot();
+  if (was && (!w || !w->HasCurrentWeapon()))
     if (CharacterAnimation* a = animation()) a->UnShoot();
 }
+
+void CharacterMotor::PushBullet() {
+  if (ICharacterWeapons* w = weapons()) w->PushBullet();
+}
+
+void CharacterMotor::PushBulletForRPC(const vec3& pos, const vec3& rot, float timeSinceGameStart) {
+  if (!isMine()) return;
+  if (net::NetView* v = view()) v->RPC("PushBulletRPC", net::Target::All, pos, rot, timeSinceGameStart);
+}
+
+void CharacterMotor::ThrowBulletForRPC(const vec3& pos, const vec3& rot, float strength) {
+  if (!isMine()) return;
+  if (net::NetView* v = view()) v->RPC("ThrowBulletRPC", net::Target::All, pos, rot, strength);
+}
+
+void CharacterMotor::ThrowGrenade(int grenadeType) {
+  if (!isMine() || !IsAlive() || isInCar || isPaused) return;
+  ICharacterWeapons* w = weapons();
+  if (!w) return;
+  RotateToTargetPoint(nullptr);
+  w->ThrowGrenadeFor(grenadeType);
+}
+
+void CharacterMotor::InspectWeapon() {
+  if (ICharacterWeapons* w = weapons()) w->InspectWeapon();
+}
+
+void CharacterMotor::SelectNextWeapon(int sign) {
+  if (auto* c = gameObject().GetComponentInChildren<IWeaponSelection>(true)) c->SelectNextWeapon(sign);
+}
+
+void CharacterMotor::SelectWeapon(int weaponId) {
+  if (auto* c = gameObject().GetComponentInChildren<IWeaponSelection>(true)) c->SelectWeaponById(weaponId);
+}
+
+void CharacterMotor::OnCursorFindAim() {
+  if (!isNowShooting) StartShoot(0.0f);
+}
+
+void CharacterMotor::OnCursorLostAim() { StopShoot(); }
 
 // ---- what the animation asks ----------------------------------------------------------------
 

@@ -67,10 +67,10 @@ class GameWindow : public MatchWindow, public IGameWindow, public IControlsHost 
   void OnEnterPlayerMode() override;
   void OnEnterVehicleMode(VehicleType type) override;
   void ShowGetInCarBtn(bool show);
-  void ShowCrosshair(bool show);
+  void ShowCrosshair(bool show) override;
   // ---- weapons ----
-  void SetAmmo(int n);
-  void SetGrenades(int val, int smokes, int molotov);
+  void SetAmmo(int n) override;
+  void SetGrenades(int val, int smokes, int molotov) override;
   void HighlightAim() override;
   void DeHighlightAim() override;
   void HighlightCrosshair(bool on);

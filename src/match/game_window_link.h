@@ -27,6 +27,12 @@ class IGameWindow {
   virtual void RefreshKillCounter() {}
   // The aim cross in screen pixels; false when the window has none.
   virtual bool AimCrossScreenPoint(vec2&) { return false; }
+  // The current weapon's rounds, the grenades carried, the crosshair and
+  // the sniper button of the current weapon.
+  virtual void SetAmmo(int) {}
+  virtual void SetGrenades(int, int, int) {}
+  virtual void ShowCrosshair(bool) {}
+  virtual void ShowSniperButton(bool) {}
 };
 
 struct GameWindowLink {

@@ -66,4 +66,13 @@ class CountingWeapons : public Component, public ICharacterWeapons {
   std::string CurrentGunId() const override { return "Pistol"; }
 };
 
+// Puts counting weapons in place of the character's own.
+inline CountingWeapons* CountWeapons(CharacterMotor* c) {
+  std::vector<Component*> own;
+  for (auto& comp : c->gameObject().components())
+    if (dynamic_cast<ICharacterWeapons*>(comp.get())) own.push_back(comp.get());
+  for (Component* comp : own) c->context().Destroy(comp);
+  return c->gameObject().AddComponent<CountingWeapons>();
+}
+
 }  // namespace roost::test

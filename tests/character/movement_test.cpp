@@ -157,7 +157,7 @@ TEST(CharacterMovement, ThirdPersonTurnsAtSixHundredDegreesASecondBeforeFiring) 
     OnGround t;
     ContextScope s(*t.g.ctx);
     t.g.gc()->cameraMode = cam;
-    auto* w = t.me->gameObject().AddComponent<CountingWeapons>();
+    auto* w = CountWeapons(t.me);
     // The aim point straight behind.
     t.me->TargetAndLookPoint = t.me->transform().position() - t.me->transform().forward() * 10.0f;
     t.me->StartShoot();

@@ -55,6 +55,10 @@ Recipe RecipeFor(std::string_view name, uint32_t h) {
   if (name == "pickup") return {0.25f, 523, 1046, 1.0f, 0.0f, 0, 0.002f, 1.0f, 0, false};
   if (name == "death") return {0.8f, 440, 110, 1.0f, 0.1f, 0.5f, 0.01f, 1.2f, 6, true};
   if (name == "splash") return {0.6f, 300, 100, 0.1f, 1.0f, 0.5f, 0.01f, 2.0f, 0, false};
+  if (name == "rifle_shot") return {0.12f, 1400, 200, 0.2f, 1.0f, 0.2f, 0.001f, 3.5f, 0, false};
+  if (name == "dry_fire") return {0.05f, 2500, 2000, 0.9f, 0.2f, 0.1f, 0.0005f, 5.0f, 0, true};
+  if (name == "grenade_beep") return {0.08f, 1760, 1760, 1.0f, 0.0f, 0, 0.002f, 0.5f, 0, true};
+  if (name == "bubble_pop") return {0.07f, 1200, 2400, 1.0f, 0.2f, 0.2f, 0.001f, 3.0f, 0, false};
   // Anything else: a short tone whose pitch comes from the name.
   float hz = 300.0f + static_cast<float>(h % 900u);
   return {0.2f, hz, hz * 0.8f, 1.0f, 0.05f, 0.3f, 0.003f, 2.0f, 0, (h & 2u) != 0};
@@ -63,8 +67,9 @@ Recipe RecipeFor(std::string_view name, uint32_t h) {
 }  // namespace
 
 std::span<const std::string_view> SynthesizedClipNames() {
-  static constexpr std::string_view kNames[] = {"shot",   "explosion", "jump",   "hit",    "coin",  "click", "step",
-                                                "reload", "engine",    "whoosh", "pickup", "death", "splash"};
+  static constexpr std::string_view kNames[] = {
+      "shot",   "explosion", "jump",  "hit",    "coin",       "click",    "step",         "reload",    "engine",
+      "whoosh", "pickup",    "death", "splash", "rifle_shot", "dry_fire", "grenade_beep", "bubble_pop"};
   return kNames;
 }
 

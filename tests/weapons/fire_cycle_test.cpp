@@ -1,0 +1,221 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "../character/character_fixture.h"
+#include "weapons/bullets.h"
+#include "weapons/player_weapon_manager.h"
+#include "weapons/weapon_script.h"
+#include "weapons/weapons_pool_manager.h"
+
+using namespace roost;
+using namespace roost::test;
+
+namespace {
+
+struct Armed : OnGround {
+  PlayerWeaponManager* pwm = nullptr;
+  explicit Armed(const std::string& gunId) {
+    ContextScope s(*g.ctx);
+    g.gc()->cameraMode = CameraMode::FPS;
+    pwm = me->gameObject().GetComponent<PlayerWeaponManager>();
+    pwm->SelectWeapon(gunId);
+    g.Frames(3);
+    pwm->bulletTargetPoint = me->transform().position() + vec3(0, 1.2f, 0) + me->transform().forward() * 200.0f;
+  }
+  BaseWeaponScript* w() const { return pwm->CurrentWeapon; }
+  std::vector<BaseBulletScript*> Flying() const {
+    ContextScope s(*g.ctx);
+    return g.ctx->FindObjectsOfType<BaseBulletScript>();
+  }
+};
+
+bool AtAMuzzle(const BaseWeaponScript& w, const vec3& p, int* which = nullptr) {
+  for (size_t i = 0; i < w.bulletPivots.size(); ++i)
+    if (glm::length(w.bulletPivots[i]->transform().position() - p) < 1e-3f) {
+      if (which) *which = static_cast<int>(i);
+      return true;
+    }
+  return false;
+}
+
+}  // namespace
+
+TEST(FireCycle, EachShootTypeMakesItsProjectilesAtItsMuzzles) {
+  struct Case {
+    const char* gun;
+    int perRelease;
+    std::vector<int> muzzles;  // of each release, for one-at-a-time types
+  };
+  const Case cases[] = {{"Pistol", 1, {0, 0, 0}}, {"Shotgun", 3, {}}, {"Blaster", 1, {0, 1, 0, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gun);
+    Armed t(c.gun);
+    ContextScope s(*t.g.ctx);
+    ASSERT_EQ(t.pwm->CurrentGunId(), c.gun);
+    const int releases = c.muzzles.empty() ? 2 : static_cast<int>(c.muzzles.size());
+    for (int r = 0; r < releases; ++r) {
+      const int ammo = t.w()->ammo;
+      const size_t before = t.Flying().size();
+      t.me->PushBullet();
+      auto now = t.Flying();
+      ASSERT_EQ(now.size(), before + c.perRelease);
+      EXPECT_EQ(t.w()->ammo, ammo - 1) << "one round a release, however many muzzles";
+      int which = -1;
+      EXPECT_TRUE(AtAMuzzle(*t.w(), WeaponsPoolManager::instance()->bullet->transform().position(), &which));
+      if (!c.muzzles.empty()) { EXPECT_EQ(which, c.muzzles[r]); }
+      t.g.Frames(1);
+    }
+  }
+}
+
+TEST(FireCycle, SpreadStaysWithinTheGunsErrorDelta) {
+  for (const char* gun : {"Shotgun", "AK", "Sniper"}) {
+    SCOPED_TRACE(gun);
+    Armed t(gun);
+    ContextScope s(*t.g.ctx);
+    const vec3 err = t.w()->gunInfo()->errorDelta;
+    const float limit = std::sqrt(err.x * err.x + err.y * err.y) * 0.5f + 0.01f;
+    float widest = 0.0f;
+    for (int i = 0; i < 60; ++i) {
+      t.w()->ammo = t.w()->MAX_AMMO;
+      t.me->PushBullet();
+      BaseBulletScript* b = WeaponsPoolManager::instance()->bullet;
+      const vec3 aim = glm::normalize(t.pwm->bulletTargetPoint - b->transform().position());
+      widest = std::max(widest, mathf::Angle(aim, b->transform().forward()));
+      t.g.Frames(1);
+    }
+    EXPECT_LE(widest, limit);
+    if (err.x > 0.05f) { EXPECT_GT(widest, 0.0f) << "spread is drawn"; }
+  }
+}
+
+TEST(FireCycle, FireStartsNoCloserThanTheShootDuration) {
+  for (const char* gun : {"Pistol", "Sniper"}) {
+    SCOPED_TRACE(gun);
+    Armed t(gun);
+    ContextScope s(*t.g.ctx);
+    const float gap = t.w()->shootDuration;
+    t.me->StartShoot(0.0f);
+    const double first = t.pwm->lastShootTime;
+    EXPECT_TRUE(t.me->isNowShooting);
+    t.me->StopShooting();
+    t.g.ctx->StepSeconds(gap * 0.5f);
+    t.me->StartShoot(0.0f);
+    EXPECT_EQ(t.pwm->lastShootTime, first) << "too soon: dropped";
+    EXPECT_FALSE(t.me->isNowShooting);
+    t.g.ctx->StepSeconds(gap * 0.6f);
+    t.me->StartShoot(0.0f);
+    EXPECT_GE(t.pwm->lastShootTime - first, gap);
+    t.me->StopShooting();
+  }
+}
+
+TEST(FireCycle, AmmunitionCountsDownDryFiresReloadsAndResumes) {
+  Armed t("AK");
+  ContextScope s(*t.g.ctx);
+  BaseWeaponScript* w = t.w();
+  EXPECT_EQ(w->ammo, 50);
+  w->ammo = 1;
+  size_t n = t.Flying().size();
+  t.me->PushBullet();
+  EXPECT_EQ(w->ammo, 0);
+  EXPECT_EQ(t.Flying().size(), n + 1);
+  // At 0 the next release reloads instead of firing.
+  n = t.Flying().size();
+  t.me->StartShoot(0.0f);
+  t.me->PushBullet();
+  EXPECT_EQ(t.Flying().size(), n);
+  EXPECT_TRUE(w->isReloading);
+  t.me->StartShoot(0.0f);
+  EXPECT_FALSE(t.me->isNowShooting && t.pwm->lastShootTime < 0) << "no start while reloading";
+  // The reload animation's end refills, and fire resumes while held.
+  t.g.ctx->StepSeconds(1.2f);
+  EXPECT_FALSE(w->isReloading);
+  EXPECT_GE(w->ammo, 40);
+  // Below zero: the empty click, nothing flies.
+  t.me->StopShooting();
+  t.g.Frames(2);
+  w->ammo = -1;
+  n = t.Flying().size();
+  w->PushBullet();
+  EXPECT_EQ(t.Flying().size(), n);
+  // A pickup at a full magazine tops it to 56; a reload from 56 sets 50.
+  w->ammo = 50;
+  EXPECT_TRUE(t.pwm->OnFindAmmo());
+  EXPECT_EQ(w->ammo, 56);
+  w->Reload();
+  EXPECT_TRUE(w->isReloading);
+  w->OnReloadFinished();
+  EXPECT_EQ(w->ammo, 50);
+  w->Reload();
+  EXPECT_FALSE(w->isReloading) << "a full magazine does not reload";
+}
+
+TEST(FireCycle, GrenadeCountsStopAtTheirCapacities) {
+  struct Case {
+    BulletType type;
+    int PlayerWeaponManager::*count;
+    int PlayerWeaponManager::*cap;
+  };
+  const Case cases[] = {
+      {BulletType::Grenade, &PlayerWeaponManager::grenadesCount, &PlayerWeaponManager::MAX_GRENADES},
+      {BulletType::SmokeGrenade, &PlayerWeaponManager::smokeGrenadesCount, &PlayerWeaponManager::MAX_SMOKE_GRENADES},
+      {BulletType::MolotovGrenade, &PlayerWeaponManager::molotovGrenadesCount,
+       &PlayerWeaponManager::MAX_MOLOTOV_GRENADES}};
+  Armed t("Pistol");
+  ContextScope s(*t.g.ctx);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.type));
+    PlayerWeaponManager& m = *t.pwm;
+    EXPECT_EQ(m.*c.count, m.*c.cap);
+    EXPECT_FALSE(m.FindedGrenade(1, c.type)) << "full: left lying";
+    m.*c.count = m.*c.cap - 1;
+    EXPECT_TRUE(m.FindedGrenade(5, c.type));
+    EXPECT_EQ(m.*c.count, m.*c.cap);
+  }
+  EXPECT_TRUE(t.pwm->FindedGrenade(1, BulletType::GunBullet)) << "other kinds are taken unchanged";
+}
+
+TEST(FireCycle, AHandGrenadeBeepsEightTimesAndBlowsAtTwoSeconds) {
+  Armed t("Pistol");
+  ContextScope s(*t.g.ctx);
+  const int before = t.pwm->grenadesCount;
+  t.me->ThrowGrenade(2);
+  t.g.ctx->StepSeconds(0.4f);  // the throw's release
+  EXPECT_EQ(t.pwm->grenadesCount, before - 1);
+  std::vector<ArmGrenade*> live = t.g.ctx->FindObjectsOfType<ArmGrenade>();
+  ASSERT_EQ(live.size(), 1u);
+  ArmGrenade* gr = live[0];
+  EXPECT_TRUE(gr->isOriginal);
+  t.g.ctx->StepSeconds(1.0f);
+  EXPECT_EQ(gr->beepsPlayed, 8);
+  t.g.ctx->StepSeconds(1.0f);
+  EXPECT_FALSE(gr->gameObject().activeSelf()) << "exploded and back in the pool";
+  // Type 0 is not a hand grenade: nothing is thrown.
+  t.g.ctx->StepSeconds(1.0f);
+  t.me->ThrowGrenade(0);
+  t.g.ctx->StepSeconds(0.6f);
+  EXPECT_TRUE(t.g.ctx->FindObjectsOfType<ArmGrenade>().empty());
+}
+
+TEST(WeaponPool, AMinuteOfFireMakesNothingNewAfterWarmUpAndHolesStayUnderTheirCap) {
+  Armed t("AK");
+  ContextScope s(*t.g.ctx);
+  t.Box(t.me->transform().position() + vec3(0, 1.5f, 12), vec3(20, 6, 1));
+  t.pwm->bulletTargetPoint = t.me->transform().position() + vec3(0, 1.2f, 12);
+  WeaponsPoolManager* pool = WeaponsPoolManager::instance();
+  auto fire = [&](float seconds) {
+    for (int f = 0; f < static_cast<int>(seconds * 60); ++f) {
+      t.w()->ammo = 50;
+      if (f % 6 == 0) t.me->PushBullet();
+      t.g.Frames(1);
+    }
+  };
+  fire(25.0f);  // warm-up: bullets, sparks and a full set of holes
+  const int made = pool->madeCount();
+  fire(60.0f);
+  EXPECT_EQ(pool->madeCount(), made);
+  EXPECT_LE(pool->holesShowing(), pool->maxBulletHoles);
+  EXPECT_GT(pool->holesShowing(), 0);
+}
