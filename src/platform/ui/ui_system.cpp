@@ -236,6 +236,7 @@ void UiSystem::OnFrameStart() {
   LayoutNow();
   keyboard_.Update();
   pointers_->Process();
+  navigator_.Process();
 }
 
 void UiSystem::OnFrameEnd() {
@@ -266,6 +267,7 @@ void UiSystem::Draw() {
     g->Draw(dc, e);
     dc.PopClip(e);
   }
+  navigator_.Draw(dc);
   keyboard_.Draw(dc, vec2(w, h));
   ImGui::Render();
   drawData_ = ImGui::GetDrawData();
