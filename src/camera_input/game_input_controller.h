@@ -32,7 +32,8 @@ class GameInputController : public Component, public IJoystickListener {
   static constexpr float kPitchDown = -70.0f;
   static constexpr int kMouseTrack = 1;        // fingerId while the mouse drags
   static constexpr int kLockedMouseTrack = 2;  // fingerId while the pointer is captured
-  static constexpr int kPadTrack = 3;          // fingerId while a gamepad's right stick looks
+  // fingerId while a gamepad's right stick looks; far above any finger number.
+  static constexpr int kPadTrack = 1 << 20;
   // A gamepad's right stick pushed all the way turns this many degrees a
   // second (times the look sensitivity setting).
   static constexpr float kPadTurnSpeed = 200.0f;

@@ -30,8 +30,9 @@ bool LookInvertY(Context& ctx) { return ctx.Get<PreferenceStore>().GetInt("Inver
 }  // namespace
 
 void GameInputController::UpdateGamepad() {
-  Gamepad& pad = context().Get<Gamepad>();
-  if (!pad.connected()) return;
+  Gamepad* gp = context().TryGet<Gamepad>();
+  if (!gp || !gp->connected()) return;
+  const Gamepad& pad = *gp;
   CharacterMotor* m = localPlayer();
   GameController* gc = GameController::instance(context());
   const bool blocked = host && host->BlocksPlay();

@@ -81,7 +81,7 @@ void JoystickController::Update() {
     // character directly is not overwritten every frame.
     vec2 keys = in.touchSupported() ? vec2(0.0f) : vec2(in.GetAxisRaw("Horizontal"), in.GetAxisRaw("Vertical"));
     // A gamepad's left stick walks beside the keys.
-    keys += context().Get<Gamepad>().leftStick();
+    if (const Gamepad* pad = context().TryGet<Gamepad>()) keys += pad->leftStick();
     if (glm::dot(keys, keys) > 1.0f) keys = glm::normalize(keys);
     if (keys != vec2(0.0f) || lastKeys_ != vec2(0.0f)) Send(keys);
     lastKeys_ = keys;

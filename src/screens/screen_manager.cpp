@@ -45,7 +45,8 @@ void ScreenManager::Awake() {
 void ScreenManager::Update() {
   // The pad's east button is the screens' back button; the main menu has no
   // screen to go back to.
-  if (duplicate_ || !context().Get<Gamepad>().GetButtonDown(PadButton::East)) return;
+  const Gamepad* pad = context().TryGet<Gamepad>();
+  if (duplicate_ || !pad || !pad->GetButtonDown(PadButton::East)) return;
   BaseScreen* current = currentScreen.get();
   if (current && current != mainMenuScreen && current->isActive) current->OnBackButtonClick();
 }

@@ -91,8 +91,9 @@ bool UiNavigator::Submit() {
 }
 
 void UiNavigator::Process() {
-  Gamepad& pad = ui_.context().Get<Gamepad>();
-  if (!pad.connected() || !enabled) return;
+  Gamepad* gp = ui_.context().TryGet<Gamepad>();
+  if (!gp || !gp->connected() || !enabled) return;
+  const Gamepad& pad = *gp;
   vec2 dir(0.0f);
   if (pad.GetButtonDown(PadButton::DpadUp)) dir = vec2(0.0f, 1.0f);
   if (pad.GetButtonDown(PadButton::DpadDown)) dir = vec2(0.0f, -1.0f);
