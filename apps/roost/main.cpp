@@ -15,7 +15,9 @@
 #include "match/game_controller.h"
 #include "platform/engine/context.h"
 #include "platform/engine/scene_manager.h"
+#include "platform/input/gamepad.h"
 #include "platform/input/input.h"
+#include "platform/input/sdl_gamepad.h"
 #include "platform/input/sdl_input.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
@@ -86,7 +88,11 @@ long RunHeadless(const roost::AppOptions& opt, roost::Context& ctx) {
 long RunWindowed(const roost::AppOptions& opt, roost::Context& ctx, roost::Window& window) {
   roost::Input& input = ctx.Get<roost::Input>();
   roost::UiSystem& ui = ctx.Get<roost::UiSystem>();
-  window.SetEventHandler([&input](const SDL_Event& e) { roost::FeedSdlEvent(input, e); });
+  roost::Gamepad& pad = ctx.Get<roost::Gamepad>();
+  if (!roost::StartSdlGamepads()) ctx.log().Info("No gamepad support here; keyboard, mouse and touch only");
+  window.SetEventHandler([&input, &pad](const SDL_Event& e) {
+    if (!roost::FeedSdlGamepadEvent(pad, e)) roost::FeedSdlEvent(input, e);
+  });
   roost::DrawUiInWindow(window, ui);
   if (!opt.screenshot.empty()) window.ScreenshotAt(opt.seconds, opt.screenshot);
   long frames = 0;

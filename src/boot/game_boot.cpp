@@ -8,6 +8,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/audio/audio_types.h"
 #include "platform/engine/context.h"
+#include "platform/input/gamepad.h"
 #include "platform/input/input.h"
 #include "platform/nav/register_nav_types.h"
 #include "platform/net/net_types.h"
@@ -54,6 +55,7 @@ void BootGame(Context& ctx, const GameBootOptions& options) {
 
   // The back ends join the frame loop on first use.
   ctx.Get<Input>();
+  ctx.Get<Gamepad>();
   RenderSystem& render = RenderSystem::For(ctx);
   UiSystem& ui = ctx.Get<UiSystem>();
   AudioSystem::For(ctx);

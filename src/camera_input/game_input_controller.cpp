@@ -139,6 +139,8 @@ void GameInputController::UpdateLook() {
     // brought it there.
     if (context().time().frameCount != capturedFrame_) lockedPointer_ += in.mouseDelta() * mouseLookScale;
     curTouchPos = vec3(lockedPointer_, 0.0f);
+  } else if (fingerId == kPadTrack) {
+    curTouchPos = vec3(padPointer_, 0.0f);
   } else if (in.touchSupported()) {
     const Touch* t = in.FindTouch(fingerId);
     if (!t) {
@@ -314,6 +316,7 @@ void GameInputController::CaptureCursor(bool on) {
 
 void GameInputController::Update() {
   UpdateDesktop();
+  UpdateGamepad();
   UpdateLook();
 }
 

@@ -32,6 +32,11 @@ class GameInputController : public Component, public IJoystickListener {
   static constexpr float kPitchDown = -70.0f;
   static constexpr int kMouseTrack = 1;        // fingerId while the mouse drags
   static constexpr int kLockedMouseTrack = 2;  // fingerId while the pointer is captured
+  // fingerId while a gamepad's right stick looks; far above any finger number.
+  static constexpr int kPadTrack = 1 << 20;
+  // A gamepad's right stick pushed all the way turns this many degrees a
+  // second (times the look sensitivity setting).
+  static constexpr float kPadTurnSpeed = 200.0f;
 
   JoystickController* myJoystick = nullptr;
   GameObject* shootLongTapBtn = nullptr;
@@ -105,6 +110,7 @@ class GameInputController : public Component, public IJoystickListener {
  private:
   void UpdateLook();
   void UpdateDesktop();
+  void UpdateGamepad();  // in gamepad_controls.cpp
   void BeginTracking(int id, vec2 position);
   void StopTracking();
   void RefreshFireButtons();
@@ -113,6 +119,10 @@ class GameInputController : public Component, public IJoystickListener {
   vec2 lockedPointer_{0.0f};
   int64_t capturedFrame_ = -1;
   bool lookedFromMouse_ = false;
+  vec2 padPointer_{0.0f};
+  bool padFiring_ = false;
+  float padSensitivity_ = 1.0f;
+  bool padInvertY_ = false;
   SequenceHandle holdToFly_{};
 };
 

@@ -5,6 +5,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/type_registry.h"
+#include "platform/input/gamepad.h"
 #include "platform/input/input.h"
 #include "platform/ui/rect_transform.h"
 
@@ -78,7 +79,10 @@ void JoystickController::Update() {
     // A phone's stick rests at zero; a desktop steers with the keys. Zero is
     // sent once when the keys let go, so a bot or a script steering the
     // character directly is not overwritten every frame.
-    const vec2 keys = in.touchSupported() ? vec2(0.0f) : vec2(in.GetAxisRaw("Horizontal"), in.GetAxisRaw("Vertical"));
+    vec2 keys = in.touchSupported() ? vec2(0.0f) : vec2(in.GetAxisRaw("Horizontal"), in.GetAxisRaw("Vertical"));
+    // A gamepad's left stick walks beside the keys.
+    if (const Gamepad* pad = context().TryGet<Gamepad>()) keys += pad->leftStick();
+    if (glm::dot(keys, keys) > 1.0f) keys = glm::normalize(keys);
     if (keys != vec2(0.0f) || lastKeys_ != vec2(0.0f)) Send(keys);
     lastKeys_ = keys;
     return;

@@ -108,6 +108,16 @@ const std::vector<std::pair<std::string, std::string>>& GameWindow::Bindings() {
   return kBindings;
 }
 
+const std::vector<std::pair<std::string, std::string>>& GameWindow::GamepadBindings() {
+  static const std::vector<std::pair<std::string, std::string>> kBindings = {
+      {"left stick / right stick", "move / look"}, {"right trigger / left trigger", "fire / aim (hold)"},
+      {"A (bottom) / X (left)", "jump / reload"},  {"B (right) / Y (top)", "use / first, third person"},
+      {"LB / RB", "previous / next weapon"},       {"d-pad up", "throw a grenade"},
+      {"Start / Back", "pause / players list"},    {"d-pad, A, B in menus", "move, press, back"},
+  };
+  return kBindings;
+}
+
 std::string GameWindow::ClockText(double seconds) {
   if (!(seconds > 0.0)) seconds = 0.0;
   const long total = static_cast<long>(seconds);
@@ -140,6 +150,8 @@ void GameWindow::Start() {
   if (bindingsLabel) {
     std::string s;
     for (auto& [key, action] : Bindings()) s += key + "   " + action + "\n";
+    s += "\nGamepad\n";
+    for (auto& [key, action] : GamepadBindings()) s += key + "   " + action + "\n";
     bindingsLabel->SetText(s);
   }
   if (messageLabel) messageLabel->SetText("");

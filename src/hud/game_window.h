@@ -49,6 +49,7 @@ class GameWindow : public MatchWindow, public IGameWindow, public IControlsHost 
   static GameWindow* instance();
   // The keyboard and mouse bindings, one "key: action" line each.
   static const std::vector<std::pair<std::string, std::string>>& Bindings();
+  static const std::vector<std::pair<std::string, std::string>>& GamepadBindings();
   // "mm:ss" of a time in seconds, the hours dropped.
   static std::string ClockText(double seconds);
 

@@ -4,6 +4,8 @@
 #include "platform/engine/instance.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/type_registry.h"
+#include "platform/input/gamepad.h"
+#include "platform/ui/ui_system.h"
 #include "screens/base_screen.h"
 
 namespace roost {
@@ -36,6 +38,17 @@ void ScreenManager::Awake() {
   Instance<ScreenManager>::Set(this);
   // The menu opens on the main screen.
   currentScreen = mainMenuScreen;
+  // A pad moves through the menu's buttons (a match turns that off in play).
+  context().Get<UiSystem>().navigator().enabled = true;
+}
+
+void ScreenManager::Update() {
+  // The pad's east button is the screens' back button; the main menu has no
+  // screen to go back to.
+  const Gamepad* pad = context().TryGet<Gamepad>();
+  if (duplicate_ || !pad || !pad->GetButtonDown(PadButton::East)) return;
+  BaseScreen* current = currentScreen.get();
+  if (current && current != mainMenuScreen && current->isActive) current->OnBackButtonClick();
 }
 
 void ScreenManager::OnDestroy() {

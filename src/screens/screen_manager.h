@@ -43,6 +43,7 @@ class ScreenManager : public Component {
   static bool IsInMenuScene();
 
   void Awake() override;
+  void Update() override;
   void OnDestroy() override;
 
  private:

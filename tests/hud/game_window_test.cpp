@@ -122,7 +122,7 @@ TEST(GameWindowTest, ThePauseWindowListsTheBindings) {
   t.g.Frames(1);
   EXPECT_TRUE(t.w()->IsPaused());
   const std::string text = ui::TextOf(*t.g.ctx, "PausePanel/Box/Bindings");
-  for (const char* key : {"W A S D", "Space", "Esc", "Tab", "right mouse"})
+  for (const char* key : {"W A S D", "Space", "Esc", "Tab", "right mouse", "Gamepad", "right trigger", "d-pad up"})
     EXPECT_NE(text.find(key), std::string::npos) << key;
   ASSERT_TRUE(ui::Press(*t.g.ctx, "PausePanel/Box/Resume"));
   EXPECT_FALSE(t.w()->IsPaused());

@@ -113,7 +113,12 @@ void NetSession::DropLink(DisconnectCause cause, bool notify) {
 }
 
 void NetSession::SetOfflineMode(bool offline) {
-  if (offline == offline_) return;
+  if (offline == offline_) {
+    // Still offline but disconnected (the menu leaves the service whenever it
+    // shows): the local room service comes back, or nothing could be created.
+    if (offline_ && state_ == ClientState::Disconnected) Connect(appVersion_.empty() ? "offline" : appVersion_);
+    return;
+  }
   if (state_ != ClientState::Disconnected) DropLink(DisconnectCause::ClientRequest, true);
   offline_ = offline;
   if (offline_) Connect(appVersion_.empty() ? "offline" : appVersion_);

@@ -5,6 +5,7 @@
 #include <imgui.h>
 
 #include "platform/engine/context.h"
+#include "platform/input/gamepad.h"
 #include "platform/input/input.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
@@ -164,6 +165,8 @@ class LayoutPass {
 
 UiSystem::UiSystem(Context& ctx)
     : ctx_(ctx), input_(ctx.Get<Input>()), keyboard_(input_), pointers_(std::make_unique<PointerInput>(*this)) {
+  // The pad joins the frame loop now, not in the middle of a frame.
+  ctx.Get<Gamepad>();
   priority = kPriority;
   drawing_ = !ctx.headless();
   ImGuiContext* prev = ImGui::GetCurrentContext();
@@ -236,6 +239,7 @@ void UiSystem::OnFrameStart() {
   LayoutNow();
   keyboard_.Update();
   pointers_->Process();
+  navigator_.Process();
 }
 
 void UiSystem::OnFrameEnd() {
@@ -266,6 +270,7 @@ void UiSystem::Draw() {
     g->Draw(dc, e);
     dc.PopClip(e);
   }
+  navigator_.Draw(dc);
   keyboard_.Draw(dc, vec2(w, h));
   ImGui::Render();
   drawData_ = ImGui::GetDrawData();

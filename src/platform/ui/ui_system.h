@@ -21,6 +21,7 @@
 #include "platform/ui/sprite_library.h"
 #include "platform/ui/ui_draw.h"
 #include "platform/ui/ui_fonts.h"
+#include "platform/ui/ui_navigation.h"
 
 struct ImGuiContext;
 struct ImDrawData;
@@ -47,6 +48,7 @@ class UiSystem : public EngineSystem {
   UiFonts& fonts() { return fonts_; }
   SpriteLibrary& sprites() { return sprites_; }
   ScreenKeyboard& keyboard() { return keyboard_; }
+  UiNavigator& navigator() { return navigator_; }
 
   // ---- drawing ------------------------------------------------------------
   ImGuiContext* imguiContext() const { return imgui_; }
@@ -97,6 +99,7 @@ class UiSystem : public EngineSystem {
   std::vector<Canvas*> canvases_;
   std::vector<UiElement> elements_;
   std::unique_ptr<PointerInput> pointers_;
+  UiNavigator navigator_{*this};
   Weak<GameObject> selected_;
   bool drawing_ = false;
   ImDrawData* drawData_ = nullptr;
