@@ -7,8 +7,6 @@
 #include <cstdlib>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "core/core_types.h"
 #include "platform/engine/context.h"
 #include "platform/engine/scene_manager.h"
@@ -20,18 +18,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool registered = (RegisterCoreTypes(), true);
   (void)registered;
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, false, true);
-  if (doc.is_discarded()) return 0;
 
   ContextOptions o;
   o.echoLog = false;
   Context ctx(o);
-  ctx.scenes().LoadSceneFromJson("Base", nlohmann::json::parse(R"({"objects":[{"name":"Keep"}]})"));
-  // The same document as a scene, and as a template instantiated twice.
-  if (!ctx.scenes().LoadSceneFromJson("Fuzz", doc, "fuzz.json")) {
-    if (!ctx.Find("Keep")) std::abort();  // a failed load must keep the old scene
+  if (!ctx.scenes().LoadSceneFromText("Base", R"({"objects":[{"name":"Keep"}]})")) std::abort();
+  // The same text as a template, as a scene whose objects use it, and as a
+  // scene of its own.
+  ctx.templates().RegisterText("T", text);
+  if (!ctx.scenes().LoadSceneFromText("UsesT", R"({"objects":[{"name":"Keep"},{"template":"T"}]})")) {
+    if (ctx.scenes().lastError().empty() || !ctx.Find("Keep")) std::abort();
   }
-  ctx.templates().Register("T", doc);
+  if (!ctx.scenes().LoadSceneFromText("Fuzz", text, "fuzz.json")) {
+    // A failed load must say why and keep the old scene.
+    if (ctx.scenes().lastError().empty() || !ctx.Find("Keep")) std::abort();
+  }
   ctx.Instantiate("T");
   ctx.Instantiate("T");
   ctx.StepFrames(2);

@@ -5,11 +5,14 @@
 // colours, and "Path/To/Object" strings for references to objects and their
 // components, resolved once the whole file is built.
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -44,24 +47,69 @@ struct FieldCodec<bool> {
   static nlohmann::json Write(bool v) { return v; }
 };
 
+// Numbers go into a field only when the field's type holds them: a value
+// outside the range is an error, never a wrapped or undefined cast.
+template <class I>
+std::string IntRangeText() {
+  return std::to_string(std::numeric_limits<I>::min()) + ".." + std::to_string(std::numeric_limits<I>::max());
+}
+
+template <class I>
+bool ReadInteger(const nlohmann::json& j, I& out, std::string& err) {
+  auto outOfRange = [&] { return err = j.dump() + " is out of range " + IntRangeText<I>(), false; };
+  if (j.is_number_unsigned()) {
+    uint64_t u = j.get<uint64_t>();
+    if (!std::in_range<I>(u)) return outOfRange();
+    out = static_cast<I>(u);
+    return true;
+  }
+  if (j.is_number_integer()) {
+    int64_t v = j.get<int64_t>();
+    if (!std::in_range<I>(v)) return outOfRange();
+    out = static_cast<I>(v);
+    return true;
+  }
+  if (j.is_number_float()) {
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::trunc(d) != d) return err = "expected int, got " + j.dump(), false;
+    // Both bounds are exact doubles: the minimum is zero or minus a power of
+    // two, and one past the maximum is a power of two.
+    constexpr double lo = static_cast<double>(std::numeric_limits<I>::min());
+    constexpr double hiExclusive = static_cast<double>(std::numeric_limits<I>::max() / 2 + 1) * 2.0;
+    if (d < lo || d >= hiExclusive) return outOfRange();
+    out = static_cast<I>(d);
+    return true;
+  }
+  return err = std::string("expected int, got ") + JsonKindName(j), false;
+}
+
+// An integer token converts to the float type in one step (through a double
+// it would round twice); a number beyond the type's range is an error.
+template <class R>
+bool ReadReal(const nlohmann::json& j, R& out, std::string& err) {
+  if (j.is_number_unsigned()) {
+    out = static_cast<R>(j.get<uint64_t>());
+  } else if (j.is_number_integer()) {
+    out = static_cast<R>(j.get<int64_t>());
+  } else if (j.is_number_float()) {
+    out = static_cast<R>(j.get<double>());
+  } else {
+    return err = std::string("expected float, got ") + JsonKindName(j), false;
+  }
+  if (!std::isfinite(out)) return err = j.dump() + " is out of the float range", false;
+  return true;
+}
+
 template <class I>
 struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
   static const char* Name() { return "int"; }
-  static bool Read(const nlohmann::json& j, I& out, FieldLoad&, std::string& err) {
-    if (j.is_number_integer() || j.is_number_unsigned()) {
-      out = static_cast<I>(j.get<int64_t>());
-      return true;
-    }
-    if (j.is_number_float()) {
-      double d = j.get<double>();
-      if (d == static_cast<double>(static_cast<int64_t>(d))) {
-        out = static_cast<I>(d);
-        return true;
-      }
-    }
-    return err = std::string("expected int, got ") + JsonKindName(j), false;
+  static bool Read(const nlohmann::json& j, I& out, FieldLoad&, std::string& err) { return ReadInteger(j, out, err); }
+  static nlohmann::json Write(I v) {
+    if constexpr (std::is_unsigned_v<I>)
+      return static_cast<uint64_t>(v);
+    else
+      return static_cast<int64_t>(v);
   }
-  static nlohmann::json Write(I v) { return static_cast<int64_t>(v); }
 };
 
 // Enumerations read from their number, or from an enumerator name where the
@@ -90,8 +138,10 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         return true;
       }
     }
-    int64_t v = 0;
-    if (!FieldCodec<int64_t>::Read(j, v, l, err)) return err = "expected enum value (name or int)", false;
+    (void)l;
+    if (!j.is_number()) return err = std::string("expected enum value (name or int), got ") + JsonKindName(j), false;
+    std::underlying_type_t<E> v{};
+    if (!ReadInteger(j, v, err)) return false;
     out = static_cast<E>(v);
     return true;
   }
@@ -107,11 +157,7 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 template <class R>
 struct FieldCodec<R, std::enable_if_t<std::is_floating_point_v<R>>> {
   static const char* Name() { return "float"; }
-  static bool Read(const nlohmann::json& j, R& out, FieldLoad&, std::string& err) {
-    if (!j.is_number()) return err = std::string("expected float, got ") + JsonKindName(j), false;
-    out = static_cast<R>(j.get<double>());
-    return true;
-  }
+  static bool Read(const nlohmann::json& j, R& out, FieldLoad&, std::string& err) { return ReadReal(j, out, err); }
   static nlohmann::json Write(R v) { return static_cast<double>(v); }
 };
 
@@ -131,7 +177,7 @@ bool ReadFloats(const nlohmann::json& j, float* out, std::string& err, const cha
   if (!j.is_array() || j.size() != N) return err = std::string("expected ") + what, false;
   for (int i = 0; i < N; ++i) {
     if (!j[i].is_number()) return err = std::string("expected ") + what, false;
-    out[i] = j[i].get<float>();
+    if (!ReadReal(j[i], out[i], err)) return false;
   }
   return true;
 }

@@ -3,6 +3,7 @@
 #include "platform/engine/context.h"
 #include "platform/engine/template_library.h"
 #include "platform/engine/type_registry.h"
+#include "platform/json/json_get.h"
 
 namespace roost {
 
@@ -37,10 +38,11 @@ bool ObjectBuilder::BuildScene(const json& doc, std::vector<GameObject*>& roots)
     if (k != "objects" && k != "settings" && k != "comment")
       return error_ = fileLabel_ + ": unknown scene key '" + k + "'", false;
   }
-  const json& objs = doc.contains("objects") ? doc["objects"] : json::array();
-  if (!objs.is_array()) return error_ = fileLabel_ + ": \"objects\" must be an array", false;
-  for (auto& o : objs) {
-    GameObject* g = BuildObject(o, nullptr, unit, 0);
+  const json* objs = JsonFind(doc, "objects");
+  if (!objs) return true;
+  if (!objs->is_array()) return error_ = fileLabel_ + ": \"objects\" must be an array", false;
+  for (auto& o : *objs) {
+    GameObject* g = BuildObject(o, nullptr, unit, 0, 0);
     if (!g) return false;
     roots.push_back(g);
   }
@@ -48,34 +50,35 @@ bool ObjectBuilder::BuildScene(const json& doc, std::vector<GameObject*>& roots)
 }
 
 GameObject* ObjectBuilder::BuildTemplate(std::string_view templateName, const std::string& rootName) {
-  GameObject* g = BuildTemplateInto(templateName, nullptr, 0);
+  GameObject* g = BuildTemplateInto(templateName, nullptr, 0, 0);
   if (g) g->name = rootName;
   return g;
 }
 
-GameObject* ObjectBuilder::BuildTemplateInto(std::string_view name, Transform* parent, int depth) {
+GameObject* ObjectBuilder::BuildTemplateInto(std::string_view name, Transform* parent, int depth, int level) {
   if (depth > kMaxTemplateDepth) {
     error_ = "template '" + std::string(name) + "': templates nest too deep (a template includes itself?)";
     return nullptr;
   }
   std::string file;
-  const json* doc = ctx_.templates().Get(name, &file);
+  std::string whyNot;
+  const json* doc = ctx_.templates().Get(name, &file, &whyNot);
   if (!doc) {
-    if (error_.empty()) error_ = "no template '" + std::string(name) + "'";
+    if (error_.empty()) error_ = whyNot;
     return nullptr;
   }
   GameObject* g = nullptr;
-  if (doc->contains("template")) {
+  if (const json* base = JsonFind(*doc, "template")) {
     // A template made from another: build the base, then apply this file's
     // keys over it.
-    const nlohmann::json& base = (*doc)["template"];
-    if (!base.is_string()) {
+    if (!base->is_string()) {
       error_ = file + ": \"template\" must be a template name";
       return nullptr;
     }
-    g = BuildTemplateInto(base.get<std::string>(), parent, depth + 1);
+    const std::string& baseName = base->get_ref<const std::string&>();
+    g = BuildTemplateInto(baseName, parent, depth + 1, level);
     if (!g) {
-      if (error_.find(file) == std::string::npos) error_ = file + ": " + error_;
+      error_ = file + ": template '" + baseName + "': " + error_;
       return nullptr;
     }
   } else {
@@ -84,25 +87,36 @@ GameObject* ObjectBuilder::BuildTemplateInto(std::string_view name, Transform* p
     if (parent) g->transform().SetParent(parent, false);
   }
   Unit unit{file, &g->transform(), nullptr};
-  if (!ApplyKeys(g, *doc, unit, depth, false)) return nullptr;
+  if (!ApplyKeys(g, *doc, unit, depth, level)) return nullptr;
   g->name = std::string(name);  // a template's root is named after the template
   return g;
 }
 
-GameObject* ObjectBuilder::BuildObject(const json& j, Transform* parent, const Unit& unit, int depth) {
+GameObject* ObjectBuilder::BuildObject(const json& j, Transform* parent, const Unit& unit, int depth, int level) {
+  GameObject* parentObject = parent ? &parent->gameObject() : nullptr;
   if (!j.is_object()) {
-    Fail(unit, parent ? &parent->gameObject() : nullptr, "an object entry must be a JSON object");
+    Fail(unit, parentObject, "an object entry must be a JSON object");
+    return nullptr;
+  }
+  if (level > kMaxObjectNesting) {
+    Fail(unit, parentObject,
+         "\"children\" and \"set\" nest deeper than " + std::to_string(kMaxObjectNesting) + " levels");
     return nullptr;
   }
   GameObject* g = nullptr;
-  if (j.contains("template")) {
-    if (!j["template"].is_string()) {
-      Fail(unit, parent ? &parent->gameObject() : nullptr, "\"template\" must be a template name");
+  if (const json* base = JsonFind(j, "template")) {
+    if (!base->is_string()) {
+      Fail(unit, parentObject, "\"template\" must be a template name");
       return nullptr;
     }
-    g = BuildTemplateInto(j["template"].get<std::string>(), parent, depth + 1);
+    const std::string& baseName = base->get_ref<const std::string&>();
+    g = BuildTemplateInto(baseName, parent, depth + 1, level);
     if (!g) {
-      if (error_.find(unit.file) == std::string::npos) error_ = unit.file + ": " + error_;
+      // Name the entry that uses the template, then what is wrong with it.
+      const json* name = JsonFind(j, "name");
+      std::string entry = name && name->is_string() ? name->get<std::string>() : baseName;
+      if (parent) entry = parent->Path() + "/" + entry;
+      error_ = unit.file + ": object '" + entry + "': template '" + baseName + "': " + error_;
       return nullptr;
     }
   } else {
@@ -110,93 +124,99 @@ GameObject* ObjectBuilder::BuildObject(const json& j, Transform* parent, const U
     built_.push_back(g);
     if (parent) g->transform().SetParent(parent, false);
   }
-  if (!ApplyKeys(g, j, unit, depth, j.contains("template"))) return nullptr;
+  if (!ApplyKeys(g, j, unit, depth, level)) return nullptr;
   return g;
 }
 
-bool ObjectBuilder::ApplyKeys(GameObject* g, const json& j, const Unit& unit, int depth, bool isOverride) {
+bool ObjectBuilder::ApplyKeys(GameObject* g, const json& j, const Unit& unit, int depth, int level) {
   std::string err;
   FieldLoad dummy;
   for (auto& [k, v] : j.items()) {
     if (!IsObjectKey(k) && k != "path") return Fail(unit, g, "unknown key '" + k + "'");
   }
-  if (j.contains("name")) {
-    if (!j["name"].is_string()) return Fail(unit, g, "\"name\" must be a string");
-    g->name = j["name"].get<std::string>();
+  if (const json* name = JsonFind(j, "name")) {
+    if (!name->is_string()) return Fail(unit, g, "\"name\" must be a string");
+    g->name = name->get<std::string>();
   }
-  if (j.contains("tag")) {
-    if (!j["tag"].is_string()) return Fail(unit, g, "\"tag\" must be a string");
-    g->tag = j["tag"].get<std::string>();
+  if (const json* tag = JsonFind(j, "tag")) {
+    if (!tag->is_string()) return Fail(unit, g, "\"tag\" must be a string");
+    g->tag = tag->get<std::string>();
   }
-  if (j.contains("layer")) {
-    const json& l = j["layer"];
+  if (const json* l = JsonFind(j, "layer")) {
     int layer = -1;
-    if (l.is_number_integer()) layer = l.get<int>();
-    if (l.is_string()) layer = ctx_.layers().FromName(l.get<std::string>());
-    if (layer < 0 || layer > 31) return Fail(unit, g, "\"layer\" must be 0..31 or a layer name");
+    if (l->is_string()) {
+      layer = ctx_.layers().FromName(l->get_ref<const std::string&>());
+    } else if (l->is_number()) {
+      // Range-checked as a number first: 4294967297 must not wrap to 1.
+      int64_t n = -1;
+      if (ReadInteger(*l, n, err) && n >= 0 && n <= 31) layer = static_cast<int>(n);
+    }
+    if (layer < 0 || layer > 31) return Fail(unit, g, "\"layer\" must be 0..31 or a layer name, got " + l->dump());
     g->SetLayer(layer);
   }
-  if (j.contains("active")) {
-    if (!j["active"].is_boolean()) return Fail(unit, g, "\"active\" must be true or false");
-    g->SetActive(j["active"].get<bool>());
+  if (const json* active = JsonFind(j, "active")) {
+    if (!active->is_boolean()) return Fail(unit, g, "\"active\" must be true or false");
+    g->SetActive(active->get<bool>());
   }
-  if (j.contains("position")) {
+  if (const json* position = JsonFind(j, "position")) {
     vec3 p;
-    if (!FieldCodec<vec3>::Read(j["position"], p, dummy, err)) return Fail(unit, g, "position: " + err);
+    if (!FieldCodec<vec3>::Read(*position, p, dummy, err)) return Fail(unit, g, "position: " + err);
     g->transform().SetLocalPosition(p);
   }
-  if (j.contains("rotation")) {
+  if (const json* rotation = JsonFind(j, "rotation")) {
     quat r;
-    if (!FieldCodec<quat>::Read(j["rotation"], r, dummy, err)) return Fail(unit, g, "rotation: " + err);
+    if (!FieldCodec<quat>::Read(*rotation, r, dummy, err)) return Fail(unit, g, "rotation: " + err);
     g->transform().SetLocalRotation(r);
   }
-  if (j.contains("scale")) {
+  if (const json* scale = JsonFind(j, "scale")) {
     vec3 s;
-    if (j["scale"].is_number()) {
-      s = vec3(j["scale"].get<float>());
-    } else if (!FieldCodec<vec3>::Read(j["scale"], s, dummy, err)) {
+    if (scale->is_number()) {
+      float f = 1.0f;
+      if (!ReadReal(*scale, f, err)) return Fail(unit, g, "scale: " + err);
+      s = vec3(f);
+    } else if (!FieldCodec<vec3>::Read(*scale, s, dummy, err)) {
       return Fail(unit, g, "scale: " + err);
     }
     g->transform().SetLocalScale(s);
   }
-  if (j.contains("components")) {
-    const json& comps = j["components"];
-    if (!comps.is_array()) return Fail(unit, g, "\"components\" must be an array");
-    for (auto& cj : comps)
+  if (const json* comps = JsonFind(j, "components")) {
+    if (!comps->is_array()) return Fail(unit, g, "\"components\" must be an array");
+    for (auto& cj : *comps)
       if (!ApplyComponent(g, cj, unit)) return false;
   }
-  (void)isOverride;
-  if (j.contains("children")) {
-    const json& kids = j["children"];
-    if (!kids.is_array()) return Fail(unit, g, "\"children\" must be an array");
-    for (auto& c : kids)
-      if (!BuildObject(c, &g->transform(), unit, depth)) return false;
+  if (const json* kids = JsonFind(j, "children")) {
+    if (!kids->is_array()) return Fail(unit, g, "\"children\" must be an array");
+    for (auto& c : *kids)
+      if (!BuildObject(c, &g->transform(), unit, depth, level + 1)) return false;
   }
-  if (j.contains("set")) {
-    const json& sets = j["set"];
-    if (!sets.is_array()) return Fail(unit, g, "\"set\" must be an array of {\"path\": ..., ...}");
-    for (auto& s : sets) {
-      if (!s.is_object() || !s.contains("path") || !s["path"].is_string())
-        return Fail(unit, g, "each \"set\" entry needs a \"path\"");
-      if (s.contains("template")) return Fail(unit, g, "a \"set\" entry cannot change a template");
-      std::string path = s["path"].get<std::string>();
-      Transform* t = g->transform().Find(path);
-      if (!t) return Fail(unit, g, "set: no child '" + path + "'");
-      if (!ApplyKeys(&t->gameObject(), s, unit, depth, true)) return false;
+  if (const json* sets = JsonFind(j, "set")) {
+    if (!sets->is_array()) return Fail(unit, g, "\"set\" must be an array of {\"path\": ..., ...}");
+    if (!sets->empty() && level + 1 > kMaxObjectNesting)
+      return Fail(unit, g,
+                  "\"children\" and \"set\" nest deeper than " + std::to_string(kMaxObjectNesting) + " levels");
+    for (auto& s : *sets) {
+      const json* path = JsonFind(s, "path");
+      if (!path || !path->is_string()) return Fail(unit, g, "each \"set\" entry needs a \"path\"");
+      if (JsonFind(s, "template")) return Fail(unit, g, "a \"set\" entry cannot change a template");
+      const std::string& where = path->get_ref<const std::string&>();
+      Transform* t = g->transform().Find(where);
+      if (!t) return Fail(unit, g, "set: no child '" + where + "'");
+      if (!ApplyKeys(&t->gameObject(), s, unit, depth, level + 1)) return false;
     }
   }
   return true;
 }
 
 bool ObjectBuilder::ApplyComponent(GameObject* g, const json& cj, const Unit& unit) {
-  if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
-    return Fail(unit, g, "a component entry needs a \"type\"");
-  std::string typeName = cj["type"].get<std::string>();
+  const json* type = JsonFind(cj, "type");
+  if (!type || !type->is_string()) return Fail(unit, g, "a component entry needs a \"type\"");
+  const std::string& typeName = type->get_ref<const std::string&>();
   const TypeDesc* d = Types().Find(typeName);
   if (!d) return Fail(unit, g, "unknown component type '" + typeName + "'");
   // On a template instance, an entry of a type the object already has
   // overrides that component's fields; "add": true adds another one.
-  bool add = cj.contains("add") && cj["add"].is_boolean() && cj["add"].get<bool>();
+  const json* addKey = JsonFind(cj, "add");
+  bool add = addKey && addKey->is_boolean() && addKey->get<bool>();
   Component* c = add ? nullptr : g->GetComponentByTypeName(typeName);
   if (!c) {
     if (!d->create) return Fail(unit, g, "component type '" + typeName + "' cannot be created from data");

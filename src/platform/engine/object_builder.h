@@ -2,8 +2,9 @@
 // Builds objects from scene and template documents. Objects are built
 // outside the world (no life-cycle calls), references are resolved once the
 // whole unit is built, and any error (unknown type or field, wrong value type,
-// unresolvable reference) names the file, the object and the field; the
-// caller then discards everything built.
+// a number the field cannot hold, unresolvable reference, a broken template,
+// objects nested deeper than kMaxObjectNesting) names the file, the object and
+// the field; the caller then discards everything built.
 
 #include <functional>
 #include <string>
@@ -16,6 +17,11 @@ namespace roost {
 class Context;
 class GameObject;
 class Transform;
+
+// "children" and "set" entries inside each other, across templates too. The
+// game's own content nests a handful of levels; the cap keeps building (which
+// recurses) far from the end of the stack.
+inline constexpr int kMaxObjectNesting = 64;
 
 class ObjectBuilder {
  public:
@@ -45,9 +51,11 @@ class ObjectBuilder {
     std::string where;
     std::function<bool(GameObject*, std::string&)> bind;
   };
-  GameObject* BuildObject(const nlohmann::json& j, Transform* parent, const Unit& unit, int depth);
-  GameObject* BuildTemplateInto(std::string_view name, Transform* parent, int depth);
-  bool ApplyKeys(GameObject* g, const nlohmann::json& j, const Unit& unit, int depth, bool isOverride);
+  // `depth` counts templates built from templates; `level` counts the
+  // "children" and "set" entries an object is nested in, templates included.
+  GameObject* BuildObject(const nlohmann::json& j, Transform* parent, const Unit& unit, int depth, int level);
+  GameObject* BuildTemplateInto(std::string_view name, Transform* parent, int depth, int level);
+  bool ApplyKeys(GameObject* g, const nlohmann::json& j, const Unit& unit, int depth, int level);
   bool ApplyComponent(GameObject* g, const nlohmann::json& cj, const Unit& unit);
   GameObject* Resolve(const Fixup& f);
   bool Fail(const Unit& unit, GameObject* g, const std::string& rest);

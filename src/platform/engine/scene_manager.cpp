@@ -7,6 +7,8 @@
 #include "platform/engine/context.h"
 #include "platform/engine/object_builder.h"
 #include "platform/engine/sequence_runner.h"
+#include "platform/json/json_get.h"
+#include "platform/json/json_parse.h"
 
 namespace roost {
 
@@ -63,13 +65,18 @@ bool SceneManager::LoadSceneNow(std::string_view name) {
   }
   std::stringstream ss;
   ss << in.rdbuf();
-  nlohmann::json doc = nlohmann::json::parse(ss.str(), nullptr, false, true);
-  if (doc.is_discarded()) {
-    lastError_ = label + ": not valid JSON";
+  return LoadSceneFromText(name, ss.str(), label);
+}
+
+bool SceneManager::LoadSceneFromText(std::string_view name, std::string_view text, std::string_view fileLabel) {
+  std::string label = fileLabel.empty() ? "scene '" + std::string(name) + "'" : std::string(fileLabel);
+  JsonParseResult parsed = ParseJson(text);
+  if (!parsed.ok) {
+    lastError_ = label + ": " + parsed.error;
     ctx_.log().Error(lastError_);
     return false;
   }
-  return LoadSceneFromJson(name, doc, label);
+  return LoadSceneFromJson(name, parsed.value, label);
 }
 
 bool SceneManager::LoadSceneFromJson(std::string_view name, const nlohmann::json& doc, std::string_view fileLabel) {
@@ -91,7 +98,8 @@ bool SceneManager::LoadSceneFromJson(std::string_view name, const nlohmann::json
 
   ++index_;
   active_ = std::string(name);
-  settings_ = doc.contains("settings") ? doc["settings"] : nlohmann::json::object();
+  const nlohmann::json* settings = JsonFind(doc, "settings");
+  settings_ = settings ? *settings : nlohmann::json::object();
   ctx_.time().sceneStartTime = ctx_.time().time;
   for (GameObject* r : roots) ctx_.EnterWorld(r, index_);
   ctx_.log().Debug("Scene loaded: " + active_);

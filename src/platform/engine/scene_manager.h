@@ -31,6 +31,10 @@ class SceneManager {
   bool LoadSceneNow(std::string_view name);
   // Loads a scene from a document given in code (tests).
   bool LoadSceneFromJson(std::string_view name, const nlohmann::json& doc, std::string_view fileLabel = "");
+  // Loads a scene from document text, read as a scene file is: a text that
+  // is no JSON (a syntax error, a NUL byte, nesting too deep) fails with the
+  // line and column.
+  bool LoadSceneFromText(std::string_view name, std::string_view text, std::string_view fileLabel = "");
   bool Exists(std::string_view name) const;
 
   const std::string& activeSceneName() const { return active_; }

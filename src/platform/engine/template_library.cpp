@@ -5,7 +5,9 @@
 #include <sstream>
 
 #include "platform/engine/context.h"
+#include "platform/engine/field_codec.h"
 #include "platform/engine/object_builder.h"
+#include "platform/json/json_parse.h"
 
 namespace roost {
 
@@ -20,34 +22,52 @@ bool ValidName(std::string_view n) {
 }
 }  // namespace
 
-const nlohmann::json* TemplateLibrary::Get(std::string_view name, std::string* fileLabel) {
+TemplateLibrary::Entry TemplateLibrary::Read(std::string file, std::string_view text) const {
+  Entry e{nullptr, std::move(file), ""};
+  JsonParseResult parsed = ParseJson(text);
+  if (!parsed.ok)
+    e.error = e.file + ": " + parsed.error;
+  else if (!parsed.value.is_object())
+    e.error = e.file + ": a template is a JSON object, not " + JsonKindName(parsed.value);
+  else
+    e.doc = std::move(parsed.value);
+  return e;
+}
+
+const nlohmann::json* TemplateLibrary::Get(std::string_view name, std::string* fileLabel, std::string* error) {
   auto it = cache_.find(name);
   if (it == cache_.end()) {
-    Entry e{nullptr, "", false};
+    Entry e{nullptr, "", "no template '" + std::string(name) + "'"};
     if (ValidName(name)) {
       std::filesystem::path path =
           std::filesystem::path(ctx_.contentDir()) / "templates" / (std::string(name) + ".json");
-      e.file = "templates/" + std::string(name) + ".json";
       std::ifstream in(path, std::ios::binary);
       if (in) {
         std::stringstream ss;
         ss << in.rdbuf();
-        e.doc = nlohmann::json::parse(ss.str(), nullptr, false, true);
-        e.ok = !e.doc.is_discarded() && e.doc.is_object();
-        if (!e.ok) ctx_.log().Error(e.file + ": not a JSON object");
+        e = Read("templates/" + std::string(name) + ".json", ss.str());
+        if (!e.error.empty()) ctx_.log().Error(e.error);
       }
     }
     it = cache_.emplace(std::string(name), std::move(e)).first;
   }
-  if (!it->second.ok) return nullptr;
+  if (!it->second.error.empty()) {
+    if (error) *error = it->second.error;
+    return nullptr;
+  }
   if (fileLabel) *fileLabel = it->second.file;
   return &it->second.doc;
 }
 
 void TemplateLibrary::Register(std::string name, nlohmann::json doc) {
   std::string file = "template '" + name + "'";
-  bool ok = doc.is_object();
-  cache_[std::move(name)] = Entry{std::move(doc), std::move(file), ok};
+  std::string error = doc.is_object() ? "" : file + ": a template is a JSON object, not " + JsonKindName(doc);
+  cache_[std::move(name)] = Entry{std::move(doc), std::move(file), std::move(error)};
+}
+
+void TemplateLibrary::RegisterText(std::string name, std::string_view text) {
+  Entry e = Read("template '" + name + "'", text);
+  cache_[std::move(name)] = std::move(e);
 }
 
 bool TemplateLibrary::Exists(std::string_view name) { return Get(name) != nullptr; }

@@ -1,7 +1,9 @@
 #pragma once
 // Object templates by name from content/templates/<Name>.json (one object, in
 // the scene object format), cached after the first read. Tests can add
-// templates in code.
+// templates in code. A template that cannot be read keeps the reason (the
+// syntax error with its line and column, "not an object", "no such file") for
+// every object that uses it.
 
 #include <map>
 #include <string>
@@ -17,9 +19,12 @@ class GameObject;
 class TemplateLibrary {
  public:
   explicit TemplateLibrary(Context& ctx) : ctx_(ctx) {}
-  // The template's document and the file it came from; null if none.
-  const nlohmann::json* Get(std::string_view name, std::string* fileLabel = nullptr);
+  // The template's document and the file it came from; null if none, with
+  // the reason in `error`.
+  const nlohmann::json* Get(std::string_view name, std::string* fileLabel = nullptr, std::string* error = nullptr);
   void Register(std::string name, nlohmann::json doc);
+  // A template given as document text, read as a file would be.
+  void RegisterText(std::string name, std::string_view text);
   bool Exists(std::string_view name);
   // A copy of the template built once and kept outside the world: never
   // awoken, never updated, found by no search. Code reads the components of
@@ -31,8 +36,9 @@ class TemplateLibrary {
   struct Entry {
     nlohmann::json doc;
     std::string file;
-    bool ok;
+    std::string error;  // empty when the template can be built
   };
+  Entry Read(std::string file, std::string_view text) const;
   Context& ctx_;
   std::map<std::string, Entry, std::less<>> cache_;
   std::map<std::string, GameObject*, std::less<>> prototypes_;

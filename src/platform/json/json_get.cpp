@@ -87,6 +87,10 @@ int JsonAsInt(const Json* node, int def) { return IntegerOf<int>(node).value_or(
 int64_t JsonAsInt64(const Json* node, int64_t def) { return IntegerOf<int64_t>(node).value_or(def); }
 
 float JsonAsFloat(const Json* node, float def) {
+  // An integer converts straight to float: through a double it would round
+  // twice, and a value just past a midpoint between floats can land wrong.
+  if (node && node->is_number_unsigned()) return static_cast<float>(node->get<Json::number_unsigned_t>());
+  if (node && node->is_number_integer()) return static_cast<float>(node->get<Json::number_integer_t>());
   auto d = NumberOf(node);
   if (!d) return def;
   constexpr double maxFloat = std::numeric_limits<float>::max();

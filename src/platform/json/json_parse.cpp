@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace roost {
@@ -17,6 +18,65 @@ double FloatSafe(double v, const std::string& text) {
   auto r = std::from_chars(text.data(), text.data() + text.size(), direct);
   if (r.ec != std::errc() || static_cast<float>(v) == direct) return v;
   return std::nextafter(v, static_cast<double>(direct));
+}
+
+// "[json.exception.parse_error.101] parse error at ..." without the bracket,
+// which only means something to the library's own documentation.
+std::string WithoutExceptionId(const char* what) {
+  std::string_view s(what);
+  if (!s.empty() && s.front() == '[') {
+    size_t close = s.find("] ");
+    if (close != std::string_view::npos) s.remove_prefix(close + 2);
+  }
+  return std::string(s);
+}
+
+struct TextPosition {
+  size_t line = 1;
+  size_t column = 1;
+};
+
+TextPosition PositionOf(std::string_view text, size_t offset) {
+  TextPosition p;
+  for (size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++p.line;
+      p.column = 1;
+    } else {
+      ++p.column;
+    }
+  }
+  return p;
+}
+
+std::string ErrorAt(std::string_view text, size_t offset, const std::string& what) {
+  TextPosition p = PositionOf(text, offset);
+  return "parse error at line " + std::to_string(p.line) + ", column " + std::to_string(p.column) + ": " + what;
+}
+
+// The offset of the bracket that opens one level more than the reader takes.
+// Only called once the reader has stopped there, so everything before it is
+// well-formed and a plain scan over strings and comments is enough.
+size_t FirstTooDeepBracket(std::string_view text) {
+  size_t depth = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i)
+        if (text[i] == '\\') ++i;
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+      while (i < text.size() && text[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+      size_t end = text.find("*/", i + 2);
+      if (end == std::string_view::npos) return text.size();
+      i = end + 1;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) return i;
+    } else if (c == ']' || c == '}') {
+      if (depth > 0) --depth;
+    }
+  }
+  return text.size();
 }
 
 // Builds the value through the SAX interface instead of json::parse so that a
@@ -45,12 +105,13 @@ class DomBuilder : public nlohmann::json_sax<Json> {
 
   bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) override {
     // Syntax errors name their line and column; range errors only the token.
-    error_ = ex.what();
+    error_ = WithoutExceptionId(ex.what());
     if (error_.find(" line ") == std::string::npos) error_ += " at byte offset " + std::to_string(position);
     return false;
   }
 
   const std::string& error() const { return error_; }
+  bool tooDeep() const { return tooDeep_; }
   void SetError(std::string text) { error_ = std::move(text); }
 
  private:
@@ -79,7 +140,7 @@ class DomBuilder : public nlohmann::json_sax<Json> {
 
   bool Open(Json&& container) {
     if (stack_.size() >= kMaxJsonDepth) {
-      error_ = "nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+      tooDeep_ = true;  // the caller finds where: the reader does not say
       return false;
     }
     stack_.push_back(Place(std::move(container)));
@@ -95,12 +156,19 @@ class DomBuilder : public nlohmann::json_sax<Json> {
   std::vector<Json*> stack_;
   std::string pendingKey_;
   std::string error_;
+  bool tooDeep_ = false;
 };
 
 }  // namespace
 
 JsonParseResult ParseJson(std::string_view text) {
   JsonParseResult result;
+  // The reader takes a NUL byte for the end of the text and would accept a
+  // document cut short by it; NUL is never valid in JSON, so refuse it.
+  if (size_t nul = text.find('\0'); nul != std::string_view::npos) {
+    result.error = ErrorAt(text, nul, "NUL byte in the document");
+    return result;
+  }
   DomBuilder builder(result.value);
   bool ok = false;
   try {
@@ -116,7 +184,11 @@ JsonParseResult ParseJson(std::string_view text) {
     return result;
   }
   result.value = nullptr;
-  result.error = builder.error().empty() ? "unreadable JSON document" : builder.error();
+  if (builder.tooDeep())
+    result.error =
+        ErrorAt(text, FirstTooDeepBracket(text), "nesting deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+  else
+    result.error = builder.error().empty() ? "unreadable JSON document" : builder.error();
   return result;
 }
 

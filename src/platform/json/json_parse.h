@@ -26,7 +26,8 @@ inline constexpr size_t kMaxJsonDepth = 256;
 
 // Standard JSON plus // and /* */ comments, which hand-edited files carry.
 // Numbers too large for a double are an error, as are bad UTF-8 in strings,
-// trailing commas and text after the value.
+// trailing commas, text after the value and a NUL byte anywhere. Errors name
+// the line and column (the nesting error the bracket one level too deep).
 JsonParseResult ParseJson(std::string_view text);
 
 }  // namespace roost

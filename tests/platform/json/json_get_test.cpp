@@ -13,7 +13,8 @@ const Json& Doc() {
     "i": 7, "neg": -3, "f": 2.75, "nf": -2.75, "s": "12.5", "ws": " 4 ", "bad": "abc", "empty": "",
     "t": true, "fl": false, "T": "TRUE", "no": "False", "zero": 0, "n": null,
     "a": [1, "2", 3.5], "o": {"k": 1},
-    "big": 1e20, "nbig": -1e20, "huge": 1e300, "u": 18446744073709551615, "i64": 9007199254740993
+    "big": 1e20, "nbig": -1e20, "huge": 1e300, "u": 18446744073709551615, "i64": 9007199254740993,
+    "pastMid": 9007199791611905
   })")
                               .value;
   return doc;
@@ -40,6 +41,9 @@ TEST(JsonGet, Float) {
       {"nbig", -1e20f}, {"bad", -1.0f}, {"t", -1.0f}, {"n", -1.0f}, {"a", -1.0f},   {"missing", -1.0f},
   };
   for (auto [key, want] : cases) EXPECT_EQ(GetFloat(Doc(), key, -1.0f), want) << key;
+  // 2^53 + 2^29 + 1 is just past the midpoint between two floats; as a double
+  // it rounds onto the midpoint, which then ties down to the lower float.
+  EXPECT_EQ(GetFloat(Doc(), "pastMid"), 9007200328482816.0f);
 }
 
 TEST(JsonGet, BoolAndString) {

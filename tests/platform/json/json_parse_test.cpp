@@ -44,6 +44,12 @@ TEST(ParseJson, BadDocumentsGiveAnErrorAndNoValue) {
       {"\"\xff\"", "line 1"},
       {"{\"a\":1e999}", "number overflow"},
       {std::string(kMaxJsonDepth + 1, '[') + std::string(kMaxJsonDepth + 1, ']'), "nesting deeper"},
+      // The bracket one level too deep is the position, past strings and comments holding brackets.
+      {"{\"a[\": /* [[ */ \n" + std::string(kMaxJsonDepth - 1, '[') + "\n [[]]", "line 3, column 2: nesting deeper"},
+      // The reader would stop at a NUL and accept what came before it.
+      {std::string("{\"a\":1}\0{\"b\":", 12), "line 1, column 8: NUL byte"},
+      {std::string("[\"a\0b\"]", 7), "line 1, column 4: NUL byte"},
+      {std::string("[1,\n\0", 5), "line 2, column 1: NUL byte"},
   };
   for (const auto& c : cases) {
     JsonParseResult r = ParseJson(c.text);
