@@ -113,6 +113,8 @@ class GameInputController : public Component, public IJoystickListener {
   vec2 lockedPointer_{0.0f};
   int64_t capturedFrame_ = -1;
   bool lookedFromMouse_ = false;
+  float mouseSensitivity_ = 1.0f;
+  bool invertY_ = false;
   SequenceHandle holdToFly_{};
 };
 
