@@ -49,10 +49,15 @@ CharacterMotor* LocalPlayer(Context& ctx) {
 Transform* CameraPoint(CharacterMotor& m, float eyeHeight) {
   if (auto* w = m.gameObject().GetComponentInChildren<IWeaponControls>(true))
     if (Transform* p = w->FpsCameraPivot()) return p;
-  if (Transform* p = m.transform().Find("FPSCameraPoint")) return p;
+  CharacterAnimation* anim = m.animation();
+  Transform* spine = anim && anim->topBody ? anim->topBody : &m.transform();
+  if (Transform* p = spine->Find("FPSCameraPoint")) return p;
+  // On the upper body, so looking up and down pitches the view with it.
   GameObject* go = m.context().CreateObject("FPSCameraPoint");
-  go->transform().SetParent(&m.transform(), false);
-  go->transform().SetLocalPosition(vec3(0.0f, eyeHeight, 0.1f));
+  go->transform().SetPositionAndRotation(
+      m.transform().position() + m.transform().up() * eyeHeight + m.transform().forward() * 0.1f,
+      m.transform().rotation());
+  go->transform().SetParent(spine, true);
   return &go->transform();
 }
 

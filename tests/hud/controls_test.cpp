@@ -107,6 +107,8 @@ TEST(Controls, DraggingPastThePitchLimitThenBackActsAtOnce) {
   p.input().MoveTouch(4, from + vec2(0, p.screen().y * 0.7f));  // far past +60
   p.g.Frames(2);
   EXPECT_FLOAT_EQ(p.controls()->moveOffset.y, 60.0f);
+  p.g.Frames(20);
+  EXPECT_GT(Camera::main(p.ctx())->transform().forward().y, 0.7f) << "the view looks up with the upper body";
   p.input().MoveTouch(4, from + vec2(0, p.screen().y * 0.7f - 20.0f));
   p.g.Frames(1);
   EXPECT_LT(p.controls()->moveOffset.y, 60.0f) << "no dead zone after the limit";
