@@ -207,15 +207,17 @@ bool GameWindow::IsPaused() const { return PausePanel && PausePanel->activeSelf(
 
 bool GameWindow::BlocksPlay() const {
   GameController* gc = GameController::instance(context());
-  return IsPaused() || (gc && gc->matchFinished) || IsTyping() || (useTextPanel && useTextPanel->activeSelf()) ||
+  return IsPaused() || (gc && gc->matchFinished) || IsTyping() || (PromptUsable() && useTextPanel->activeSelf()) ||
          IsPlayersListShown();
 }
+
+bool GameWindow::PromptUsable() const { return useTextPanel && useTextInput && (!ownsPrompt_ || promptRoot_.get()); }
 
 bool GameWindow::IsTyping() const {
   // The frame a text box closes still belongs to it: its Esc or Return must
   // not reach the game as well.
   return (testChat && testChat->isFocused()) || (chatInput && chatInput->isFocused()) ||
-         (useTextInput && useTextInput->isFocused()) || context().time().frameCount == typingEndedFrame_;
+         (PromptUsable() && useTextInput->isFocused()) || context().time().frameCount == typingEndedFrame_;
 }
 
 bool GameWindow::IsPlayersListShown() const {
@@ -357,6 +359,7 @@ void GameWindow::OpenUseTextUI(const std::string& title, const std::string& star
     return;
   }
   // 3. The built-in prompt.
+  ForgetDestroyedPrompt();
   if (!useTextPanel || !useTextInput) CreateRuntimeUseTextUI();
   if (!useTextPanel || !useTextInput) {
     context().log().Warning(
@@ -403,7 +406,20 @@ void GameWindow::OnUseTextOk() {
   if (cb) cb(s);
 }
 
+void GameWindow::ForgetDestroyedPrompt() {
+  // The built-in prompt is an object of its own and may go first when the
+  // scene ends.
+  if (!ownsPrompt_ || promptRoot_) return;
+  ownsPrompt_ = false;
+  useTextPanel = nullptr;
+  useTextTitle = nullptr;
+  useTextInput = nullptr;
+  useTextOkButton = useTextCancelButton = nullptr;
+  promptEndSub_ = -1;
+}
+
 void GameWindow::CloseUseTextUI() {
+  ForgetDestroyedPrompt();
   onUseTextSubmit_ = nullptr;
   if (useTextPanel && useTextPanel->activeSelf()) typingEndedFrame_ = context().time().frameCount;
   StopSequence(keyboardSeq_);
@@ -484,6 +500,7 @@ void GameWindow::CreateRuntimeUseTextUI() {
   useTextOkButton = button("OKButton", "OK", -170, &GameWindow::OnUseTextOk);
   useTextCancelButton = button("CancelButton", "Cancel", 170, &GameWindow::OnUseTextCancel);
   useTextPanel = root;
+  promptRoot_ = root;
   ownsPrompt_ = true;
   root->SetActive(false);
 }

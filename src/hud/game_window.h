@@ -153,6 +153,8 @@ class GameWindow : public MatchWindow, public IGameWindow, public IControlsHost 
   Sequence FadeCrt(GameObject* panel, float duration, float startAlpha, float endAlpha);
   Sequence MoveCrt(GameObject* panel, vec3 startPos, vec3 endPos, float duration);
   void OnUseTextEndEdit();
+  void ForgetDestroyedPrompt();
+  bool PromptUsable() const;
   void CloseChatInput();
   void UpdateTouchControls();
   std::function<void(const std::string&)> onUseTextSubmit_;
@@ -163,6 +165,7 @@ class GameWindow : public MatchWindow, public IGameWindow, public IControlsHost 
   int chatSubmitSub_ = -1, chatEndSub_ = -1;
   int touchControlsShown_ = -1;
   bool ownsPrompt_ = false;
+  Weak<GameObject> promptRoot_;
   int64_t typingEndedFrame_ = -1;  // -1 until the first frame decides
   int finishSub_ = -1;
   float messageUntil_ = -1.0f;

@@ -482,6 +482,21 @@ TEST(Controls, TheTextPromptTakesReturnOkAndCancelAndCutsByCharacters) {
   }
 }
 
+TEST(Controls, LeavingTheMatchWithTheTextPromptOpenTakesItAlong) {
+  Phone p(GameMode::Sandbox, false);
+  ASSERT_TRUE(p.ok);
+  ContextScope s(p.ctx());
+  bool called = false;
+  GameWindow::instance()->OpenUseTextUI("Sign", "", 10, [&](const std::string&) { called = true; });
+  p.g.Frames(2);
+  ASSERT_NE(ui::Find(p.ctx(), "RuntimeUseTextUI"), nullptr);
+  GameWindow::instance()->OnMenuButtonClick();
+  p.g.Frames(10);
+  EXPECT_EQ(GameWindow::instance(), nullptr);
+  EXPECT_EQ(ui::Find(p.ctx(), "RuntimeUseTextUI"), nullptr);
+  EXPECT_FALSE(called);
+}
+
 TEST(Controls, OnAPhoneTheTextPromptTypesIntoTheOnScreenKeyboard) {
   const struct {
     const char* start;
