@@ -544,6 +544,17 @@ def chat_lines():
     return el("ChatLines", [], rows, amin=(0, 1), pivot=(0, 1), pos=(40, -650), size=(1000, 260))
 
 
+def chat_input():
+    """The desktop's chat line: T or CHAT opens it, Return sends, Esc closes."""
+    field = {"type": "InputField", "textComponent": "MainUI/ChatInput/Text",
+             "placeholder": "MainUI/ChatInput/Placeholder"}
+    return el("ChatInput", [{"type": "Image", "color": "#FFFFFFE6"}, field], [
+        label("Placeholder", "Enter your message", 34, "#00000073", ML, False, amin=(0, 0), amax=(1, 1), pos=(16, 0),
+              size=(-32, 0)),
+        label("Text", "", 34, "#000000", ML, False, amin=(0, 0), amax=(1, 1), pos=(16, 0), size=(-32, 0)),
+    ], active=False, amin=(0, 1), pivot=(0, 1), pos=(40, -920), size=(1000, 64))
+
+
 def pause_panel():
     box_ = box("Box", PANEL, [
         label("Title", "PAUSE", 84, GOLD, MC, True, en="PAUSE", ru="ПАУЗА", amin=(0.5, 1), pivot=(0.5, 1),
@@ -570,7 +581,7 @@ def game_window_parts():
                                               ru="ИГРА ОКОНЧЕНА", **STRETCH)], active=False, **STRETCH)
     return [sniper, aim(), controls(), vehicle_panel("CarControls"), vehicle_panel("HeliControls"),
             vehicle_panel("PlaneControls"), vehicle_panel("HorseControls")] + top_right() + [
-        chat_lines(), message, inventory, survival, connection]
+        chat_lines(), chat_input(), message, inventory, survival, connection]
 
 
 GAME_WINDOW_FIELDS = {
@@ -586,6 +597,7 @@ GAME_WINDOW_FIELDS = {
     "survivalEndPanel": "MainUI/SurvivalEnd",
     "sniperAimPanel": "MainUI/SniperAim",
     "ChatWidget": "MainUI/ChatLines",
+    "chatInput": "MainUI/ChatInput",
     "playersList": "PlayersList",
     "ammoCount": "MainUI/PlayerControls/AmmoRow/Value",
     "grenadesCount": "MainUI/PlayerControls/Grenades/Value",

@@ -8,12 +8,15 @@
 #include "camera_input/tps_camera.h"
 #include "character/character_contracts.h"
 #include "character/character_motor.h"
+#include "character/player_clothing_manager.h"
 #include "match/game_controller.h"
 #include "platform/engine/context.h"
 #include "platform/engine/instance.h"
 #include "platform/engine/object.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/type_registry.h"
+#include "platform/net/net_view.h"
+#include "platform/net/network_service.h"
 
 namespace roost {
 
@@ -37,6 +40,14 @@ CharacterMotor* LocalPlayer(Context& ctx) {
   return gc ? dynamic_cast<CharacterMotor*>(gc->ourPlayer()) : nullptr;
 }
 
+// The object of the attacker that killed the character: its killer's
+// character, or null after a fall or a bot's hit.
+GameObject* KillerOf(CharacterMotor* m) {
+  if (!m || m->lastKillerId <= 0) return nullptr;
+  net::NetView* v = net::NetworkService::For(m->context()).FindView(m->lastKillerId);
+  return v && v->gameObject().GetComponent<MatchCharacter>() ? &v->gameObject() : nullptr;
+}
+
 IControlsHost* Host() {
   GameInputController* in = GameInputController::instance();
   return in ? in->host : nullptr;
@@ -53,8 +64,10 @@ void CarOrPlayerSwitcher::Awake() {
   if (killerCamera) killerCamera->SetEnabled(false);
   active_ = fpsCamera;
   auto& ev = GameController::events();
-  killedSub_ = ev.OurPlayerKilled.Add([this] { OnOurPlayerDied(nullptr); });
-  continueSub_ = ev.ContinueMatch.Add([this] { OnOurPlayerRespawned(); });
+  killedSub_ = ev.OurPlayerKilled.Add([this] { OnOurPlayerDied(KillerOf(LocalPlayer(context()))); });
+  continueSub_ = ev.ContinueMatch.Add([this] { OnContinueMatch(); });
+  // Sniper mode, its overlay and its narrow view end with the cycle.
+  finishSub_ = ev.MatchFinidhed.Add([this] { ExitSniperMode(); });
   createdSub_ = ev.OurPlayerCreated.Add([this](MatchCharacter* c) {
     if (auto* m = dynamic_cast<CharacterMotor*>(c))
       m->PlayerRespawned.Add([this](CharacterMotor*) { OnOurPlayerRespawned(); });
@@ -67,6 +80,7 @@ void CarOrPlayerSwitcher::OnDestroy() {
   auto& ev = GameController::events();
   ev.OurPlayerKilled.Remove(killedSub_);
   ev.ContinueMatch.Remove(continueSub_);
+  ev.MatchFinidhed.Remove(finishSub_);
   ev.OurPlayerCreated.Remove(createdSub_);
   Instance<CarOrPlayerSwitcher>::Clear(this);
 }
@@ -89,10 +103,12 @@ void CarOrPlayerSwitcher::TottleCameras() {
   if (!m || !m->IsAlive() || m->isInCar) return;
   thirdPerson_ = !thirdPerson_;
   Activate(footCamera());
-  // The own head is hidden in first person so it does not fill the view.
-  if (Transform* model = m->transform().Find("Model")) {
-    if (Transform* head = model->Find("Head")) head->gameObject().SetActive(thirdPerson_);
-  }
+  ShowOwnHead(*m);
+}
+
+void CarOrPlayerSwitcher::ShowOwnHead(CharacterMotor& m) const {
+  // The own head is hidden in first person only, so it does not fill the view.
+  if (PlayerClothingManager* wear = m.clothing()) thirdPerson_ ? wear->ShowHead() : wear->HideHead();
 }
 
 void CarOrPlayerSwitcher::ToggleSniperMode() {
@@ -142,6 +158,15 @@ void CarOrPlayerSwitcher::OnOurPlayerDied(GameObject* killer) {
 void CarOrPlayerSwitcher::OnOurPlayerRespawned() {
   if (active_.get() != killerCamera || !killerCamera) return;
   Activate(footCamera());
+}
+
+void CarOrPlayerSwitcher::OnContinueMatch() {
+  // Play goes on after a cycle: the on-foot camera the cycle's end let go of
+  // takes the view again (a seated player keeps the vehicle's camera).
+  CharacterMotor* m = LocalPlayer(context());
+  if (m && m->isInCar) return;
+  Activate(footCamera());
+  if (m) ShowOwnHead(*m);
 }
 
 }  // namespace roost

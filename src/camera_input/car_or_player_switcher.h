@@ -10,6 +10,7 @@
 namespace roost {
 
 class BaseCamera;
+class CharacterMotor;
 class Context;
 class FPSCamera;
 class KillerCamera;
@@ -38,6 +39,8 @@ class CarOrPlayerSwitcher : public Component {
   void OnOurPlayerDied(GameObject* killer);
   // Back on foot with the camera used before.
   void OnOurPlayerRespawned();
+  // Play again after a cycle.
+  void OnContinueMatch();
 
   void Awake() override;
   void Start() override;
@@ -45,10 +48,11 @@ class CarOrPlayerSwitcher : public Component {
 
  private:
   void Activate(BaseCamera* cam);
+  void ShowOwnHead(CharacterMotor& m) const;
   Weak<BaseCamera> active_;
   bool thirdPerson_ = false;
   bool sniper_ = false;
-  int killedSub_ = -1, continueSub_ = -1, createdSub_ = -1;
+  int killedSub_ = -1, continueSub_ = -1, createdSub_ = -1, finishSub_ = -1;
 };
 
 }  // namespace roost

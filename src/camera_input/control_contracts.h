@@ -44,6 +44,12 @@ class IControlsHost {
   virtual bool IsPaused() const = 0;
   virtual void OpenChat() = 0;
   virtual void ShowPlayersList() = 0;
+  // Tab again: the players list closes.
+  virtual bool IsPlayersListShown() const { return false; }
+  virtual void ClosePlayersList() {}
+  // A text box of the window has the keys (chat, a text prompt): Esc and
+  // Return are its own.
+  virtual bool IsTyping() const { return false; }
   // A panel over the play (pause, a table, a text being typed): keys and the
   // captured mouse leave the game alone.
   virtual bool BlocksPlay() const = 0;

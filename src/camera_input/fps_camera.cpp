@@ -1,5 +1,6 @@
 #include "camera_input/fps_camera.h"
 
+#include "camera_input/car_or_player_switcher.h"
 #include "camera_input/control_contracts.h"
 #include "camera_input/game_input_controller.h"
 #include "character/character_animation.h"
@@ -48,10 +49,15 @@ CharacterMotor* LocalPlayer(Context& ctx) {
 Transform* CameraPoint(CharacterMotor& m, float eyeHeight) {
   if (auto* w = m.gameObject().GetComponentInChildren<IWeaponControls>(true))
     if (Transform* p = w->FpsCameraPivot()) return p;
-  if (Transform* p = m.transform().Find("FPSCameraPoint")) return p;
+  CharacterAnimation* anim = m.animation();
+  Transform* spine = anim && anim->topBody ? anim->topBody : &m.transform();
+  if (Transform* p = spine->Find("FPSCameraPoint")) return p;
+  // On the upper body, so looking up and down pitches the view with it.
   GameObject* go = m.context().CreateObject("FPSCameraPoint");
-  go->transform().SetParent(&m.transform(), false);
-  go->transform().SetLocalPosition(vec3(0.0f, eyeHeight, 0.1f));
+  go->transform().SetPositionAndRotation(
+      m.transform().position() + m.transform().up() * eyeHeight + m.transform().forward() * 0.1f,
+      m.transform().rotation());
+  go->transform().SetParent(spine, true);
   return &go->transform();
 }
 
@@ -66,18 +72,32 @@ void FPSCamera::Start() {
 void FPSCamera::OnDestroy() {
   if (startedSub_ >= 0) GameInputController::events().RotationStarted.Remove(startedSub_);
   if (finishSub_ >= 0) GameController::events().MatchFinidhed.Remove(finishSub_);
+  if (continueSub_ >= 0) GameController::events().ContinueMatch.Remove(continueSub_);
+  if (menuSub_ >= 0) GameController::events().GoingToMainMenu.Remove(menuSub_);
   Instance<FPSCamera>::Clear(this);
 }
 
 Sequence FPSCamera::StartUp() {
   co_await NextFrame{};
   startedSub_ = GameInputController::events().RotationStarted.Add([this] { OnRotationStarted(); });
+  // The main camera rides on the local character: it is let go before the
+  // character is destroyed on the way to the menu.
+  menuSub_ = GameController::events().GoingToMainMenu.Add([this] { OnGoToMainMenu(); });
   while (!LocalPlayer(context())) co_await NextFrame{};
   finishSub_ = GameController::events().MatchFinidhed.Add([this] {
     if (!enabled()) return;
-    if (Camera* c = cam()) c->transform().SetParent(nullptr, true);
+    if (Camera* c = cam()) {
+      c->transform().SetParent(nullptr, true);
+      c->fieldOfView = normalFieldOfView;
+    }
     EnterSniperMode(false);
     SetEnabled(false);
+  });
+  // Play again after a cycle: back on the character, if first person is the
+  // view in use.
+  continueSub_ = GameController::events().ContinueMatch.Add([this] {
+    CarOrPlayerSwitcher* s = CarOrPlayerSwitcher::instance(context());
+    if (s ? s->activeCamera() == this : !enabled()) Enable();
   });
   co_await NextFrame{};
   // The switcher decides whether first person is in use; only then attach.

@@ -77,7 +77,7 @@ class FPSCamera : public BaseCamera {
   float bobTime_ = 0.0f, motionBlend_ = 0.0f, blockedBlend_ = 0.0f, sideLean_ = 0.0f, noiseTimer_ = 0.0f;
   float fallTilt_ = 0.0f, landingOffsetY_ = 0.0f;
   bool wasGrounded_ = true;
-  int startedSub_ = -1, finishSub_ = -1, continueSub_ = -1;
+  int startedSub_ = -1, finishSub_ = -1, continueSub_ = -1, menuSub_ = -1;
 };
 
 }  // namespace roost

@@ -14,11 +14,18 @@
 #include "platform/engine/object.h"
 #include "platform/engine/type_registry.h"
 #include "platform/input/input.h"
+#include "platform/store/preference_store.h"
 #include "platform/ui/toggle.h"
 
 namespace roost {
 
 ROOST_COMPONENT_IMPL(GameInputController)
+
+namespace {
+// Set on the settings screen.
+constexpr const char* kMouseSensitivityKey = "MouseSensitivity";
+constexpr const char* kInvertYKey = "InvertY";
+}  // namespace
 
 void GameInputController::Describe(TypeBuilder<GameInputController>& t) {
   t.Field("myJoystick", &GameInputController::myJoystick)
@@ -137,7 +144,11 @@ void GameInputController::UpdateLook() {
   if (fingerId == kLockedMouseTrack) {
     // The frame that captured the pointer still carries the movement that
     // brought it there.
-    if (context().time().frameCount != capturedFrame_) lockedPointer_ += in.mouseDelta() * mouseLookScale;
+    if (context().time().frameCount != capturedFrame_) {
+      vec2 d = in.mouseDelta() * (mouseLookScale * mouseSensitivity_);
+      if (invertY_) d.y = -d.y;
+      lockedPointer_ += d;
+    }
     curTouchPos = vec3(lockedPointer_, 0.0f);
   } else if (fingerId == kPadTrack) {
     curTouchPos = vec3(padPointer_, 0.0f);
@@ -167,6 +178,9 @@ void GameInputController::UpdateLook() {
 // ---- movement and buttons ----------------------------------------------------------------
 
 void GameInputController::SetDelta(vec2 delta) {
+  // Keys held while a panel is over the play (pause, players list, a text
+  // being typed) do not walk the character.
+  if (host && host->BlocksPlay()) delta = vec2(0.0f);
   joystickDelta = delta;
   CharacterMotor* m = localPlayer();
   if (!m) return;
@@ -301,6 +315,12 @@ void GameInputController::CaptureCursor(bool on) {
   if (on == cursorCaptured()) return;
   context().screen().cursorLocked = on;
   if (on) {
+    // The settings screen is closed while the pointer is captured, so the
+    // mouse settings are read here and hold until it is freed.
+    PreferenceStore& prefs = context().Get<PreferenceStore>();
+    mouseSensitivity_ = prefs.GetFloat(kMouseSensitivityKey, 1.0f);
+    if (!(mouseSensitivity_ > 0.0f)) mouseSensitivity_ = 1.0f;
+    invertY_ = prefs.GetInt(kInvertYKey, 0) == 1;
     if (fingerId >= 0) StopTracking();
     lockedPointer_ = vec2(0.0f);
     capturedFrame_ = context().time().frameCount;
@@ -327,16 +347,24 @@ void GameInputController::UpdateDesktop() {
   const bool blocked = host && host->BlocksPlay();
   const bool playing = m && m->IsAlive() && !(gc && gc->matchFinished) && !blocked;
   if (cursorCaptured() && !playing) CaptureCursor(false);
+  // Esc, Return and the letters belong to the text being typed.
+  if (host && host->IsTyping()) return;
 
   if (in.GetKeyDown(Key::Escape)) {
     if (cursorCaptured()) {
       CaptureCursor(false);
       if (host) host->OnPause();
+    } else if (host && host->IsPlayersListShown()) {
+      host->ClosePlayersList();
     } else if (host && host->IsPaused()) {
       host->OnPauseExit();
     } else if (host) {
       host->OnPause();
     }
+    return;
+  }
+  if (in.GetKeyDown(Key::Tab) && host && host->IsPlayersListShown()) {
+    host->ClosePlayersList();
     return;
   }
   if (blocked || !m) return;

@@ -123,6 +123,8 @@ class GameInputController : public Component, public IJoystickListener {
   bool padFiring_ = false;
   float padSensitivity_ = 1.0f;
   bool padInvertY_ = false;
+  float mouseSensitivity_ = 1.0f;
+  bool invertY_ = false;
   SequenceHandle holdToFly_{};
 };
 

@@ -1,5 +1,6 @@
 #include "character/character_animation.h"
 
+#include "character/body_helpers.h"
 #include "character/character_contracts.h"
 #include "character/character_motor.h"
 #include "core/storage.h"
@@ -88,6 +89,11 @@ void CharacterAnimation::ShootCycleEnded() {
 }
 
 void CharacterAnimation::OnDie() {
+  // Bones held for aiming would pose the body lying on the ground.
+  if (characterMotor) {
+    for (auto* b : characterMotor->gameObject().GetComponentsInChildren<BoneRotation>(true)) b->SetEnabled(false);
+    for (auto* s : characterMotor->gameObject().GetComponentsInChildren<SpineRotation>(true)) s->SetEnabled(false);
+  }
   if (!animator) return;
   animator->SetBool("IsAttack", false);
   animator->Play("Death.Death");
@@ -97,6 +103,11 @@ void CharacterAnimation::OnDie() {
 }
 
 void CharacterAnimation::OnRespawn() {
+  if (characterMotor) {
+    for (auto* b : characterMotor->gameObject().GetComponentsInChildren<BoneRotation>(true)) b->SetEnabled(true);
+    if (!characterMotor->isMine())
+      for (auto* s : characterMotor->gameObject().GetComponentsInChildren<SpineRotation>(true)) s->SetEnabled(true);
+  }
   if (!animator) return;
   animator->SetBool("Death_b", false);
   animator->SetBool("IsAttack", false);

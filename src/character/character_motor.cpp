@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "character/body_helpers.h"
 #include "character/character_animation.h"
 #include "character/character_contracts.h"
 #include "character/character_input_controller.h"
@@ -242,9 +243,11 @@ void CharacterMotor::ApplyDamage(float val, int32_t fromWhom) {
     auto* car = dynamic_cast<ISittableVehicle*>(myCar.get());
     if (!car || car->vehicleType() != VehicleType::Moto) return;
   }
+  // In a team fight nobody on the attacker's team is hurt, the attacker's own
+  // rooster included (its grenade at its feet).
   if (CurrentGameMode() == GameMode::TeamFight && fromWhom > 0) {
     if (net::NetView* attacker = net::NetworkService::For(context()).FindView(fromWhom))
-      if (auto* c = attacker->gameObject().GetComponent<MatchCharacter>(); c && c != this && c->myTeam == myTeam)
+      if (auto* c = attacker->gameObject().GetComponent<MatchCharacter>(); c && (c == this || c->myTeam == myTeam))
         return;
   }
   if (val >= playerInfo.hitPoints) PlayKillFX();  // shown here at once, ahead of the owner's word
@@ -273,6 +276,12 @@ void CharacterMotor::UpdateHP(float newHP, const CallInfo& info) {
   if (playerInfo.hitPoints == 0.0f) {
     lastKillerId = lastDamagedMeViewId;
     OnDie();
+  } else if (killFxShowing_) {
+    // The kill this peer foresaw did not happen (the owner refused the hit:
+    // respawn protection, or a heal not heard here yet): the living body
+    // comes back.
+    killFxShowing_ = false;
+    if (PlayerClothingManager* wear = clothing()) wear->HideAll(false);
   }
   RefreshHealthWidget();
 }
@@ -293,7 +302,12 @@ void CharacterMotor::OnDie() {
     if (CharacterInputController* in = input()) in->StopAll();
   }
   if (CharacterController* cc = capsule()) cc->SetEnabled(false);
-  if (isMine()) PlaySound(BonusAudioSource, deathSound);
+  if (isMine()) {
+    if (auto* voice = gameObject().GetComponentInChildren<CharacterAudioController>(true))
+      voice->PlayDeathSound();
+    else
+      PlaySound(BonusAudioSource, deathSound);
+  }
   if (CharacterAnimation* a = animation()) a->OnDie();
   PlayerCrashed.Raise(this);
   if (GameController* gc = GameController::instance()) gc->OnPlayerKilled(this);
@@ -389,7 +403,11 @@ void CharacterMotor::SetScore(int n) {
 void CharacterMotor::HandleMakeKill() {
   ++fragsCount;
   SynsProps();
-  if (isMine()) PlaySound(BonusAudioSource, "make_kill");
+  if (!isMine()) return;
+  if (auto* voice = gameObject().GetComponentInChildren<CharacterAudioController>(true))
+    voice->PlayMakeKillSound();
+  else
+    PlaySound(BonusAudioSource, "make_kill");
 }
 
 void CharacterMotor::HandleMakeKillAssist() {

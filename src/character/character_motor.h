@@ -275,6 +275,7 @@ class CharacterMotor : public MatchCharacter, public IDestroyable, public net::S
 
   vec2 lastInput_{0.0f};
   bool killFxShowing_ = false;
+  bool useButtonShown_ = false;
   SequenceHandle rotating_;
   float surfaceCheckTimer_ = 0.0f;
   bool onGrass_ = false;

@@ -181,15 +181,15 @@ bool CharacterMotor::SetNoclipMode(bool enabled) {
 void CharacterMotor::ToggleNoclipMode() { SetNoclipMode(!isNoclipMode); }
 
 float CharacterMotor::NoclipVerticalInput() const {
-  GameController* gc = GameController::instance();
-  if (gc && gc->isMobile) {
+  const Input& in = context().Get<Input>();
+  // On a touch screen the view steers up and down; a desktop has keys for it.
+  if (in.touchSupported()) {
     Camera* cam = Camera::main(context());
     if (!cam) return 0.0f;
     const float f = cam->transform().forward().y;
     if (std::fabs(f) <= 0.18f) return 0.0f;
     return mathf::Sign(f) * std::min(1.0f, (std::fabs(f) - 0.18f) / 0.82f);
   }
-  const Input& in = context().Get<Input>();
   float a = 0.0f;
   if (in.GetKey(Key::Space)) a += 1.0f;
   if (in.GetKey(Key::LeftControl) || in.GetKey(Key::C)) a -= 1.0f;
@@ -410,15 +410,19 @@ void CharacterMotor::SetUseObject(Component* obj) {
     currentUseObject = obj;
     return;
   }
+  // A held object that was destroyed reads null here, but its button is
+  // still up: the button's own state decides whether it goes down.
   Component* held = currentUseObject.get();
   if (!obj) {
-    if (held || currentUseObject.get() != nullptr) window->ShowUseButton(false);
-    if (held) currentUseObject = nullptr;
+    currentUseObject = nullptr;
+    if (useButtonShown_) window->ShowUseButton(false);
+    useButtonShown_ = false;
     return;
   }
-  if (obj == held) return;
+  if (obj == held && useButtonShown_) return;
   currentUseObject = obj;
   window->ShowUseButton(true);
+  useButtonShown_ = true;
 }
 
 void CharacterMotor::OnUseButtonClick() {

@@ -1,5 +1,6 @@
 #include "character/character_types.h"
 
+#include "character/body_helpers.h"
 #include "character/character_animation.h"
 #include "character/character_input_controller.h"
 #include "character/character_motor.h"
@@ -24,6 +25,12 @@ void RegisterCharacterTypes() {
   Types().Add<CharacterAnimation>();
   Types().Add<PlayerClothingManager>();
   Types().Add<JetPack>();
+  Types().Add<BoneRotation>();
+  Types().Add<SpineRotation>();
+  Types().Add<RootMotionOff>();
+  Types().Add<DisableAnimatorInChildren>();
+  Types().Add<CharacterAudioController>();
+  Types().Add<ShadowPlane>();
 }
 
 }  // namespace roost

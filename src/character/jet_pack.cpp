@@ -1,6 +1,9 @@
 #include "character/jet_pack.h"
 
+#include <algorithm>
+
 #include "character/character_motor.h"
+#include "core/game_config.h"
 #include "match/game_window_link.h"
 #include "platform/engine/object.h"
 #include "platform/engine/type_registry.h"
@@ -19,6 +22,16 @@ void JetPack::Describe(TypeBuilder<JetPack>& t) {
 void JetPack::Awake() {
   myPlayer = gameObject().GetComponentInParent<CharacterMotor>();
   if (myPlayer) myPlayer->myJetPack = this;
+}
+
+void JetPack::Start() {
+  // Only the sandbox has a control that flies; elsewhere the tank would only
+  // stand in front of the third-person camera.
+  const bool usable = CurrentGameMode() == GameMode::Sandbox;
+  for (Transform* child : transform().children()) {
+    GameObject& g = child->gameObject();
+    if (std::find(jetFlames.begin(), jetFlames.end(), &g) == jetFlames.end()) g.SetActive(usable);
+  }
 }
 
 void JetPack::StartFlight() {

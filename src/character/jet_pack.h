@@ -30,6 +30,7 @@ class JetPack : public Component {
   void UpdateUI();
 
   void Awake() override;
+  void Start() override;
   void Update() override;
 };
 

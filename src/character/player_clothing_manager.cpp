@@ -4,6 +4,7 @@
 #include "core/shop_item.h"
 #include "platform/engine/context.h"
 #include "platform/engine/object.h"
+#include "platform/engine/template_library.h"
 #include "platform/engine/type_registry.h"
 
 namespace roost {
@@ -74,8 +75,11 @@ void PlayerClothingManager::LoadCostumes() {
   if (dm)
     for (const TemplateRef& r : dm->CostumeItems)
       if (!r.empty()) names.push_back(r.name);
+  // Without a catalogue list, whatever the "Costumes" folder holds.
+  if (names.empty()) names = ctx.templates().Folder("Costumes");
   for (const std::string& name : names)
     if (GameObject* g = ctx.Instantiate(name, vec3(0.0f), mathf::kIdentity, &costumesContainer->transform())) {
+      g->name = name.substr(name.rfind('/') + 1);  // a folder's template: no slash in the path of its item
       g->transform().SetLocalPosition(vec3(0.0f));
       g->SetActive(false);
     }

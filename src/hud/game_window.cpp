@@ -6,6 +6,7 @@
 #include "character/character_motor.h"
 #include "core/game_config.h"
 #include "core/game_mode_util.h"
+#include "core/storage.h"
 #include "match/game_controller.h"
 #include "match/players_list_widget.h"
 #include "platform/engine/context.h"
@@ -13,10 +14,19 @@
 #include "platform/engine/object.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/engine/type_registry.h"
+#include "platform/input/input.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/canvas_scaler.h"
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/screen_keyboard.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_script.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/utf8.h"
 #include "rooms/chat_controller.h"
 #include "rooms/kick_out_window.h"
 
@@ -66,6 +76,9 @@ void GameWindow::Describe(TypeBuilder<GameWindow>& t) {
       .Field("useTextPanel", &GameWindow::useTextPanel)
       .Field("useTextTitle", &GameWindow::useTextTitle)
       .Field("useTextInput", &GameWindow::useTextInput)
+      .Field("useTextOkButton", &GameWindow::useTextOkButton)
+      .Field("useTextCancelButton", &GameWindow::useTextCancelButton)
+      .Field("chatInput", &GameWindow::chatInput)
       .Method("OnPause", &GameWindow::OnPauseBtn)
       .Method("OnPauseExit", &GameWindow::OnPauseExit)
       .Method("OnUseButtonClick", &GameWindow::OnUseButtonClick)
@@ -81,7 +94,8 @@ void GameWindow::Describe(TypeBuilder<GameWindow>& t) {
       .Method("OnRestartButtonClick", &GameWindow::OnRestartButtonClick)
       .Method("ShowPlayersList", &GameWindow::ShowPlayersList)
       .Method("CloseUseTextUI", &GameWindow::CloseUseTextUI)
-      .Method("OnUseTextOk", &GameWindow::OnUseTextOk);
+      .Method("OnUseTextOk", &GameWindow::OnUseTextOk)
+      .Method("OnUseTextCancel", &GameWindow::OnUseTextCancel);
 }
 
 GameWindow* GameWindow::instance() { return Instance<GameWindow>::Get(); }
@@ -141,6 +155,7 @@ void GameWindow::Awake() {
 
 void GameWindow::Start() {
   Show(useButton, false);
+  if (chatInput) chatInput->gameObject().SetActive(false);
   CloseUseTextUI();
   UpdateJetpackUIVisibility();
   OnEnterPlayerMode();
@@ -159,6 +174,8 @@ void GameWindow::Start() {
 
 void GameWindow::OnDestroy() {
   GameController::events().MatchFinidhed.Remove(finishSub_);
+  CloseUseTextUI();
+  if (ownsPrompt_ && useTextPanel) context().Destroy(useTextPanel);
   if (GameWindowLink::Get(context()) == this) GameWindowLink::Set(nullptr);
   if (gameInputController && gameInputController->host == this) gameInputController->host = nullptr;
   Instance<GameWindow>::Clear(this);
@@ -166,6 +183,7 @@ void GameWindow::OnDestroy() {
 }
 
 void GameWindow::Update() {
+  UpdateTouchControls();
   if (timelLabel) {
     const GameMode mode = CurrentGameMode();
     const bool sinceLoad = mode == GameMode::Sandbox || mode == GameMode::Gathering || mode == GameMode::Maze;
@@ -201,11 +219,26 @@ bool GameWindow::IsPaused() const { return PausePanel && PausePanel->activeSelf(
 
 bool GameWindow::BlocksPlay() const {
   GameController* gc = GameController::instance(context());
-  return IsPaused() || (gc && gc->matchFinished) || (testChat && testChat->isFocused()) ||
-         (useTextPanel && useTextPanel->activeSelf()) || (playersList && [&] {
-           auto* w = playersList->GetComponent<PlayersListWidget>();
-           return w && w->window && w->window->activeSelf();
-         }());
+  return IsPaused() || (gc && gc->matchFinished) || IsTyping() || (PromptUsable() && useTextPanel->activeSelf()) ||
+         IsPlayersListShown();
+}
+
+bool GameWindow::PromptUsable() const { return useTextPanel && useTextInput && (!ownsPrompt_ || promptRoot_.get()); }
+
+bool GameWindow::IsTyping() const {
+  // The frame a text box closes still belongs to it: its Esc or Return must
+  // not reach the game as well.
+  return (testChat && testChat->isFocused()) || (chatInput && chatInput->isFocused()) ||
+         (PromptUsable() && useTextInput->isFocused()) || context().time().frameCount == typingEndedFrame_;
+}
+
+bool GameWindow::IsPlayersListShown() const {
+  auto* w = playersList ? playersList->GetComponent<PlayersListWidget>() : nullptr;
+  return w && w->window && w->window->activeSelf();
+}
+
+void GameWindow::ClosePlayersList() {
+  if (auto* w = playersList ? playersList->GetComponent<PlayersListWidget>() : nullptr) w->Close();
 }
 
 void GameWindow::HideConnectionPanel() { Show(connectionPanel, false); }
@@ -307,17 +340,28 @@ void GameWindow::OnInspectWeaponButtonClick() {
   // Weapon inspection arrives with the weapons; without a player nothing.
 }
 
+std::string GameWindow::CutToChars(const std::string& text, int maxChars) {
+  if (maxChars <= 0) return text;
+  return std::string(utf8::Prefix(text, static_cast<size_t>(maxChars)));
+}
+
 void GameWindow::OpenUseTextUI(const std::string& title, const std::string& startText, int maxChars,
                                std::function<void(const std::string&)> onSubmit) {
   onUseTextSubmit_ = std::move(onSubmit);
   const int limit = std::max(0, maxChars);
-  std::string text = startText;
-  if (limit > 0 && static_cast<int>(text.size()) > limit) text.resize(limit);
+  // 1. A touch screen types into its on-screen keyboard.
+  if (context().Get<UiSystem>().keyboard().supported()) {
+    StopSequence(keyboardSeq_);
+    keyboardSeq_ = StartSequence(KeyboardCrt(title, startText, maxChars));
+    return;
+  }
+  // 2. An authored text box of the window.
   if (testChat) {
     testChatWasActive_ = testChat->gameObject().activeSelf();
     testChat->gameObject().SetActive(true);
     testChat->SetCharacterLimit(limit);
-    testChat->SetText(text);
+    testChat->SetText(startText);
+    if (useTextSub_ >= 0) testChat->onEndEdit.Remove(useTextSub_);
     useTextSub_ = testChat->onEndEdit.Add([this](const std::string& s) {
       auto cb = std::move(onUseTextSubmit_);
       CloseUseTextUI();
@@ -326,6 +370,9 @@ void GameWindow::OpenUseTextUI(const std::string& title, const std::string& star
     testChat->ActivateInputField();
     return;
   }
+  // 3. The built-in prompt.
+  ForgetDestroyedPrompt();
+  if (!useTextPanel || !useTextInput) CreateRuntimeUseTextUI();
   if (!useTextPanel || !useTextInput) {
     context().log().Warning(
         "Runtime UseText UI creation failed. Assign GameWindow.Test Chat InputField or use mobile keyboard.");
@@ -333,9 +380,35 @@ void GameWindow::OpenUseTextUI(const std::string& title, const std::string& star
   }
   if (useTextTitle) useTextTitle->SetText(title);
   useTextInput->SetCharacterLimit(limit);
-  useTextInput->SetText(text);
+  useTextInput->SetText(startText);
+  if (promptEndSub_ < 0)
+    promptEndSub_ = useTextInput->onEndEdit.Add([this](const std::string&) { OnUseTextEndEdit(); });
   useTextPanel->SetActive(true);
+  if (gameInputController) gameInputController->CaptureCursor(false);
   useTextInput->ActivateInputField();
+}
+
+Sequence GameWindow::KeyboardCrt(std::string title, std::string text, int maxChars) {
+  ScreenKeyboard& kb = context().Get<UiSystem>().keyboard();
+  if (!kb.Open(CutToChars(text, maxChars), title)) {
+    onUseTextSubmit_ = nullptr;
+    co_return;
+  }
+  while (kb.visible()) co_await NextFrame{};
+  auto cb = std::move(onUseTextSubmit_);
+  onUseTextSubmit_ = nullptr;
+  if (kb.done() && cb) cb(CutToChars(kb.text(), maxChars));
+}
+
+void GameWindow::OnUseTextEndEdit() {
+  if (!useTextPanel || !useTextPanel->activeSelf()) return;
+  const Input& in = context().Get<Input>();
+  if (in.GetKeyDown(Key::Return) || in.GetKeyDown(Key::KeypadEnter)) {
+    OnUseTextOk();
+  } else if (in.GetKeyDown(Key::Escape)) {
+    // Esc, which a desktop player reaches for first, is Cancel.
+    CloseUseTextUI();
+  }
 }
 
 void GameWindow::OnUseTextOk() {
@@ -345,14 +418,103 @@ void GameWindow::OnUseTextOk() {
   if (cb) cb(s);
 }
 
+void GameWindow::ForgetDestroyedPrompt() {
+  // The built-in prompt is an object of its own and may go first when the
+  // scene ends.
+  if (!ownsPrompt_ || promptRoot_) return;
+  ownsPrompt_ = false;
+  useTextPanel = nullptr;
+  useTextTitle = nullptr;
+  useTextInput = nullptr;
+  useTextOkButton = useTextCancelButton = nullptr;
+  promptEndSub_ = -1;
+}
+
 void GameWindow::CloseUseTextUI() {
+  ForgetDestroyedPrompt();
   onUseTextSubmit_ = nullptr;
+  if (useTextPanel && useTextPanel->activeSelf()) typingEndedFrame_ = context().time().frameCount;
+  StopSequence(keyboardSeq_);
+  keyboardSeq_ = {};
+  if (useTextInput && promptEndSub_ >= 0) {
+    useTextInput->onEndEdit.Remove(promptEndSub_);
+    promptEndSub_ = -1;
+    useTextInput->DeactivateInputField();
+  }
   Show(useTextPanel, false);
   if (testChat && useTextSub_ >= 0) {
     testChat->onEndEdit.Remove(useTextSub_);
     useTextSub_ = -1;
     testChat->gameObject().SetActive(testChatWasActive_);
   }
+}
+
+void GameWindow::CreateRuntimeUseTextUI() {
+  Context& ctx = context();
+  // A screen canvas of its own above everything, so its scaler sizes the box
+  // against the screen whatever the match canvas does.
+  GameObject* root = ui::CreateCanvas(ctx, "RuntimeUseTextUI", vec2(1280, 720), 0.5f, 999);
+  root->GetComponent<RectTransform>()->Stretch();
+  auto element = [&](const char* name, GameObject* parent, vec2 at, vec2 size, vec2 pos = vec2(0.0f)) {
+    GameObject* g = ui::CreateElement(ctx, name, parent);
+    g->SetLayer(layer::UI);
+    g->GetComponent<RectTransform>()->Place(at, size, pos);
+    return g;
+  };
+  auto text = [&](GameObject* g, const std::string& s, float size, Color color, TextAnchor align) {
+    Text* t = g->AddComponent<Text>();
+    t->text = s;
+    t->fontSize = size;
+    t->color = color;
+    t->alignment = align;
+    t->raycastTarget = false;
+    t->wrap = false;
+    return t;
+  };
+  GameObject* panel = element("Panel", root, vec2(0.5f), vec2(0.0f));
+  panel->GetComponent<RectTransform>()->Stretch();
+  panel->AddComponent<Image>()->color = Color(0, 0, 0, 0.65f);
+  GameObject* box = element("Box", panel, vec2(0.5f), vec2(720, 240));
+  box->AddComponent<Image>()->color = Color(0.12f, 0.12f, 0.12f, 0.95f);
+
+  GameObject* title = element("Title", box, vec2(0, 1), vec2(680, 40), vec2(20, -16));
+  useTextTitle = text(title, "", 28, Color(1, 1, 1, 1), TextAnchor::UpperLeft);
+
+  GameObject* field = element("InputField", box, vec2(0.5f, 1), vec2(680, 60), vec2(0, -76));
+  field->GetComponent<RectTransform>()->pivot = vec2(0.5f, 1);
+  field->AddComponent<Image>()->color = Color(1, 1, 1, 1);
+  GameObject* hint = element("Placeholder", field, vec2(0.5f), vec2(0.0f));
+  hint->GetComponent<RectTransform>()->Stretch();
+  hint->GetComponent<RectTransform>()->sizeDelta = vec2(-24, 0);
+  Text* hintText = text(hint, "Type...", 26, Color(0, 0, 0, 0.45f), TextAnchor::MiddleLeft);
+  GameObject* value = element("Text", field, vec2(0.5f), vec2(0.0f));
+  value->GetComponent<RectTransform>()->Stretch();
+  value->GetComponent<RectTransform>()->sizeDelta = vec2(-24, 0);
+  Text* valueText = text(value, "", 26, Color(0, 0, 0, 1), TextAnchor::MiddleLeft);
+  useTextInput = field->AddComponent<InputField>();
+  useTextInput->textComponent = valueText;
+  useTextInput->placeholder = hintText;
+
+  auto button = [&](const char* name, const char* caption, float x, void (GameWindow::*action)()) {
+    GameObject* b = element(name, box, vec2(0.5f, 0), vec2(300, 60), vec2(x, 20));
+    b->GetComponent<RectTransform>()->pivot = vec2(0.5f, 0);
+    b->AddComponent<Image>()->color = Color(0.85f, 0.85f, 0.85f, 1);
+    Button* btn = b->AddComponent<Button>();
+    GameObject* l = element("Text", b, vec2(0.5f), vec2(0.0f));
+    l->GetComponent<RectTransform>()->Stretch();
+    text(l, caption, 26, Color(0, 0, 0, 1), TextAnchor::MiddleCenter);
+    Weak<GameWindow> self(this);
+    btn->onClick.Add([self, action] {
+      if (GameWindow* w = self.get()) (w->*action)();
+    });
+    return btn;
+  };
+  useTextOkButton = button("OKButton", "OK", -170, &GameWindow::OnUseTextOk);
+  useTextCancelButton = button("CancelButton", "Cancel", 170, &GameWindow::OnUseTextCancel);
+  useTextPanel = root;
+  promptRoot_ = root;
+  ownsPrompt_ = true;
+  root->SetActive(false);
 }
 
 // ---- inventory, jetpack ------------------------------------------------------------------------
@@ -407,7 +569,36 @@ void GameWindow::OnOpenChatBtn() {
 }
 
 void GameWindow::OnWriteChatMeesgeBtn() {
-  if (ChatController* c = ChatController::Instance(context())) c->OpenKeyboard();
+  ChatController* c = ChatController::Instance(context());
+  if (!c) return;
+  // A phone types into its on-screen keyboard; a desktop into the chat line.
+  if (context().Get<UiSystem>().keyboard().supported() || !chatInput) return c->OpenKeyboard();
+  if (IsChatInputOpen()) return;
+  if (gameInputController) gameInputController->CaptureCursor(false);
+  chatInput->gameObject().SetActive(true);
+  chatInput->SetCharacterLimit(ChatController::MessageLimit(StorageController::PlayerName()));
+  chatInput->SetText("");
+  if (chatSubmitSub_ < 0)
+    chatSubmitSub_ = chatInput->onSubmit.Add([this](const std::string& text) {
+      if (ChatController* chat = ChatController::Instance(context())) chat->AddMessage(text);
+    });
+  if (chatEndSub_ < 0) chatEndSub_ = chatInput->onEndEdit.Add([this](const std::string&) { CloseChatInput(); });
+  StartSequence(OpenChatInputCrt());
+}
+
+Sequence GameWindow::OpenChatInputCrt() {
+  // Focus comes a frame later, so the T that opened the line is not typed.
+  co_await NextFrame{};
+  if (chatInput && chatInput->gameObject().activeInHierarchy()) chatInput->ActivateInputField();
+}
+
+bool GameWindow::IsChatInputOpen() const { return chatInput && chatInput->gameObject().activeSelf(); }
+
+void GameWindow::CloseChatInput() {
+  if (!chatInput) return;
+  typingEndedFrame_ = context().time().frameCount;
+  chatInput->SetTextWithoutNotify("");
+  chatInput->gameObject().SetActive(false);
 }
 
 void GameWindow::TestChatText() {
@@ -437,6 +628,80 @@ bool GameWindow::AimCrossScreenPoint(vec2& out) {
   if (!rt || !img->gameObject().activeInHierarchy()) return false;
   out = rt->screenCenter();
   return true;
+}
+
+// ---- panel animations -----------------------------------------------------------------------------
+
+void GameWindow::ShowPanel(GameObject* panel, float duration, float startAlpha, float endAlpha) {
+  if (panel) StartSequence(FadeCrt(panel, duration, startAlpha, endAlpha));
+}
+
+Sequence GameWindow::FadeCrt(GameObject* panel, float duration, float startAlpha, float endAlpha) {
+  Weak<GameObject> target(panel);
+  CanvasGroup* group = panel->GetComponent<CanvasGroup>();
+  if (!group) group = panel->AddComponent<CanvasGroup>();
+  Weak<CanvasGroup> g(group);
+  const float from = startAlpha == -1.0f ? group->alpha : startAlpha;
+  for (float t = 0.0f; t < duration && g;) {
+    g->alpha = mathf::Lerp(from, endAlpha, t / duration);
+    co_await NextFrame{};
+    t += context().time().deltaTime;
+  }
+  if (g) g->alpha = endAlpha;
+}
+
+void GameWindow::AnimatePanel(GameObject* panel, vec3 startPos, vec3 endPos, float duration) {
+  if (panel && panel->GetComponent<RectTransform>()) StartSequence(MoveCrt(panel, startPos, endPos, duration));
+}
+
+Sequence GameWindow::MoveCrt(GameObject* panel, vec3 startPos, vec3 endPos, float duration) {
+  Weak<RectTransform> rt(panel->GetComponent<RectTransform>());
+  for (float t = 0.0f; t < duration && rt;) {
+    const vec3 p = mathf::Lerp(startPos, endPos, t / duration);
+    rt->anchoredPosition = vec2(p);
+    co_await NextFrame{};
+    t += context().time().deltaTime;
+  }
+  if (rt) rt->anchoredPosition = vec2(endPos);
+}
+
+// ---- touch or desktop -----------------------------------------------------------------------------
+
+namespace {
+// The buttons a thumb needs and a keyboard does not. The look area stays
+// (a click into it captures the mouse), and so do the use and get-in
+// prompts, which say what E and F would do, and the inventory entry, which
+// has no key.
+constexpr const char* kTouchButtons[] = {"Fire",    "Jump",       "Grenade", "Reload",    "Sniper",
+                                         "Jetpack", "NextWeapon", "Inspect", "CameraMode"};
+constexpr float kLookAreaLeft = 0.45f;
+}  // namespace
+
+void GameWindow::UpdateTouchControls() {
+  const bool touch = context().Get<Input>().touchSupported();
+  if (touchControlsShown_ != static_cast<int>(touch)) ShowTouchControls(touch);
+}
+
+void GameWindow::ShowTouchControls(bool show) {
+  touchControlsShown_ = show ? 1 : 0;
+  if (!PlayerControlsPanel) return;
+  Transform& controls = PlayerControlsPanel->transform();
+  for (const char* name : kTouchButtons) {
+    Transform* t = controls.Find(name);
+    if (!t) continue;
+    // Their own code still shows and hides them; the group only keeps them
+    // out of sight and out of the pointer's way.
+    CanvasGroup* g = t->gameObject().GetComponent<CanvasGroup>();
+    if (!g) g = t->gameObject().AddComponent<CanvasGroup>();
+    g->alpha = show ? 1.0f : 0.0f;
+    g->blocksRaycasts = show;
+    g->interactable = show;
+  }
+  // Without a stick the mouse can capture from anywhere in the view.
+  if (Transform* stick = controls.Find("JoystickArea"))
+    if (auto* img = stick->gameObject().GetComponent<Image>()) img->raycastTarget = show;
+  if (Transform* look = controls.Find("LookArea"))
+    if (auto* rt = look->gameObject().GetComponent<RectTransform>()) rt->anchorMin.x = show ? kLookAreaLeft : 0.0f;
 }
 
 // ---- scenes -------------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 
 namespace roost {
 
+class Button;
 class GameInputController;
 class Image;
 class InputField;
@@ -41,9 +42,14 @@ class GameWindow : public MatchWindow, public IGameWindow, public IControlsHost 
              *inventaryWidget = nullptr;
   GameInputController* gameInputController = nullptr;
   InputField* testChat = nullptr;
+  // The desktop's chat line (a phone types into its on-screen keyboard).
+  InputField* chatInput = nullptr;
+  // The text prompt: made at the first use when not authored.
   GameObject* useTextPanel = nullptr;
   Text* useTextTitle = nullptr;
   InputField* useTextInput = nullptr;
+  Button* useTextOkButton = nullptr;
+  Button* useTextCancelButton = nullptr;
   static void Describe(TypeBuilder<GameWindow>& t);
 
   static GameWindow* instance();
@@ -84,6 +90,12 @@ class GameWindow : public MatchWindow, public IGameWindow, public IControlsHost 
                      std::function<void(const std::string&)> onSubmit);
   void CloseUseTextUI();
   void OnUseTextOk();
+  void OnUseTextCancel() { CloseUseTextUI(); }
+  // The built-in prompt "RuntimeUseTextUI" (hidden until opened).
+  void CreateRuntimeUseTextUI();
+  // The first `maxChars` characters (not bytes) of a text; all of it when
+  // maxChars is 0 or less.
+  static std::string CutToChars(const std::string& text, int maxChars);
   // ---- inventory, jetpack ----
   void ShowInventary(bool show);
   void OnInventoryBtn() { ShowInventary(true); }
@@ -95,6 +107,16 @@ class GameWindow : public MatchWindow, public IGameWindow, public IControlsHost 
   void OnOpenChatBtn();
   void OnWriteChatMeesgeBtn();
   void TestChatText();
+  bool IsChatInputOpen() const;
+  // ---- panel animations ----
+  // Fades the panel's group opacity (startAlpha -1: from where it is now).
+  void ShowPanel(GameObject* panel, float duration, float startAlpha, float endAlpha);
+  void AnimatePanel(GameObject* panel, vec3 startPos, vec3 endPos, float duration);
+  // ---- touch or desktop ----
+  // The touch buttons show on a touch screen and hide while the keyboard
+  // and mouse play, until the first touch.
+  bool touchControlsShown() const { return touchControlsShown_ == 1; }
+  void ShowTouchControls(bool show);
   // ---- scenes ----
   void OnMenuButtonClick();
   void OnRestartButtonClick();
@@ -115,6 +137,9 @@ class GameWindow : public MatchWindow, public IGameWindow, public IControlsHost 
   // IControlsHost
   void OpenChat() override { OnWriteChatMeesgeBtn(); }
   void ShowPlayersList() override;
+  bool IsPlayersListShown() const override;
+  void ClosePlayersList() override;
+  bool IsTyping() const override;
   bool BlocksPlay() const override;
 
   void Awake() override;
@@ -124,9 +149,25 @@ class GameWindow : public MatchWindow, public IGameWindow, public IControlsHost 
 
  private:
   static void Show(GameObject* g, bool on);
+  Sequence KeyboardCrt(std::string title, std::string text, int maxChars);
+  Sequence OpenChatInputCrt();
+  Sequence FadeCrt(GameObject* panel, float duration, float startAlpha, float endAlpha);
+  Sequence MoveCrt(GameObject* panel, vec3 startPos, vec3 endPos, float duration);
+  void OnUseTextEndEdit();
+  void ForgetDestroyedPrompt();
+  bool PromptUsable() const;
+  void CloseChatInput();
+  void UpdateTouchControls();
   std::function<void(const std::string&)> onUseTextSubmit_;
   bool testChatWasActive_ = false;
   int useTextSub_ = -1;
+  int promptEndSub_ = -1;
+  SequenceHandle keyboardSeq_{};
+  int chatSubmitSub_ = -1, chatEndSub_ = -1;
+  int touchControlsShown_ = -1;
+  bool ownsPrompt_ = false;
+  Weak<GameObject> promptRoot_;
+  int64_t typingEndedFrame_ = -1;  // -1 until the first frame decides
   int finishSub_ = -1;
   float messageUntil_ = -1.0f;
 };

@@ -423,6 +423,7 @@ Sequence GameController::RestoreSavedGame() {
 void GameController::GoToMainMenu() {
   context().log().Info("------GoToMainMenu---------");
   gameConfigData().savedGame.items.clear();
+  events().GoingToMainMenu.Raise();
   StartSequence(GoToMainMenuCrt());
 }
 

@@ -58,6 +58,8 @@ class GameController : public Component {
     Event<> ContinueMatch;
     Event<const std::string&> BattleRoyaleFinished;
     Event<> MatchFinidhed;
+    // Leaving for the main menu, before the local character goes.
+    Event<> GoingToMainMenu;
     // The match scene ends (the service link leaves the room).
     Event<> GameSceneLeft;
   };

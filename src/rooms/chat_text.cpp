@@ -15,6 +15,8 @@ std::string ColorHex(const Color& c) {
 }
 
 std::string ColoredName(std::string_view name, std::string_view hex) {
+  // A colour tag without a value is not markup: it would show as typed.
+  if (hex.empty()) return "<b>" + std::string(name) + "</b>";
   std::string s = "<b><color=#";
   s += hex;
   s += ">";

@@ -46,7 +46,8 @@ TEST(Chat, FiveLinesForThirtySecondsAndTypingKeepsWithinTheLimit) {
   kb.Submit();
   g.Frames(3);
   ASSERT_EQ(chat->ChatMessages.size(), 1u);
-  EXPECT_EQ(chat->ChatMessages[0].text, "<b><color=#>TenLetters</color></b> : " + std::string(34, 'x'));
+  // No team, no colour: the name in bold, in the chat's own white.
+  EXPECT_EQ(chat->ChatMessages[0].text, "<b>TenLetters</b> : " + std::string(34, 'x'));
 }
 
 TEST(CloneInterpolation, ShowsTheOwnerTwoTenthsOfASecondAgoBlended) {

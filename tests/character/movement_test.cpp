@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "camera_input/fps_camera.h"
 #include "character/character_input_controller.h"
 #include "character/fall_damage.h"
 #include "character_fixture.h"
 #include "match/arena_script.h"
 #include "platform/audio/audio_source.h"
 #include "platform/input/input.h"
+#include "platform/render/camera.h"
 
 namespace roost::test {
 ROOST_COMPONENT_IMPL(CountingWeapons)
@@ -207,4 +209,72 @@ TEST(CharacterMovement, PauseParksAtTheHiddenPointAndIgnoresInput) {
   t.me->OutFromPauseMode();
   t.g.Frames(2);
   EXPECT_FALSE(t.me->isPaused);
+}
+
+TEST(CharacterMovement, NoclipRisesWithTheViewOnATouchScreenAndWithSpaceOnADesktop) {
+  const struct {
+    bool touch;
+    float pitch;  // of the view, degrees (negative looks up)
+    bool space;
+    int climb;  // sign of the height change
+  } cases[] = {{true, -50.0f, false, 1}, {true, 0.0f, false, 0}, {true, 50.0f, false, -1}, {false, -50.0f, true, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.touch ? "touch " : "desktop ") << c.pitch);
+    OnGround t(GameMode::Sandbox);
+    ContextScope s(*t.g.ctx);
+    t.Place(kGround + vec3(0, 20, 0));
+    ASSERT_TRUE(t.me->SetNoclipMode(true));
+    Input& in = t.g.ctx->Get<Input>();
+    in.SetTouchSupported(c.touch);
+    // The view held where the case puts it.
+    if (auto* fps = t.g.ctx->FindObjectOfType<FPSCamera>()) fps->SetEnabled(false);
+    Camera* cam = Camera::main(*t.g.ctx);
+    ASSERT_NE(cam, nullptr);
+    cam->transform().SetRotation(mathf::Euler(c.pitch, t.me->transform().eulerAngles().y, 0.0f));
+    if (c.space) in.PressKey(Key::Space);
+    const float y0 = t.me->transform().position().y;
+    t.Seconds(1.0f);
+    const float dy = t.me->transform().position().y - y0;
+    if (c.climb == 0)
+      EXPECT_NEAR(dy, 0.0f, 1e-3f);
+    else
+      EXPECT_GT(dy * static_cast<float>(c.climb), 3.0f);
+  }
+}
+
+namespace roost::test {
+// A sandbox object the use button offers.
+class UsableBox : public Component, public IUsableObject {
+  ROOST_COMPONENT(UsableBox)
+ public:
+  int uses = 0;
+  bool CanUse(CharacterMotor&) override { return true; }
+  void Use(CharacterMotor&) override { ++uses; }
+};
+ROOST_COMPONENT_IMPL(UsableBox)
+}  // namespace roost::test
+
+TEST(CharacterMovement, TheUseButtonGoesDownWhenItsObjectIsDestroyedOrLeftBehind) {
+  enum class Gone { Destroyed, LookedAway };
+  for (Gone how : {Gone::Destroyed, Gone::LookedAway}) {
+    SCOPED_TRACE(how == Gone::Destroyed ? "destroyed" : "looked away");
+    OnGround t(GameMode::Sandbox);
+    ContextScope s(*t.g.ctx);
+    if (auto* fps = t.g.ctx->FindObjectOfType<FPSCamera>()) fps->SetEnabled(false);
+    Camera* cam = Camera::main(*t.g.ctx);
+    ASSERT_NE(cam, nullptr);
+    cam->transform().SetRotation(mathf::Euler(0.0f, t.me->transform().eulerAngles().y, 0.0f));
+    GameObject* box = t.Box(cam->transform().position() + cam->transform().forward() * 3.0f, vec3(1.0f));
+    auto* usable = box->AddComponent<UsableBox>();
+    t.g.Frames(2);
+    ASSERT_TRUE(t.g.window.useButton);
+    t.me->OnUseButtonClick();
+    EXPECT_EQ(usable->uses, 1);
+    if (how == Gone::Destroyed)
+      t.g.ctx->Destroy(box);
+    else
+      cam->transform().SetRotation(mathf::Euler(0.0f, t.me->transform().eulerAngles().y + 180.0f, 0.0f));
+    t.g.Frames(2);
+    EXPECT_FALSE(t.g.window.useButton);
+  }
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "../match/online_fixture.h"
+#include "camera_input/killer_camera.h"
+#include "character/player_clothing_manager.h"
 #include "platform/net/net_view.h"
 #include "rooms/chat_controller.h"
 #include "rooms/kick_out_window.h"
@@ -104,24 +106,118 @@ TEST_F(CharacterOnline, TwoHitsInOneFrameKillOnceAndEveryPeerAgreesOnTheKiller) 
   EXPECT_EQ(c.me()->fragsCount + c.me()->playerInfo.killAssistsCount, 1);
 }
 
-TEST_F(CharacterOnline, TeamMatesAreImmuneInTeamFightButNotInCaptureTheFlag) {
-  for (GameMode mode : {GameMode::TeamFight, GameMode::CaptureFlag}) {
-    SCOPED_TRACE(std::string(Name(mode)));
+TEST_F(CharacterOnline, TeamMatesAndTheAttackerItselfAreImmuneInTeamFightOnly) {
+  const struct {
+    GameMode mode;
+    bool self;  // Bravo's own hit (its grenade at its feet), else a team mate's
+    float hpAfter;
+  } cases[] = {{GameMode::TeamFight, false, 70.0f},
+               {GameMode::TeamFight, true, 70.0f},
+               {GameMode::CaptureFlag, false, 40.0f},
+               {GameMode::PvP, true, 40.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(Name(c.mode)) + (c.self ? " self" : " mate"));
     games_.clear();
     Game& a = NewGame("Alpha");
     Game& b = NewGame("Bravo");
-    if (mode == GameMode::CaptureFlag) {
+    if (c.mode == GameMode::CaptureFlag) {
       // No choice panel headless: pick the teams as the panel would.
-      for (Game* g : {&a, &b}) g->Mode(mode);
+      for (Game* g : {&a, &b}) g->Mode(c.mode);
     }
-    Enter({&a, &b}, mode, "Dust");
+    Enter({&a, &b}, c.mode, "Dust");
     if (HasFatalFailure()) return;
     CharacterMotor* bravo = b.me();
-    // On Alpha's peer Bravo now plays for Alpha's team.
-    CopyOn(a, bravo)->myTeam = a.me()->myTeam;
-    Hit(a, bravo, 30.0f);
+    if (c.self) {
+      Hit(b, bravo, 30.0f);
+    } else {
+      // On Alpha's peer Bravo now plays for Alpha's team.
+      CopyOn(a, bravo)->myTeam = a.me()->myTeam;
+      Hit(a, bravo, 30.0f);
+    }
     Settle(0.4);
-    EXPECT_EQ(bravo->HP(), mode == GameMode::TeamFight ? 70.0f : 40.0f);
+    EXPECT_EQ(bravo->HP(), c.hpAfter);
+  }
+}
+
+// Whether the body of `c` shows (the kill effect hides it).
+bool BodyShown(CharacterMotor* c) {
+  PlayerClothingManager* wear = c->clothing();
+  Transform* head = wear && wear->HeadContainer ? &wear->HeadContainer->transform() : nullptr;
+  Transform* root = head && head->parent() ? head->parent()->parent() : nullptr;
+  return root && root->childCount() > 0 && root->GetChild(0)->gameObject().activeSelf();
+}
+
+TEST_F(CharacterOnline, AHitTheOwnerRefusesLeavesTheVictimVisibleOnTheShootersScreen) {
+  // The shooter foresees a kill and plays the kill effect at once; the owner
+  // knows better and answers with living hit points.
+  enum class Refusal { UnheardHeal, RespawnProtection };
+  const struct {
+    Refusal why;
+    float hpAfter;
+  } cases[] = {{Refusal::UnheardHeal, 40.0f}, {Refusal::RespawnProtection, 70.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why == Refusal::UnheardHeal ? "a heal not heard yet" : "respawn protection");
+    games_.clear();
+    Game& a = NewGame("Alpha");
+    Game& b = NewGame("Bravo");
+    Enter({&a, &b}, GameMode::PvP);
+    if (HasFatalFailure()) return;
+    CharacterMotor* bravo = b.me();
+    CharacterMotor* seen = CopyOn(a, bravo);
+    if (c.why == Refusal::UnheardHeal) {
+      seen->playerInfo.hitPoints = 10.0f;  // Alpha's copy lags behind a heal
+    } else {
+      Hit(a, bravo, 100.0f);
+      ASSERT_TRUE(StepUntil([&] { return seen->HP() == 0.0f; }));
+      {
+        ContextScope s(*b.ctx);
+        bravo->Respawn();
+      }
+      // Alpha sees Bravo back on its feet, not yet healed.
+      ASSERT_TRUE(StepUntil([&] { return BodyShown(seen) && seen->HP() == 0.0f; }));
+    }
+    Hit(a, bravo, 30.0f);
+    EXPECT_FALSE(BodyShown(seen)) << "the kill effect plays at once";
+    ASSERT_TRUE(StepUntil([&] { return seen->HP() == c.hpAfter; }));
+    Settle(0.2);
+    EXPECT_TRUE(bravo->IsAlive());
+    EXPECT_TRUE(BodyShown(seen)) << "the living victim shows again";
+    // A later real kill still plays its effect.
+    Hit(a, bravo, 100.0f);
+    ASSERT_TRUE(StepUntil([&] { return seen->HP() == 0.0f; }));
+    EXPECT_FALSE(BodyShown(seen));
+  }
+}
+
+TEST_F(CharacterOnline, TheKillerCameraLooksAtTheKiller) {
+  Game& a = NewGame("Alpha");
+  Game& b = NewGame("Bravo");
+  Enter({&a, &b}, GameMode::PvP);
+  CharacterMotor* bravo = b.me();
+  auto killerCam = [&] { return b.ctx->FindObjectOfType<KillerCamera>(true); };
+  ASSERT_NE(killerCam(), nullptr);
+  const struct {
+    const char* death;
+    bool fall;
+  } cases[] = {{"shot by Alpha", false}, {"a fall", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.death);
+    if (c.fall) {
+      ContextScope s(*b.ctx);
+      bravo->PlaceAt(bravo->transform().position() + vec3(0, 40, 0), bravo->transform().rotation());
+    } else {
+      Hit(a, bravo, 100.0f);
+    }
+    ASSERT_TRUE(StepUntil([&] { return bravo->HP() == 0.0f; }, 8));
+    Settle(0.1);
+    ASSERT_TRUE(killerCam()->enabled());
+    GameObject* expected = c.fall ? &bravo->gameObject() : &CopyOn(b, a.me())->gameObject();
+    EXPECT_EQ(killerCam()->target.get(), expected);
+    {
+      ContextScope s(*b.ctx);
+      bravo->Respawn();
+    }
+    ASSERT_TRUE(StepUntil([&] { return bravo->HP() == 70.0f; }));
   }
 }
 

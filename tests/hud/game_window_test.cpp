@@ -8,7 +8,9 @@
 #include "core/prefs.h"
 #include "hud/scale_manager.h"
 #include "match/match_fixture.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/canvas_scaler.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_script.h"
 
 namespace roost::test {
@@ -141,6 +143,39 @@ TEST(GameWindowTest, TheScalerSetsTheReferenceOutsideTheMenus) {
   EXPECT_EQ(scaler->referenceResolution, vec2(3000, 1440)) << "the menu keeps its own";
   sm->ApplyInterfaceScale("Dust");
   EXPECT_EQ(scaler->referenceResolution, vec2(2600, 1440));
+}
+
+}  // namespace
+}  // namespace roost::test
+
+namespace roost::test {
+namespace {
+
+TEST(GameWindowTest, PanelsFadeAndMoveLinearlyThenSettleAtTheEnd) {
+  Windowed t(GameMode::PvP);
+  ASSERT_TRUE(t.ok);
+  ContextScope s(*t.g.ctx);
+  GameObject* panel = ui::Find(*t.g.ctx, "MainUI/Clock");
+  ASSERT_NE(panel, nullptr);
+  const struct {
+    float startAlpha, endAlpha, halfway;
+    // -1 starts where the last fade ended (0).
+  } fades[] = {{1.0f, 0.0f, 0.5f}, {-1.0f, 0.2f, 0.1f}, {0.0f, 1.0f, 0.5f}};
+  for (const auto& f : fades) {
+    SCOPED_TRACE(f.startAlpha);
+    t.w()->ShowPanel(panel, 1.0f, f.startAlpha, f.endAlpha);
+    t.g.ctx->StepSeconds(0.5f);
+    EXPECT_NEAR(panel->GetComponent<CanvasGroup>()->alpha, f.halfway, 0.05f);
+    t.g.ctx->StepSeconds(0.6f);
+    EXPECT_EQ(panel->GetComponent<CanvasGroup>()->alpha, f.endAlpha);
+  }
+  t.w()->AnimatePanel(panel, vec3(0, 0, 0), vec3(200, -100, 0), 1.0f);
+  t.g.ctx->StepSeconds(0.5f);
+  const vec2 mid = panel->GetComponent<RectTransform>()->anchoredPosition;
+  EXPECT_NEAR(mid.x, 100.0f, 5.0f);
+  EXPECT_NEAR(mid.y, -50.0f, 2.5f);
+  t.g.ctx->StepSeconds(0.6f);
+  EXPECT_EQ(panel->GetComponent<RectTransform>()->anchoredPosition, vec2(200, -100));
 }
 
 }  // namespace

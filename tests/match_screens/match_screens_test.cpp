@@ -13,6 +13,7 @@
 #include "character/character_motor.h"
 #include "core/game_config.h"
 #include "core/storage.h"
+#include "hud/game_window.h"
 #include "match/final_table.h"
 #include "match/game_controller.h"
 #include "match/match_window.h"
@@ -161,6 +162,27 @@ TEST_P(MatchScreens, ADeathmatchEndsWithItsResultTable) {
   ASSERT_NE(own, nullptr);
   const uint8_t* px = At(img, &own->gameObject(), 0.40f);  // between the name and the kills
   EXPECT_GT(px[0] + px[1], 2 * px[2] + 40) << "the own row in gold";
+}
+
+TEST_P(MatchScreens, TheTextPromptSitsInTheMiddleWithOkAndCancel) {
+  OpenRoom(GameMode::Sandbox, "Dust");
+  Frames(10);
+  ContextScope s(*ctx);
+  GameWindow* w = GameWindow::instance();
+  ASSERT_NE(w, nullptr);
+  w->OpenUseTextUI("Name this sign", "Привет, KoKoKo", 24, [](const std::string&) {});
+  Frames(3);
+  GameObject* box = ui::Find(*ctx, "RuntimeUseTextUI/Panel/Box");
+  ASSERT_NE(box, nullptr);
+  Bitmap img = Shoot("text_prompt");
+  // The box is centred and keeps its 720 x 240 shape on every screen.
+  ScreenRect r = box->GetComponent<RectTransform>()->screenRect();
+  EXPECT_NEAR((r.min.x + r.max.x) * 0.5f, GetParam().w * 0.5f, 2.0f);
+  EXPECT_NEAR((r.max.x - r.min.x) / (r.max.y - r.min.y), 3.0f, 0.05f);
+  const uint8_t* ok = At(img, ui::Find(*ctx, "RuntimeUseTextUI/Panel/Box/OKButton"), 0.1f);
+  EXPECT_GT(ok[0], 180) << "the OK button in light grey";
+  const uint8_t* dim = img.Pixel(8, 8);
+  EXPECT_LT(dim[0], 120) << "the match behind is dimmed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MatchScreens, ::testing::Values(Size{1280, 720}, Size{2340, 1080}),

@@ -1,5 +1,6 @@
 #include "platform/engine/template_library.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,13 +13,19 @@
 namespace roost {
 
 namespace {
-bool ValidName(std::string_view n) {
-  // Template names come from data and the network: keep them inside the
-  // templates folder.
+bool ValidPart(std::string_view n) {
   if (n.empty() || n.size() > 128) return false;
   for (char c : n)
     if (c == '/' || c == '\\' || c == '\0') return false;
   return n != "." && n != "..";
+}
+
+// Template names come from data and the network: keep them inside the
+// templates folder, at most one folder deep ("Costumes/Pirate").
+bool ValidName(std::string_view n) {
+  const size_t slash = n.find('/');
+  if (slash == std::string_view::npos) return ValidPart(n);
+  return ValidPart(n.substr(0, slash)) && ValidPart(n.substr(slash + 1));
 }
 }  // namespace
 
@@ -71,6 +78,22 @@ void TemplateLibrary::RegisterText(std::string name, std::string_view text) {
 }
 
 bool TemplateLibrary::Exists(std::string_view name) { return Get(name) != nullptr; }
+
+std::vector<std::string> TemplateLibrary::Folder(std::string_view folder) {
+  std::vector<std::string> names;
+  if (!ValidPart(folder)) return names;
+  const std::string prefix = std::string(folder) + "/";
+  std::error_code ec;
+  const std::filesystem::path dir = std::filesystem::path(ctx_.contentDir()) / "templates" / std::string(folder);
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+    if (entry.is_regular_file(ec) && entry.path().extension() == ".json")
+      names.push_back(prefix + entry.path().stem().string());
+  for (const auto& [name, e] : cache_)
+    if (e.ok && name.rfind(prefix, 0) == 0) names.push_back(name);
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
 
 GameObject* TemplateLibrary::Prototype(std::string_view name) {
   if (auto it = prototypes_.find(name); it != prototypes_.end()) return it->second;

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -26,6 +27,9 @@ class TemplateLibrary {
   // A template given as document text, read as a file would be.
   void RegisterText(std::string name, std::string_view text);
   bool Exists(std::string_view name);
+  // The templates of a folder of the templates ("Costumes/Pirate", ...),
+  // sorted; those added in code under the folder's name count too.
+  std::vector<std::string> Folder(std::string_view folder);
   // A copy of the template built once and kept outside the world: never
   // awoken, never updated, found by no search. Code reads the components of
   // a template through it (a shop entry, a weapon's settings) without making
