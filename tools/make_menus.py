@@ -268,7 +268,7 @@ def main_menu_screen():
         button("SocialPage2Btn", offset(0, 0, 150, 56, 200, 30), "CHAT", t, "OnSocialPage2Btn", "#5865F2", 24),
         button("StorePageBtn", offset(0, 0, 150, 56, 360, 30), "RATE US", t, "OnStorePageBtn", GREEN, 24),
     ]
-    name = panel("NameBar", offset(0, 1, 440, 70, 40, -40), [
+    name = panel("NameBar", offset(0, 1, 400, 70, 40, -40), [
         label("Caption", rect((0, 0), (0, 1), (0, 0.5), (16, 0), (110, 0)), "Name", 28, MIDDLE_LEFT, "#FFF4C2", bold=True),
         input_field("PlayerNameInput", rect((0, 0), (1, 1), (0, 0.5), (130, 0), (-146, -16)), "Your name", limit=13),
     ], PANEL)
@@ -284,9 +284,9 @@ def main_menu_screen():
                                     "fillMethod": 0, "fillOrigin": 0, "fillAmount": 0}]),
             label("Exp", stretch(6, 6, 0, 0), "0 / 10", 18, MIDDLE_CENTER, WHITE, True),
         ], "#00000066"),
-        label("CoinsCaption", rect((0, 0), (0.5, 0), (0, 0), (100, 12), (-100, 36)), "Balance", 20, MIDDLE_LEFT,
+        label("CoinsCaption", rect((0, 0), (0, 0), (0, 0), (100, 12), (100, 36)), "Balance", 20, MIDDLE_LEFT,
               "#FFF4C2"),
-        label("Coins", rect((0.5, 0), (1, 0), (1, 0), (-12, 12), (-12, 36)), "0", 28, MIDDLE_RIGHT, ACCENT, True),
+        label("Coins", rect((1, 0), (1, 0), (1, 0), (-12, 12), (88, 36)), "0", 28, MIDDLE_RIGHT, ACCENT, True),
     ], PANEL, comps=[{"type": "PlayerLevelWidget", "levelLabel": lw + "/Badge/Value", "expBar": lw + "/Bar/Fill",
                       "expLabel": lw + "/Bar/Exp", "coinsLabel": lw + "/Coins"}])
     log = panel("LogDisplay", offset(0.5, 0, 620, 200, 0, 100), [
