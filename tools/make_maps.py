@@ -124,12 +124,94 @@ class Map:
             t = i / max(1, n - 1)
             self.points[key].append((start[0] + (end[0] - start[0]) * t, y, start[1] + (end[1] - start[1]) * t, face))
 
+    # ---- keeping the points clear ------------------------------------------
+    def _solids(self):
+        """(kind, centre, half sizes, yaw, y range) of every colliding piece."""
+        out = []
+        for o in self.level:
+            comps = [c["type"] for c in o["components"]]
+            pos, sc = o["position"], o["scale"]
+            rot = o.get("rotation", [0, 0, 0])
+            if "BoxCollider" in comps:
+                pitch = math.radians(rot[0])
+                hy = abs(sc[1] / 2 * math.cos(pitch)) + abs(sc[2] / 2 * math.sin(pitch))
+                hz = abs(sc[2] / 2 * math.cos(pitch)) + abs(sc[1] / 2 * math.sin(pitch))
+                out.append(("box", pos, (sc[0] / 2, hz), math.radians(rot[1]), (pos[1] - hy, pos[1] + hy)))
+            elif "CapsuleCollider" in comps:
+                out.append(("circle", pos, (sc[0] / 2, sc[0] / 2), 0.0, (pos[1] - sc[1], pos[1] + sc[1])))
+            elif "SphereCollider" in comps:
+                out.append(("sphere", pos, (sc[0] / 2, sc[0] / 2), 0.0, (pos[1] - sc[0] / 2, pos[1] + sc[0] / 2)))
+        return out
+
+    @staticmethod
+    def _inside(solid, x, z, margin):
+        kind, pos, (hx, hz), yaw, _ = solid
+        dx, dz = x - pos[0], z - pos[2]
+        if kind == "box":
+            # into the box's frame (yaw about y)
+            lx = dx * math.cos(yaw) - dz * math.sin(yaw)
+            lz = dx * math.sin(yaw) + dz * math.cos(yaw)
+            return abs(lx) < hx + margin and abs(lz) < hz + margin
+        return math.hypot(dx, dz) < hx + margin
+
+    def _clear(self, solids, x, y, z):
+        lo, hi = y + 0.3, y + 1.9  # the body standing on the point
+        for sd in solids:
+            y0, y1 = sd[4]
+            if y1 <= lo or y0 >= hi:
+                continue
+            margin = 0.45
+            if sd[0] == "sphere":
+                # the slice of the ball at the body's lowest height
+                r, cy = sd[2][0], sd[1][1]
+                h = max(lo - cy, 0) if cy < lo else 0
+                if h >= r:
+                    continue
+                sd = ("circle", sd[1], (math.sqrt(r * r - h * h),) * 2, 0.0, sd[4])
+            if self._inside(sd, x, z, margin):
+                return False
+        return True
+
+    def _grounded(self, solids, x, y, z):
+        for sd in solids:
+            if sd[0] == "box" and abs(sd[4][1] - y) < 0.6 and self._inside(sd, x, z, -0.2):
+                return True
+        return False
+
+    def clear_points(self):
+        """Moves every point out of the level's solids, to the nearest spot
+        with ground under it and room for a body above."""
+        solids = self._solids()
+        for key, pts in self.points.items():
+            for i, (x, y, z, face) in enumerate(pts):
+                ground_y = y - 0.5 if key == "Bonus" and y >= 0.45 else y - 0.1
+                if self._clear(solids, x, ground_y, z) and self._grounded(solids, x, ground_y, z):
+                    continue
+                found = None
+                for ring in range(1, 16):
+                    r = ring * 0.5
+                    for k in range(16):
+                        a = k * math.pi / 8
+                        nx, nz = x + r * math.cos(a), z + r * math.sin(a)
+                        if self._clear(solids, nx, ground_y, nz) and self._grounded(solids, nx, ground_y, nz):
+                            found = (nx, nz)
+                            break
+                    if found:
+                        break
+                assert found, (self.name, key, i)
+                pts[i] = (found[0], y, found[1], face)
+
     def write(self):
+        self.clear_points()
+
         def container(name, key):
             kids = [{"name": f"{name}{i}", "position": r3(p[:3]), "rotation": r3((0, p[3], 0))}
                     for i, p in enumerate(self.points[key])]
             return {"name": name, "children": kids}
 
+        # Paused characters wait at the hidden point, far below the map: a
+        # floor there keeps them from falling for ever.
+        self.box("HiddenBay", (0, -200.5, 0), (8, 1, 8), "#3A3A3A", outline=False)
         arena_kids = [container("RespawnPoints", "General"), container("TeamAPoints", "TeamA"),
                       container("TeamBPoints", "TeamB"), container("BonusPoints", "Bonus"),
                       {"name": "HiddenPoint", "position": [0, -200, 0]}]
@@ -317,7 +399,8 @@ def base01():
         a = i * 2 * math.pi / 10
         m.box(f"Sandbag{i}", (10 * math.cos(a), 0.5, 10 * math.sin(a)), (2, 1, 0.8), "#C8B48C", math.degrees(-a) + 90)
     m.box("Bunker", (0, 1.2, -25), (12, 2.4, 6), "#6E6E5E")
-    m.box("Hangar", (25, 3, 0), (10, 6, 16), "#7F8C8D")
+    # Away from the team B line (x = 26), which it used to swallow.
+    m.box("Hangar", (0, 3, 27), (16, 6, 10), "#7F8C8D")
     m.box("Helipad", (-25, 0.05, 0), (8, 0.1, 8), "#555555", outline=False)
     standard_points(m, 17, 26, lobby=(0, 0, 38), zombie_r=28)
     return m

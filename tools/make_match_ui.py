@@ -564,6 +564,8 @@ def pause_panel():
         label("Bindings", "", 34, WHITE, UL, False, amin=(0, 1), pivot=(0, 1), pos=(80, -230), size=(1500, 780)),
         button("Resume", "Continue", ".", "OnPauseExit", GREEN, size=(460, 130), pos=(280, 40), key="continue"),
         button("Menu", "Menu", ".", "OnMenuButtonClick", SLATE, size=(460, 130), pos=(-280, 40), key="menu"),
+        button("Players", "PLAYERS", ".", "ShowKickOutWindow", SLATE, size=(360, 110), pos=(-40, -30),
+               amin=(1, 1), pivot=(1, 1), en="PLAYERS", ru="ИГРОКИ", font=40),
     ], amin=(0.5, 0.5), size=(1700, 1240))
     return box("PausePanel", DIM, [box_], raycast=True, active=False, **STRETCH)
 

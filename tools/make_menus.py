@@ -82,8 +82,52 @@ def text(s, size=28, align=MIDDLE_CENTER, color=WHITE, bold=False, wrap=True):
     return c
 
 
+# Captions in Russian where the text table has no key of its own; captions the
+# table has carry the key instead (loc() below).
+RU = {
+    "QUICK PLAY: TEAM FIGHT": "БЫСТРЫЙ БОЙ: КОМАНДЫ", "BATTLE ROYALE": "КОРОЛЕВСКАЯ БИТВА", "ROOMS": "КОМНАТЫ",
+    "OFFLINE": "БЕЗ СЕТИ", "FREE COINS": "МОНЕТЫ", "SAVED GAMES": "СОХРАНЕНИЯ", "MAP EDITOR": "РЕДАКТОР",
+    "SETTINGS": "НАСТРОЙКИ", "VIDEOS": "ВИДЕО", "CHAT": "ЧАТ", "RATE US": "ОЦЕНИТЬ", "Name": "Имя",
+    "Your name": "Твоё имя", "JOIN RANDOM": "СЛУЧАЙНАЯ", "Building on": "Строительство", "CANCEL": "ОТМЕНА",
+    "Connecting...": "Подключение...", "Could not join the room": "Не удалось войти в комнату",
+    "Could not create the room": "Не удалось создать комнату", "This room is locked": "Комната закрыта",
+    "JOIN": "ВОЙТИ", "CLOSE": "ЗАКРЫТЬ", "Room name": "Название комнаты", "CREATE": "СОЗДАТЬ",
+    "New deathmatch": "Новый бой", "New team fight": "Новый командный бой", "Places": "Места",
+    "Password (optional)": "Пароль (не обязательно)", "No kills": "Без убийств", "GATHERING": "СБОР",
+    "MAZE": "ЛАБИРИНТ", "TEAM ROYALE": "КОМАНДНАЯ БИТВА", "Vibration": "Вибрация",
+    "Post-processing": "Постобработка", "Ambient occlusion": "Затенение", "Large interface": "Крупный интерфейс",
+    "Shadows": "Тени", "Light maps": "Карты освещения", "Car controls": "Управление машиной", "ARROWS": "СТРЕЛКИ",
+    "TILT": "НАКЛОН", "JOYSTICK": "ДЖОЙСТИК", "WHEEL": "РУЛЬ", "Invert Y": "Инверсия Y", "Full screen": "Весь экран",
+    "Volume": "Громкость", "Mouse sensitivity": "Чувствительность мыши", "Language": "Язык",
+    "Not enough coins": "Не хватает монет", "Level": "Уровень", "Tap to start": "Нажми, чтобы начать",
+    "Roosters. Rockets. Rumble.": "Петухи. Ракеты. Переполох.", "KICK": "ВЫГНАТЬ",
+    "Players in the room": "Игроки в комнате", "Only the room's master can remove players":
+        "Выгонять может только хозяин комнаты", "exp": "опыта",
+}
+
+# Captions the text table has: shown through its key.
+KEYS = {
+    "SHOP": "shop", "BACK": "back", "Mode": "mode", "Map": "map", "Title": "enter_game_title",
+    "Password": "password", "Incorrect password": "incorrect_password", "Loading...": "loading",
+    "DEATHMATCH": "deathmatch", "TEAM FIGHT": "team_fight", "SANDBOX": "sandbox", "CREATE GAME": "create_game_btn",
+    "Select map": "select_map_lbl", "Select game mode": "select_game_mode_lbl", "Players count": "map_players",
+    "Balance": "balance", "PLAY": "play", "ROOMS": "connection_screen_title", "NEW GAME": "new_game_screen_title",
+    "LOAD GAME": "load_game_btn", "CREATE NEW GAME": "create_new_game_btn", "Room": "room_title",
+    "Players": "room_players_count", "Your name": "toch_to_enter_name", "You were kicked": "me_was_kicked_msg",
+}
+
+
+def loc(s):
+    """The localization component of a caption: its key, or its own texts."""
+    if s in KEYS:
+        return [{"type": "LocalizedLabel", "localizationKey": KEYS[s], "saveMyFont": True}]
+    if s in RU:
+        return [{"type": "LocalizedLabel2", "englishText": s, "russianText": RU[s], "saveMyFont": True}]
+    return []
+
+
 def label(name, rt, s, size=28, align=MIDDLE_CENTER, color=WHITE, bold=False, active=True):
-    return el(name, rt, [text(s, size, align, color, bold)], active=active)
+    return el(name, rt, [text(s, size, align, color, bold)] + loc(s), active=active)
 
 
 def button(name, rt, caption, target, method, color=BLUE, size=30, text_color=WHITE, active=True, extra=()):
@@ -164,10 +208,13 @@ def yard():
 
 
 def canvas(name, children, comps=(), order=0):
+    # Expand: the whole 1280 x 720 reference always fits, so a 4:3 window
+    # gets a taller canvas (1280 x 960) and a 21:9 one a wider (1680 x 720)
+    # instead of columns pushed over the middle.
     return {"name": name, "layer": "UI",
             "components": [{"type": "Canvas", "sortingOrder": order},
                            {"type": "CanvasScaler", "uiScaleMode": 1, "referenceResolution": [1280, 720],
-                            "matchWidthOrHeight": 1}] + list(comps),
+                            "screenMatchMode": 1}] + list(comps),
             "children": children}
 
 
@@ -175,9 +222,12 @@ def canvas(name, children, comps=(), order=0):
 
 def splash():
     ui = canvas("SplashCanvas", [
-        label("Title", at(0.5, 0.72, 900, 150), "ROOST", 120, MIDDLE_CENTER, WHITE, bold=True),
-        label("Subtitle", at(0.5, 0.6, 900, 50), "Roosters. Rockets. Rumble.", 34, MIDDLE_CENTER, "#FFF4C2"),
-        label("Hint", at(0.5, 0.1, 900, 50), "Tap to start", 30, MIDDLE_CENTER, WHITE),
+        label("Title", at(0.5, 0.9, 900, 130), "ROOST", 110, MIDDLE_CENTER, WHITE, bold=True),
+        # Below the rooster's feet: over its head the bird hid it.
+        panel("Tagline", at(0.5, 0.2, 620, 56), [
+            label("Text", stretch(), "Roosters. Rockets. Rumble.", 32, MIDDLE_CENTER, "#FFF4C2", bold=True)],
+            "#1E2A3A99"),
+        label("Hint", at(0.5, 0.08, 900, 50), "Tap to start", 30, MIDDLE_CENTER, WHITE),
     ])
     objs = [camera((0, 1.5, 4.4), (6, 180, 0))] + yard() + [
         {"name": "Rooster", "template": "RoosterModel", "position": [0, 0, 0.4], "rotation": [0, 25, 0]},
@@ -218,17 +268,39 @@ def main_menu_screen():
         button("SocialPage2Btn", offset(0, 0, 150, 56, 200, 30), "CHAT", t, "OnSocialPage2Btn", "#5865F2", 24),
         button("StorePageBtn", offset(0, 0, 150, 56, 360, 30), "RATE US", t, "OnStorePageBtn", GREEN, 24),
     ]
-    name = panel("NameBar", offset(0, 1, 440, 70, 40, -40), [
+    name = panel("NameBar", offset(0, 1, 400, 70, 40, -40), [
         label("Caption", rect((0, 0), (0, 1), (0, 0.5), (16, 0), (110, 0)), "Name", 28, MIDDLE_LEFT, "#FFF4C2", bold=True),
         input_field("PlayerNameInput", rect((0, 0), (1, 1), (0, 0.5), (130, 0), (-146, -16)), "Your name", limit=13),
     ], PANEL)
     zone = el("TurnZone", at(0.5, 0.45, 420, 460), [{"type": "ZoneModelRotate", "model": "Stand/Rooster"}])
+    lw = MAIN + "/LevelWidget"
+    level = panel("LevelWidget", offset(1, 1, 300, 96, -40, -30), [
+        panel("Badge", rect((0, 0.5), (0, 0.5), (0, 0.5), (8, 0), (80, 80)), [
+            label("Caption", rect((0, 1), (1, 1), (0.5, 1), (0, -4), (0, 22)), "Level", 16, MIDDLE_CENTER, DARK, True),
+            label("Value", rect((0, 0), (1, 1), (0.5, 0.5), (0, -8), (0, -22)), "1", 36, MIDDLE_CENTER, DARK, True),
+        ], ACCENT),
+        panel("Bar", rect((0, 1), (1, 1), (0, 1), (100, -12), (-112, 30)), [
+            el("Fill", stretch(), [{"type": "Image", "color": GREEN, "raycastTarget": False, "imageType": 1,
+                                    "fillMethod": 0, "fillOrigin": 0, "fillAmount": 0}]),
+            label("Exp", stretch(6, 6, 0, 0), "0 / 10", 18, MIDDLE_CENTER, WHITE, True),
+        ], "#00000066"),
+        label("CoinsCaption", rect((0, 0), (0, 0), (0, 0), (100, 12), (100, 36)), "Balance", 20, MIDDLE_LEFT,
+              "#FFF4C2"),
+        label("Coins", rect((1, 0), (1, 0), (1, 0), (-12, 12), (88, 36)), "0", 28, MIDDLE_RIGHT, ACCENT, True),
+    ], PANEL, comps=[{"type": "PlayerLevelWidget", "levelLabel": lw + "/Badge/Value", "expBar": lw + "/Bar/Fill",
+                      "expLabel": lw + "/Bar/Exp", "coinsLabel": lw + "/Coins"}])
+    log = panel("LogDisplay", offset(0.5, 0, 620, 200, 0, 100), [
+        el("Text", stretch(10, 10, 6, 6), [text("", 16, UPPER_LEFT, "#D8F0D0", wrap=False)])],
+        "#00000088", comps=[{"type": "LogDisplay", "label": MAIN + "/LogDisplay/Text", "maxLines": 10}])
     return el("MainMenu", stretch(), [{"type": "MainMenuScreen", "playerNameInput": MAIN + "/NameBar/PlayerNameInput",
                                        "playerNamePlaceholder": MAIN + "/NameBar/PlayerNameInput/Placeholder",
                                        "versionLabel": MAIN + "/Version", "cameraPose": "CameraPoses/Main",
-                                       "title3D": "Title3D", "characterModel": "Stand/Rooster"}],
-              [name, zone] + quick + side + pages +
-              [label("Version", offset(1, 0, 300, 40, -30, 20), "v", 22, MIDDLE_RIGHT, WHITE)])
+                                       "title3D": "Title3D", "characterModel": "Stand/Rooster",
+                                       "socialPageButton": MAIN + "/SocialPageBtn",
+                                       "socialPage2Button": MAIN + "/SocialPage2Btn",
+                                       "storePageButton": MAIN + "/StorePageBtn"}],
+              [name, zone, level] + quick + side + pages +
+              [log, label("Version", offset(1, 0, 300, 40, -30, 20), "v", 22, MIDDLE_RIGHT, WHITE)])
 
 
 def room_browser_screen():
@@ -257,7 +329,7 @@ def room_browser_screen():
     side = [
         button("JoinRandomBtn", offset(1, 1, 260, 72, -30, -110), "JOIN RANDOM", t, "OnJoinRandomBtn", ACCENT, 28, DARK),
         button("CreateGameBtn", offset(1, 1, 260, 72, -30, -196), "CREATE GAME", t, "OnCreateNewGameBtn", GREEN),
-        button("SavedGamesBtn", offset(1, 1, 260, 72, -30, -282), "SAVED GAMES", t, "OnLoadSavedGameBtn", BLUE),
+        button("SavedGamesBtn", offset(1, 1, 260, 72, -30, -282), "LOAD GAME", t, "OnLoadSavedGameBtn", BLUE),
         toggle("SandboxToggle", offset(1, 1, 260, 56, -30, -372), "Building on", plate=PANEL),
         button("BackBtn", offset(1, 0, 260, 72, -30, 30), "BACK", t, "OnBackButtonClick", GREY),
     ]
@@ -320,14 +392,15 @@ def game_creation_screen():
                [{"type": "HorizontalLayoutGroup", "spacing": 8}, {"type": "GameModeSelectionMenu"}],
                [button(key + "Btn", rect((0, 0), (0, 0)), cap, menu_path, method, BLUE, 20) for key, cap, method in MODES])
     maps = panel("MapsPanel", rect((0, 0), (0.62, 1), (0, 0.5), (30, -24), (-30, -310)), [
-        label("Caption", rect((0, 1), (1, 1), (0.5, 1), (0, -4), (0, 44)), "Map", 28, MIDDLE_CENTER, "#FFF4C2", True),
+        label("Caption", rect((0, 1), (1, 1), (0.5, 1), (0, -4), (0, 44)), "Select map", 28, MIDDLE_CENTER, "#FFF4C2",
+              True),
         el("MapList", rect((0, 0), (1, 1), (0.5, 0.5), (0, -24), (-20, -64)),
            [{"type": "GridLayoutGroup", "cellSize": [230, 150], "spacing": [12, 12], "childAlignment": 1}]),
     ], PANEL)
     opts = panel("OptionsPanel", rect((0.62, 0), (1, 1), (0, 0.5), (16, -24), (-46, -310)), [
-        label("ModeCaption", offset(0.5, 1, 400, 40, 0, -30), "Mode", 24, MIDDLE_CENTER, "#FFF4C2"),
+        label("ModeCaption", offset(0.5, 1, 400, 40, 0, -30), "Select game mode", 24, MIDDLE_CENTER, "#FFF4C2"),
         label("ModeName", offset(0.5, 1, 400, 44, 0, -66), "PvP", 32, MIDDLE_CENTER, WHITE, True),
-        label("PlacesCaption", offset(0.5, 1, 400, 40, 0, -112), "Places", 24, MIDDLE_CENTER, "#FFF4C2"),
+        label("PlacesCaption", offset(0.5, 1, 400, 40, 0, -112), "Players count", 24, MIDDLE_CENTER, "#FFF4C2"),
         button("MinusBtn", offset(0.5, 1, 64, 56, -100, -160), "-", t, "MinusUpPlayersCount", GREY, 36),
         label("PlayersCount", offset(0.5, 1, 100, 56, 0, -160), "10", 38, MIDDLE_CENTER, WHITE, True),
         button("PlusBtn", offset(0.5, 1, 64, 56, 100, -160), "+", t, "PlusUpPlayersCount", GREY, 36),
@@ -338,7 +411,7 @@ def game_creation_screen():
     bottom = [
         button("BackBtn", offset(0, 0, 240, 72, 30, 30), "BACK", t, "OnBackButtonClick", GREY),
         button("MapEditorBtn", offset(0.5, 0, 260, 72, 0, 30), "MAP EDITOR", t, "OnMapEditorBtnClick", BLUE, active=False),
-        button("CreateBtn", offset(1, 0, 300, 72, -30, 30), "CREATE", t, "CreateGameBtnClick", ACCENT, 32, DARK),
+        button("CreateBtn", offset(1, 0, 300, 72, -30, 30), "CREATE NEW GAME", t, "CreateGameBtnClick", ACCENT, 30, DARK),
     ]
     screen = {"type": "GameTypeSelectScreen", "playersCountLabel": CREATE + "/OptionsPanel/PlayersCount",
               "modeLabel": CREATE + "/OptionsPanel/ModeName", "titleInput": CREATE + "/OptionsPanel/TitleInput",
@@ -350,25 +423,47 @@ def game_creation_screen():
                maps, opts] + bottom, active=False)
 
 
+def slider(name, rt, value, lo, hi, target, active=True):
+    """A horizontal slider: a track, its fill and a handle."""
+    return el(name, rt, [image("#00000000"), {"type": "Slider", "fillRect": "./Track/Fill", "handleRect": "./Handle",
+                                              "minValue": lo, "maxValue": hi, "value": value}],
+              [el("Track", rect((0, 0.5), (1, 0.5), (0.5, 0.5), (0, 0), (0, 12)), [image("#00000066", raycast=False)],
+                  [el("Fill", stretch(), [image(GREEN, raycast=False)])]),
+               el("Handle", rect((0, 0), (0, 1), (0.5, 0.5), (0, 0), (28, 0)), [image(WHITE, raycast=False)])],
+              active=active)
+
+
 def settings_screen():
     t = SETTINGS
     names = [("VibroToggle", "Vibration"), ("PostProcessingToggle", "Post-processing"),
              ("AmbientOcclusionToggle", "Ambient occlusion"), ("LargeInterfaceToggle", "Large interface"),
-             ("ShadowsToggle", "Shadows"), ("LightmapsToggle", "Light maps")]
-    toggles = [toggle(n, offset(0, 1, 420, 56, 40, -90 - 66 * i), cap) for i, (n, cap) in enumerate(names)]
-    cars = [button("CarControl%d" % i, offset(0, 1, 170, 56, 500 + 182 * (i % 2), -300 - 68 * (i // 2)), cap, t,
-                   "OnCarControlBtn", GREY, 22)
+             ("ShadowsToggle", "Shadows"), ("LightmapsToggle", "Light maps"), ("InvertYToggle", "Invert Y"),
+             ("FullScreenToggle", "Full screen")]
+    toggles = [toggle(n, offset(0, 1, 360, 52, 30, -70 - 60 * i), cap) for i, (n, cap) in enumerate(names)]
+    cars = [button("CarControl%d" % i, offset(0, 1, 150, 52, 420 + 162 * (i % 2), -282 - 64 * (i // 2)), cap, t,
+                   "OnCarControlBtn", GREY, 20)
             for i, cap in enumerate(["ARROWS", "TILT", "JOYSTICK", "WHEEL"])]
-    body = panel("Panel", at(0.5, 0.47, 920, 520), toggles + [
-        label("NameCaption", offset(0, 1, 360, 40, 500, -90), "Name", 26, MIDDLE_LEFT, "#FFF4C2", True),
-        input_field("NameInput", offset(0, 1, 360, 60, 500, -140), "Your name", limit=13),
-        label("CarsCaption", offset(0, 1, 360, 40, 500, -246), "Car controls", 26, MIDDLE_LEFT, "#FFF4C2", True),
+    caption = "#FFF4C2"
+    body = panel("Panel", at(0.5, 0.46, 1180, 580), toggles + [
+        label("NameCaption", offset(0, 1, 320, 40, 420, -70), "Name", 26, MIDDLE_LEFT, caption, True),
+        input_field("NameInput", offset(0, 1, 312, 60, 420, -116), "Your name", limit=13),
+        label("CarsCaption", offset(0, 1, 320, 40, 420, -230), "Car controls", 26, MIDDLE_LEFT, caption, True),
+        label("VolumeCaption", offset(0, 1, 320, 40, 800, -70), "Volume", 26, MIDDLE_LEFT, caption, True),
+        slider("VolumeSlider", offset(0, 1, 330, 44, 800, -116), 1.0, 0.0, 1.0, t),
+        label("SensitivityCaption", offset(0, 1, 350, 40, 800, -190), "Mouse sensitivity", 26, MIDDLE_LEFT, caption,
+              True),
+        slider("SensitivitySlider", offset(0, 1, 330, 44, 800, -236), 1.0, 0.2, 3.0, t),
+        label("LanguageCaption", offset(0, 1, 320, 40, 800, -310), "Language", 26, MIDDLE_LEFT, caption, True),
+        button("LanguageBtn", offset(0, 1, 330, 60, 800, -356), "Auto", t, "OnLanguageBtn", BLUE, 26),
     ] + cars, PANEL)
     screen = {"type": "SettingsScreen"}
     for n, _ in names:
         screen[n[0].lower() + n[1:]] = SETTINGS + "/Panel/" + n
     screen["nameInput"] = SETTINGS + "/Panel/NameInput"
     screen["cameraPose"] = "CameraPoses/Settings"
+    screen["masterVolumeSlider"] = SETTINGS + "/Panel/VolumeSlider"
+    screen["mouseSensitivitySlider"] = SETTINGS + "/Panel/SensitivitySlider"
+    screen["languageLabel"] = SETTINGS + "/Panel/LanguageBtn/Label"
     return el("Settings", stretch(), [image("#00000000", raycast=False), screen],
               [label("Title", offset(0.5, 1, 900, 60, 0, -36), "SETTINGS", 46, MIDDLE_CENTER, WHITE, True), body,
                button("BackBtn", offset(0, 0, 240, 72, 30, 30), "BACK", t, "OnBackButtonClick", GREY)], active=False)
@@ -449,6 +544,49 @@ def map_button():
     return o
 
 
+def kick_out_window():
+    """The master client's list for removing players, over the match screen;
+    the game window's pause panel opens it. A scene view (id 2) of every map."""
+    rows = el("Rows", rect((0, 1), (1, 1), (0.5, 1), (0, -130), (-60, 0)),
+              [{"type": "VerticalLayoutGroup", "spacing": 6, "childControlHeight": False,
+                "childForceExpandHeight": False}, {"type": "ContentSizeFitter", "verticalFit": 2}])
+    window = panel("Window", stretch(), [
+        panel("Box", at(0.5, 0.5, 760, 560), [
+            label("Title", rect((0, 1), (1, 1), (0.5, 1), (0, -20), (0, 56)), "Players in the room", 38,
+                  MIDDLE_CENTER, WHITE, True),
+            label("MasterOnly", rect((0, 1), (1, 1), (0.5, 1), (0, -78), (0, 40)),
+                  "Only the room's master can remove players", 24, MIDDLE_CENTER, "#FFF4C2", active=False),
+            rows,
+            button("CloseBtn", offset(0.5, 0, 240, 64, 0, 24), "BACK", "", "Close", GREY),
+        ], PANEL_SOLID),
+    ], "#05080FC8")
+    window["children"][0]["children"][-1]["components"][2]["onClick"][0]["target"] = "."
+    alert = panel("KickedAlert", at(0.5, 0.5, 720, 160), [
+        label("Text", stretch(20, 20, 20, 20), "You were kicked", 40, MIDDLE_CENTER, WHITE, True)], RED,
+        active=False)
+    ui = canvas("Canvas", [window, alert], order=20)
+    o = {"name": "KickOutWindow",
+         "comment": "The kick-out list of a match and the kicked alert. Written by tools/make_menus.py.",
+         "components": [{"type": "NetView", "viewID": 2},
+                        {"type": "KickOutWindow", "window": "./Canvas/Window", "rowsContainer": "./Canvas/Window/Box/Rows",
+                         "masterOnlyNote": "./Canvas/Window/Box/MasterOnly", "kickedAlert": "./Canvas/KickedAlert"}],
+         "children": [ui]}
+    return o
+
+
+def kick_out_row():
+    o = el("KickOutListRow", rect((0, 1), (0, 1), (0.5, 1), (0, 0), (100, 56)),
+           [image(ROW), {"type": "LayoutElement", "preferredHeight": 56},
+            {"type": "KickOutListRow", "indexLabel": "Index", "nameLabel": "Name", "button": "KickBtn"}],
+           [label("Index", rect((0, 0), (0, 1), (0, 0.5), (12, 0), (50, 0)), "1", 26, MIDDLE_LEFT, "#FFF4C2", True),
+            label("Name", rect((0, 0), (1, 1), (0, 0.5), (70, 0), (-250, 0)), "", 26, MIDDLE_LEFT, WHITE, True),
+            button("KickBtn", rect((1, 0.5), (1, 0.5), (1, 0.5), (-8, 0), (160, 44)), "KICK", "", "", RED, 22)])
+    # The row's component wires the button to its window at run time.
+    o["children"][2]["components"][2] = {"type": "Button"}
+    o["comment"] = "One player of the kick-out list. Written by tools/make_menus.py."
+    return o
+
+
 def resolve(obj, path):
     """Turns "./Child/Path" references into paths the loader resolves: from
     the scene's roots, or from a template's root."""
@@ -476,6 +614,8 @@ def main():
     write(os.path.join(SCENES, "MainMenu.json"), main_menu())
     write(os.path.join(TEMPLATES, "AvaibleRoomRow.json"), room_row())
     write(os.path.join(TEMPLATES, "MapItemButton.json"), map_button())
+    write(os.path.join(TEMPLATES, "KickOutWindow.json"), kick_out_window())
+    write(os.path.join(TEMPLATES, "KickOutListRow.json"), kick_out_row())
 
 
 if __name__ == "__main__":

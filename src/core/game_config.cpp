@@ -27,11 +27,8 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-// The text a value shows, the way the room browser would print it.
 std::string TextOf(const wire::Value& v) {
   if (auto* s = v.get<std::string>()) return *s;
-  if (auto* f = v.get<float>()) return std::to_string(*f);
-  if (auto* d = v.get<double>()) return std::to_string(*d);
   return {};
 }
 }  // namespace
@@ -70,6 +67,10 @@ bool GameConfigData::ReadBoolValue(const wire::Value& v) {
   if (auto* b = v.get<bool>()) return *b;
   if (auto* by = v.getByte()) return *by != 0;
   if (auto* i = v.get<int32_t>()) return *i != 0;
+  // A number is a number whatever its width: its text ("1.000000") would
+  // parse as neither a boolean nor an integer and read a set flag as false.
+  if (auto* f = v.get<float>()) return *f != 0.0f;
+  if (auto* d = v.get<double>()) return *d != 0.0;
   std::string text = TextOf(v);
   std::string_view t = Trim(text);
   if (EqualsNoCase(t, "true")) return true;

@@ -37,8 +37,8 @@ struct GameConfigData {
   bool IsItemPlacementAllowed() const;
 
   // A room property read leniently: false outside a room or when absent;
-  // bools and bytes and ints by their value; other values by their text
-  // ("True"/"False" in any case, or an integer).
+  // bools, bytes, ints, floats and doubles by their value; other values by
+  // their text ("True"/"False" in any case, or an integer).
   static bool ReadBoolRoomProperty(std::string_view key);
   static bool ReadBoolValue(const wire::Value& v);
 

@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "core/localized_label.h"
+#include "core/prefs.h"
+#include "core/storage.h"
 #include "platform/engine/instance.h"
 #include "platform/engine/type_registry.h"
 #include "platform/web/app_services.h"
@@ -136,6 +139,22 @@ LanguageKey LocalizatioManager::LanguageForSystem(SystemLanguage systemLanguage)
   return systemLanguage == SystemLanguage::Russian ? LanguageKey::Russian : LanguageKey::English;
 }
 
+SystemLanguage LocalizatioManager::InterfaceLanguage() {
+  const std::string chosen = Prefs().GetString(prefkey::Language);
+  if (!chosen.empty()) {
+    const SystemLanguage l = LanguageFromLocale(chosen);
+    if (l != SystemLanguage::Unknown) return l;
+  }
+  return AppServices::For(Context::Current()).systemLanguage();
+}
+
+void LocalizatioManager::ApplyLanguage() {
+  SetLanguageKey(LanguageForSystem(InterfaceLanguage()));
+  Context& ctx = Context::Current();
+  for (LocalizedLabel* l : ctx.FindObjectsOfType<LocalizedLabel>(true)) l->Refresh();
+  for (LocalizedLabel2* l : ctx.FindObjectsOfType<LocalizedLabel2>(true)) l->Refresh();
+}
+
 void LocalizatioManager::Awake() {
   if (LocalizatioManager* existing = instance(); existing && existing != this) {
     duplicate_ = true;
@@ -144,7 +163,7 @@ void LocalizatioManager::Awake() {
   }
   Instance<LocalizatioManager>::Set(this);
   context().DontDestroyOnLoad(&gameObject());
-  SetLanguageKey(LanguageForSystem(AppServices::For(context()).systemLanguage()));
+  SetLanguageKey(LanguageForSystem(InterfaceLanguage()));
 }
 
 void LocalizatioManager::OnDestroy() {

@@ -31,6 +31,12 @@ class LocalizatioManager : public Component {
   static const std::map<std::string, std::string, std::less<>>& localizedStringsRussian();
   // English for English, Russian for Russian, English for everything else.
   static LanguageKey LanguageForSystem(SystemLanguage systemLanguage);
+  // The language the interface speaks: the player's choice in the settings
+  // (preference "Language"), else the system's.
+  static SystemLanguage InterfaceLanguage();
+  // Takes the language of the settings now: the current texts, and every
+  // label of the loaded scenes (hidden ones too) written again.
+  static void ApplyLanguage();
 
   void Awake() override;
   void OnDestroy() override;

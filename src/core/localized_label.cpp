@@ -4,7 +4,6 @@
 #include "platform/engine/object.h"
 #include "platform/engine/type_registry.h"
 #include "platform/ui/text.h"
-#include "platform/web/app_services.h"
 
 namespace roost {
 
@@ -23,6 +22,10 @@ void LocalizedLabel::SetTextByKey(const std::string& key) {
 void LocalizedLabel::OnEnable() {
   if (done_) return;  // when first enabled only
   done_ = true;
+  Refresh();
+}
+
+void LocalizedLabel::Refresh() {
   Text* label = gameObject().GetComponent<Text>();
   if (label && !localizationKey.empty()) label->text = LocalizatioManager::GetStringByKey(localizationKey);
   if (!saveMyFont)
@@ -42,9 +45,13 @@ void LocalizedLabel2::Describe(TypeBuilder<LocalizedLabel2>& t) {
 void LocalizedLabel2::OnEnable() {
   if (done_) return;
   done_ = true;
+  Refresh();
+}
+
+void LocalizedLabel2::Refresh() {
   Text* label = gameObject().GetComponent<Text>();
   if (!label) return;
-  const SystemLanguage lang = AppServices::For(context()).systemLanguage();
+  const SystemLanguage lang = LocalizatioManager::InterfaceLanguage();
   const std::string* own = nullptr;
   switch (lang) {
     case SystemLanguage::Russian: own = &russianText; break;

@@ -20,6 +20,8 @@ class LocalizedLabel : public Component {
   void SetTextByKey(const std::string& key);
   // The font given to the label last (both languages draw with DejaVu Sans).
   const std::string& appliedFont() const { return appliedFont_; }
+  // Writes the key's text again (the language has changed).
+  void Refresh();
 
   void OnEnable() override;
 
@@ -35,6 +37,9 @@ class LocalizedLabel2 : public Component {
   std::string englishText, russianText, spanishText, portugueseText, frenchText, germanText;
   bool saveMyFont = false;
   static void Describe(TypeBuilder<LocalizedLabel2>& t);
+
+  // Writes the text of the interface language again.
+  void Refresh();
 
   void OnEnable() override;
 

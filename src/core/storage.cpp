@@ -8,6 +8,7 @@
 #include "core/prefs.h"
 #include "core/shop_item.h"
 #include "platform/analytics/analytics.h"
+#include "platform/audio/audio_system.h"
 #include "platform/engine/instance.h"
 #include "platform/engine/type_registry.h"
 #include "platform/web/app_services.h"
@@ -65,6 +66,37 @@ bool StorageController::IsPostProcessingEnabled() { return Prefs().GetInt(prefke
 void StorageController::SetIsPostProcessingEnabled(bool on) {
   Prefs().SetInt(prefkey::IsPostProcessingEnabled, on ? 1 : 0);
 }
+
+float StorageController::MasterVolume() {
+  return std::clamp(Prefs().GetFloat(prefkey::MasterVolume, 1.0f), 0.0f, 1.0f);
+}
+void StorageController::SetMasterVolume(float volume) {
+  Prefs().SetFloat(prefkey::MasterVolume, std::clamp(volume, 0.0f, 1.0f));
+  Prefs().Flush();
+}
+float StorageController::MouseSensitivity() { return Prefs().GetFloat(prefkey::MouseSensitivity, 1.0f); }
+void StorageController::SetMouseSensitivity(float multiplier) {
+  Prefs().SetFloat(prefkey::MouseSensitivity, multiplier);
+  Prefs().Flush();
+}
+bool StorageController::InvertY() { return Prefs().GetInt(prefkey::InvertY, 0) == 1; }
+void StorageController::SetInvertY(bool on) {
+  Prefs().SetInt(prefkey::InvertY, on ? 1 : 0);
+  Prefs().Flush();
+}
+std::string StorageController::Language() { return Prefs().GetString(prefkey::Language); }
+void StorageController::SetLanguage(std::string_view code) {
+  Prefs().SetString(prefkey::Language, code);
+  Prefs().Flush();
+}
+bool StorageController::FullScreen() { return Prefs().GetInt(prefkey::FullScreen, 0) == 1; }
+void StorageController::SetFullScreen(bool on) {
+  Prefs().SetInt(prefkey::FullScreen, on ? 1 : 0);
+  Prefs().Flush();
+}
+
+void StorageController::ApplyMasterVolume() { AudioSystem::For(Context::Current()).volume = MasterVolume(); }
+void StorageController::ApplyFullScreen() { Context::Current().screen().fullScreenRequest = FullScreen() ? 1 : 0; }
 
 std::string StorageController::GetPlayerSelectedGun(std::string_view playerId) {
   return Prefs().GetString(std::string(playerId) + "_gun");
@@ -143,6 +175,10 @@ void StorageController::Awake() {
   p.SetString(prefkey::SelectedArenaId, "Location1");
   sceneLoadedSub_ = context().sceneLoaded.Add([](const std::string&) { ApplyPostProcessingState(); });
   ApplyPostProcessingState();
+  ApplyMasterVolume();
+  // A full screen remembered from the settings; a window is never forced
+  // over a --fullscreen start.
+  if (FullScreen()) ApplyFullScreen();
 }
 
 void StorageController::OnDestroy() {

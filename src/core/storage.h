@@ -39,6 +39,12 @@ inline constexpr const char* Currency = "Currency";
 inline constexpr const char* FirstLaunchCoinsGranted = "FirstLaunchCoinsGranted";
 inline constexpr const char* SelectedGun = "SelectedGun";
 inline constexpr const char* survival_score = "survival_score";
+// Desktop settings.
+inline constexpr const char* MasterVolume = "MasterVolume";          // float 0..1, default 1
+inline constexpr const char* MouseSensitivity = "MouseSensitivity";  // float multiplier, default 1
+inline constexpr const char* InvertY = "InvertY";                    // int 0/1
+inline constexpr const char* Language = "Language";                  // "en", "ru"; empty: the system's
+inline constexpr const char* FullScreen = "FullScreen";              // int 0/1
 }  // namespace prefkey
 
 class StorageController : public Component {
@@ -72,6 +78,22 @@ class StorageController : public Component {
   static void SetIsVibroAllowed(int v);
   static bool IsPostProcessingEnabled();
   static void SetIsPostProcessingEnabled(bool on);
+
+  // Desktop settings; each setter saves the store at once.
+  static float MasterVolume();
+  static void SetMasterVolume(float volume);  // kept within 0..1
+  static float MouseSensitivity();
+  static void SetMouseSensitivity(float multiplier);
+  static bool InvertY();
+  static void SetInvertY(bool on);
+  static std::string Language();
+  static void SetLanguage(std::string_view code);
+  static bool FullScreen();
+  static void SetFullScreen(bool on);
+  // The stored volume into the listener's gain; the stored full-screen
+  // choice to the window (which takes it on its next frame).
+  static void ApplyMasterVolume();
+  static void ApplyFullScreen();
 
   static std::string GetPlayerSelectedGun(std::string_view playerId);
   static void SetPlayerSelectedGun(std::string_view playerId, std::string_view gunId);

@@ -91,6 +91,7 @@ void GameWindow::Describe(TypeBuilder<GameWindow>& t) {
       .Method("OnWriteChatMeesgeBtn", &GameWindow::OnWriteChatMeesgeBtn)
       .Method("TestChatText", &GameWindow::TestChatText)
       .Method("OnMenuButtonClick", &GameWindow::OnMenuButtonClick)
+      .Method("ShowKickOutWindow", &GameWindow::ShowKickOutWindow)
       .Method("OnRestartButtonClick", &GameWindow::OnRestartButtonClick)
       .Method("ShowPlayersList", &GameWindow::ShowPlayersList)
       .Method("CloseUseTextUI", &GameWindow::CloseUseTextUI)

@@ -1,5 +1,8 @@
 #include "match/battle_royale_waiting_panel.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/game_config.h"
 #include "match/game_controller.h"
 #include "match/match_character.h"
@@ -7,6 +10,7 @@
 #include "platform/engine/context.h"
 #include "platform/engine/instance.h"
 #include "platform/engine/object.h"
+#include "platform/engine/time.h"
 #include "platform/engine/type_registry.h"
 #include "platform/net/network_service.h"
 #include "platform/ui/text.h"
@@ -19,7 +23,8 @@ void BattleRoyaleLobbyWaitingPanel::Describe(TypeBuilder<BattleRoyaleLobbyWaitin
   t.Field("maxPlayersLabel", &BattleRoyaleLobbyWaitingPanel::maxPlayersLabel)
       .Field("currentPlayersLabel", &BattleRoyaleLobbyWaitingPanel::currentPlayersLabel)
       .Field("startSound", &BattleRoyaleLobbyWaitingPanel::startSound)
-      .Field("innerPanel", &BattleRoyaleLobbyWaitingPanel::innerPanel);
+      .Field("innerPanel", &BattleRoyaleLobbyWaitingPanel::innerPanel)
+      .Field("startAfterSecondPlayer", &BattleRoyaleLobbyWaitingPanel::startAfterSecondPlayer);
 }
 
 BattleRoyaleLobbyWaitingPanel* BattleRoyaleLobbyWaitingPanel::instance() {
@@ -57,6 +62,15 @@ void BattleRoyaleLobbyWaitingPanel::ShowCount() {
   if (currentPlayersLabel) currentPlayersLabel->text = std::to_string(count);
 }
 
+int BattleRoyaleLobbyWaitingPanel::PlayersIn() const {
+  GameController* gc = GameController::instance();
+  if (!gc) return 0;
+  std::vector<MatchCharacter*> distinct;
+  for (MatchCharacter* c : gc->AllPlayers())
+    if (std::find(distinct.begin(), distinct.end(), c) == distinct.end()) distinct.push_back(c);
+  return static_cast<int>(distinct.size());
+}
+
 void BattleRoyaleLobbyWaitingPanel::OnPlayerJoined(MatchCharacter* player) {
   context().log().Info("OnNewPlayerConnected " + (player ? player->playerInfo.name : std::string()));
   ShowCount();
@@ -65,10 +79,30 @@ void BattleRoyaleLobbyWaitingPanel::OnPlayerJoined(MatchCharacter* player) {
   // its size is the number of distinct characters with the newcomer.
   const int count = gc ? static_cast<int>(gc->AllPlayers().size()) : 0;
   const int max = net::NetworkService::For(context()).session().roomMaxPlayers();
-  if (isWaiting && count == max) StartSequence(StartCrt());
+  if (isWaiting && !starting_ && count == max) {
+    starting_ = true;
+    StartSequence(StartCrt());
+    return;
+  }
+  if (count >= 2 && secondPlayerTimer_ < 0.0f) secondPlayerTimer_ = startAfterSecondPlayer;
 }
 
-void BattleRoyaleLobbyWaitingPanel::OnPlayerDisconnected(MatchCharacter*) { ShowCount(); }
+void BattleRoyaleLobbyWaitingPanel::OnPlayerDisconnected(MatchCharacter* player) {
+  ShowCount();
+  // The leaving character is still listed now.
+  if (PlayersIn() - (player ? 1 : 0) < 2) secondPlayerTimer_ = -1.0f;
+}
+
+void BattleRoyaleLobbyWaitingPanel::Update() {
+  if (!isWaiting || starting_ || secondPlayerTimer_ < 0.0f) return;
+  secondPlayerTimer_ -= context().time().deltaTime;
+  if (secondPlayerTimer_ > 0.0f) return;
+  // Every client closes its lobby; only the master client's start drops
+  // the characters (StartBattleRoyaleGame sends nothing elsewhere).
+  secondPlayerTimer_ = -1.0f;
+  starting_ = true;
+  StartSequence(StartCrt());
+}
 
 void BattleRoyaleLobbyWaitingPanel::Unsubscribe() {
   GameController::Events& ev = GameController::events();

@@ -1,5 +1,6 @@
 #pragma once
 // Holds the players of a battle royale in the lobby until the room is full,
+// or until a second player has been in for `startAfterSecondPlayer` seconds,
 // then starts the battle: the master client's start drops every character
 // into the arena. In other modes it switches itself off.
 
@@ -20,6 +21,8 @@ class BattleRoyaleLobbyWaitingPanel : public Component {
   AudioSource* startSound = nullptr;
   GameObject* innerPanel = nullptr;
   bool isWaiting = true;
+  // A room that never fills still plays once two are in.
+  float startAfterSecondPlayer = 30.0f;
   static void Describe(TypeBuilder<BattleRoyaleLobbyWaitingPanel>& t);
 
   static BattleRoyaleLobbyWaitingPanel* instance();
@@ -28,7 +31,13 @@ class BattleRoyaleLobbyWaitingPanel : public Component {
 
   void Awake() override;
   void OnEnable() override;
+  void Update() override;
   void OnDestroy() override;
+  // Distinct characters in the lobby.
+  int PlayersIn() const;
+  // Seconds until the battle starts without a full room; below 0 while
+  // fewer than two are in.
+  float secondsToStart() const { return secondPlayerTimer_; }
 
  private:
   void OnPlayerJoined(MatchCharacter* player);
@@ -39,6 +48,8 @@ class BattleRoyaleLobbyWaitingPanel : public Component {
   int joinedSub_ = 0;
   int leftSub_ = 0;
   bool shownMax_ = false;
+  bool starting_ = false;
+  float secondPlayerTimer_ = -1.0f;
 };
 
 }  // namespace roost

@@ -127,7 +127,7 @@ void GameController::OpenTeamChoice() {
   switch (RulesOf(CurrentGameMode()).teamChoice) {
     case TeamChoiceStep::NoAction: return;
     case TeamChoiceStep::JoinNone:
-    case TeamChoiceStep::WaitingPanel: JoinToTeam(TeamID::None); return;
+    case TeamChoiceStep::WaitingPanel: ChooseTeam(TeamID::None); return;
     case TeamChoiceStep::ChoicePanel:
     case TeamChoiceStep::WaitingAndChoicePanel: {
       // Characters that have not announced themselves yet still carry their
@@ -140,10 +140,18 @@ void GameController::OpenTeamChoice() {
         if (t == TeamID::TeamA) ++a;
         if (t == TeamID::TeamB) ++b;
       }
-      JoinToTeam(a <= b ? TeamID::TeamA : TeamID::TeamB);
+      ChooseTeam(a <= b ? TeamID::TeamA : TeamID::TeamB);
       return;
     }
   }
+}
+
+void GameController::ChooseTeam(TeamID team) {
+  if (events().TeamChosen.count() > 0) {
+    events().TeamChosen.Raise(team);
+    return;
+  }
+  if (GameController* gc = instance()) gc->JoinToTeam(team);
 }
 
 void GameController::JoinToTeam(TeamID team) {

@@ -62,6 +62,9 @@ class GameController : public Component {
     Event<> GoingToMainMenu;
     // The match scene ends (the service link leaves the room).
     Event<> GameSceneLeft;
+    // The team step has chosen: the service link records the team and
+    // then starts the character (MultiplayerController.JoinToTeam).
+    Event<TeamID> TeamChosen;
   };
   static Events& events();
 
@@ -82,7 +85,10 @@ class GameController : public Component {
   bool isJoinedRoom() const { return isJoinedRoom_; }
   int matchIndex() const { return clock_.matchIndex; }
 
-  // Called by the team-choice step once a team is chosen.
+  // The team step's choice: through the service link when there is one
+  // (it records the team), else straight to JoinToTeam.
+  static void ChooseTeam(TeamID team);
+  // Called by the service link once a team is chosen.
   void JoinToTeam(TeamID team);
   void OnCompletlyConnected();
   void OnPlayerConnected(MatchCharacter* otherPlayer);

@@ -9,7 +9,9 @@ bool CycleClock::Advance(double serverTime, double startTime, double levelDurati
   const double e = static_cast<float>(elapsed);  // the clock is shown at single precision
   timeUntilTheEndOfLevel = levelDuration - (e - levelDuration * matchIndex);
   bool ended = false;
-  if (matchIndex == prevMatchIndex + 1) {
+  // A stall may skip a whole cycle: the index has then moved on by more than
+  // one, and that still ends the cycle, once.
+  if (matchIndex > prevMatchIndex) {
     prevMatchIndex = matchIndex;
     ended = true;
   }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/game_config.h"
+#include "core/localization.h"
 #include "match/game_controller.h"
 #include "match/match_character.h"
 #include "match/match_window.h"
@@ -54,9 +55,18 @@ std::string OneDecimal(float v) {
 }  // namespace
 
 void MyKillerWindow::OnOurPlayerKilled() {
-  if (continueButton) continueButton->interactable = false;
+  const GameMode mode = CurrentGameMode();
+  // A battle royale has no way back in: the window's one button, clickable
+  // at once, leads to the menu instead of a respawn that never comes.
+  leadsToMenu_ = mode == GameMode::BattleRoyalePvP || mode == GameMode::BattleRoyaleTeams;
   if (MatchWindow* w = MatchWindow::instance()) w->ShowMainUI(false);
   if (window) window->SetActive(true);
+  // After the window is up: its label takes its key's text when first shown.
+  if (continueButton) {
+    continueButton->interactable = leadsToMenu_;
+    if (Text* caption = continueButton->gameObject().GetComponentInChildren<Text>())
+      caption->text = LocalizatioManager::GetStringByKey(leadsToMenu_ ? "menu" : "continue");
+  }
   GameController* gc = GameController::instance();
   MatchCharacter* me = gc ? gc->ourPlayer() : nullptr;
   MatchCharacter* killer = nullptr;
@@ -67,8 +77,7 @@ void MyKillerWindow::OnOurPlayerKilled() {
     killerNameLabel->gameObject().SetActive(killer != nullptr);
     if (killer) killerNameLabel->text = killer->playerInfo.name;
   }
-  const GameMode mode = CurrentGameMode();
-  counting_ = mode != GameMode::BattleRoyalePvP && mode != GameMode::BattleRoyaleTeams;
+  counting_ = !leadsToMenu_;
   counter_ = kCountdown;
   if (counterLabel) {
     counterLabel->gameObject().SetActive(counting_);
@@ -89,6 +98,11 @@ void MyKillerWindow::Update() {
 }
 
 void MyKillerWindow::Continue() {
+  if (leadsToMenu_) {
+    if (window) window->SetActive(false);
+    if (GameController* gc = GameController::instance()) gc->GoToMainMenu();
+    return;
+  }
   if (MatchWindow* w = MatchWindow::instance()) w->ShowMainUI(true);
   if (window) window->SetActive(false);
   EndKillerCamera();

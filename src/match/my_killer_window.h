@@ -23,6 +23,7 @@ class MyKillerWindow : public Component {
   static void Describe(TypeBuilder<MyKillerWindow>& t);
 
   bool isOpen() const;
+  // Plays on after the countdown; in a battle royale, back to the menu.
   void Continue();
 
   void OnEnable() override;
@@ -36,6 +37,7 @@ class MyKillerWindow : public Component {
   void EndKillerCamera();
   bool subscribed_ = false;
   bool counting_ = false;
+  bool leadsToMenu_ = false;
   float counter_ = 0.0f;
   int killedSub_ = 0, finishedSub_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "match/team_selection_panel.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/game_config.h"
@@ -14,6 +15,7 @@
 #include "platform/engine/random.h"
 #include "platform/engine/time.h"
 #include "platform/engine/type_registry.h"
+#include "platform/net/net_view.h"
 #include "platform/net/network_service.h"
 #include "platform/render/camera.h"
 #include "platform/ui/text.h"
@@ -52,7 +54,8 @@ void TeamSelectionPanel::OnDestroy() { Instance<TeamSelectionPanel>::Clear(this)
 bool TeamSelectionPanel::isOpen() const { return panel && panel->activeSelf(); }
 
 int TeamSelectionPanel::MaxPerTeam() const {
-  return net::NetworkService::For(context()).session().roomMaxPlayers() / 2;
+  // A room of one (offline) would otherwise have no place in either team.
+  return std::max(1, net::NetworkService::For(context()).session().roomMaxPlayers() / 2);
 }
 
 std::string TeamSelectionPanel::CountdownText(float secondsLeft) {
@@ -136,10 +139,42 @@ void TeamSelectionPanel::Update() {
   if (timeCounter < -1.3f) JoinRandomTeam();
 }
 
+TeamID TeamSelectionPanel::TeamOf(const MatchCharacter& c) {
+  if (c.myTeam != TeamID::None) return c.myTeam;
+  // A character that has not announced itself yet carries its team in its
+  // creation payload.
+  if (net::NetView* v = c.view(); v && v->instantiationData().size() > 1)
+    if (auto* n = v->instantiationData()[1].get<int32_t>()) return static_cast<TeamID>(*n);
+  return TeamID::None;
+}
+
 void TeamSelectionPanel::JoinRandomTeam() {
+  // Counted again now: the lists were filled seconds ago.
+  teamA_count = teamB_count = 0;
+  std::vector<int32_t> decided;
+  for (MatchCharacter* c : context().FindObjectsOfType<MatchCharacter>()) {
+    const TeamID t = TeamOf(*c);
+    if (t == TeamID::TeamA) ++teamA_count;
+    if (t == TeamID::TeamB) ++teamB_count;
+    if (t != TeamID::None && c->ownerActor() != 0) decided.push_back(c->ownerActor());
+  }
   if (teamA_count < teamB_count) return JoinToTeam(TeamID::TeamA);
   if (teamB_count < teamA_count) return JoinToTeam(TeamID::TeamB);
-  JoinToTeam(context().random().value() > 0.5f ? TeamID::TeamA : TeamID::TeamB);
+  // A tie. Players whose countdowns end together all see it, and a coin
+  // toss would send them to one side as often as not: the players still
+  // without a team alternate instead, in the room's order (the first to
+  // TeamA, the second to TeamB, ...), which every one of them works out alike.
+  const net::NetSession& s = net::NetworkService::For(context()).session();
+  std::vector<int32_t> undecided;
+  for (const wire::PlayerInfo& p : s.players())
+    if (std::find(decided.begin(), decided.end(), p.actor) == decided.end()) undecided.push_back(p.actor);
+  std::sort(undecided.begin(), undecided.end());
+  auto me = std::find(undecided.begin(), undecided.end(), s.localActor());
+  if (me == undecided.end()) {
+    JoinToTeam(context().random().value() > 0.5f ? TeamID::TeamA : TeamID::TeamB);
+    return;
+  }
+  JoinToTeam((me - undecided.begin()) % 2 == 0 ? TeamID::TeamA : TeamID::TeamB);
 }
 
 void TeamSelectionPanel::JoinToTeam(TeamID team) {
@@ -151,7 +186,7 @@ void TeamSelectionPanel::JoinToTeam(TeamID team) {
   if (MatchWindow* w = MatchWindow::instance()) w->ShowMainUI(true);
   if (GameObject* cam = context().FindWithTag("MainCamera"))
     if (Camera* c = cam->GetComponent<Camera>()) c->orthographic = false;
-  if (GameController* gc = GameController::instance()) gc->JoinToTeam(team);
+  GameController::ChooseTeam(team);
 }
 
 }  // namespace roost

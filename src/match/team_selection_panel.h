@@ -12,6 +12,7 @@
 
 namespace roost {
 
+class MatchCharacter;
 class Text;
 
 class TeamSelectionPanel : public Component {
@@ -42,9 +43,11 @@ class TeamSelectionPanel : public Component {
   void JoinToTeam(TeamID team);
   void JoinToTeam_A() { JoinToTeam(TeamID::TeamA); }
   void JoinToTeam_B() { JoinToTeam(TeamID::TeamB); }
-  // What the countdown does when it runs out: the team with fewer players,
-  // a coin toss between equal ones.
+  // What the countdown does when it runs out: the team with fewer players;
+  // on a tie the players without a team alternate in the room's order.
   void JoinRandomTeam();
+  // A character's team, from its creation payload until it announces itself.
+  static TeamID TeamOf(const MatchCharacter& c);
   bool isOpen() const;
   bool joined() const { return joined_; }
   // The per-team maximum: half the room, rounded down.

@@ -32,6 +32,9 @@ void MainMenuScreen::Describe(TypeBuilder<MainMenuScreen>& t) {
       .Field("title3D", &MainMenuScreen::title3D)
       .Field("characterModel", &MainMenuScreen::characterModel)
       .Field("playerNameLength", &MainMenuScreen::playerNameLength)
+      .Field("socialPageButton", &MainMenuScreen::socialPageButton)
+      .Field("socialPage2Button", &MainMenuScreen::socialPage2Button)
+      .Field("storePageButton", &MainMenuScreen::storePageButton)
       .Method("OnShopBtn", &MainMenuScreen::OnShopBtn)
       .Method("OnSettingsBtn", &MainMenuScreen::OnSettingsBtn)
       .Method("OnMultiplayerBtn", &MainMenuScreen::OnMultiplayerBtn)
@@ -55,6 +58,12 @@ net::NetSession& Session(Context& ctx) { return net::NetworkService::For(ctx).se
 void MainMenuScreen::Start() {
   if (versionLabel) versionLabel->SetText("v" + AppServices::For(context()).applicationVersion());
   MoveMainCameraTo(context(), cameraPose);
+  // A button without an address would do nothing.
+  const GameSettings& cfg = context().Get<GameSettings>();
+  for (auto [button, url] :
+       {std::pair{socialPageButton, cfg.socialPageUrl}, std::pair{socialPage2Button, cfg.socialPage2Url},
+        std::pair{storePageButton, StorePageUrl()}})
+    if (button) button->SetActive(!url.empty());
   std::string name = Prefs().GetString(prefkey::PlayerName);
   if (name != "Player") {
     if (utf8::CountChars(name) > static_cast<size_t>(playerNameLength)) {
@@ -192,10 +201,12 @@ void MainMenuScreen::OpenPage(const std::string& url) {
 void MainMenuScreen::OnSocialPageBtn() { OpenPage(context().Get<GameSettings>().socialPageUrl); }
 void MainMenuScreen::OnSocialPage2Btn() { OpenPage(context().Get<GameSettings>().socialPage2Url); }
 
-void MainMenuScreen::OnStorePageBtn() {
+std::string MainMenuScreen::StorePageUrl() const {
   const GameSettings& s = context().Get<GameSettings>();
   const std::string platform = AppServices::For(context()).platform();
-  OpenPage(platform == "iOS" || platform == "Mac OS X" ? s.gameUrlIOS : s.gameUrlAndroid);
+  return platform == "iOS" || platform == "Mac OS X" ? s.gameUrlIOS : s.gameUrlAndroid;
 }
+
+void MainMenuScreen::OnStorePageBtn() { OpenPage(StorePageUrl()); }
 
 }  // namespace roost

@@ -28,6 +28,10 @@ class MainMenuScreen : public BaseScreen {
   GameObject* cameraPose = nullptr;
   GameObject* title3D = nullptr;
   GameObject* characterModel = nullptr;  // the selected character on its stand
+  // The outside-page buttons: hidden while their address is not set.
+  GameObject* socialPageButton = nullptr;
+  GameObject* socialPage2Button = nullptr;
+  GameObject* storePageButton = nullptr;
   bool autoJoinGameAfterConnection = false;
   int playerNameLength = 13;
 
@@ -54,6 +58,7 @@ class MainMenuScreen : public BaseScreen {
   void QuickPlay(GameMode mode);
   void ShowOrComingSoon(BaseScreen* screen, const std::string& feature);
   void OpenPage(const std::string& url);
+  std::string StorePageUrl() const;
   std::vector<Subscription> subs_;
 };
 

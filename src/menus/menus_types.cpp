@@ -5,8 +5,10 @@
 #include "menus/game_message_logger.h"
 #include "menus/interface_scaler.h"
 #include "menus/loading_scene.h"
+#include "menus/log_display.h"
 #include "menus/main_menu_screen.h"
 #include "menus/pause_window.h"
+#include "menus/player_level_widget.h"
 #include "menus/quit_on_escape.h"
 #include "menus/settings_screen.h"
 #include "menus/zone_model_rotate.h"
@@ -28,8 +30,10 @@ void RegisterMenusTypes() {
   Types().Add<GameMessageLogger>();
   Types().Add<InterfaceScaler>();
   Types().Add<LoadingScene>();
+  Types().Add<LogDisplay>();
   Types().Add<MainMenuScreen>();
   Types().Add<PauseWindow>();
+  Types().Add<PlayerLevelWidget>();
   Types().Add<QuitOnEscape>();
   Types().Add<SettingsScreen>();
   Types().Add<ZoneModelRotate>();

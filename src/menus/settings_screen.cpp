@@ -1,11 +1,14 @@
 #include "menus/settings_screen.h"
 
+#include "core/localization.h"
 #include "core/prefs.h"
 #include "core/storage.h"
 #include "menus/graphics_settings.h"
 #include "platform/engine/context.h"
 #include "platform/engine/type_registry.h"
 #include "platform/ui/input_field.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "screens/camera_pose.h"
 
@@ -23,7 +26,13 @@ void SettingsScreen::Describe(TypeBuilder<SettingsScreen>& t) {
       .Field("lightmapsToggle", &SettingsScreen::lightmapsToggle)
       .Field("nameInput", &SettingsScreen::nameInput)
       .Field("cameraPose", &SettingsScreen::cameraPose)
-      .Method("OnCarControlBtn", &SettingsScreen::OnCarControlBtn);
+      .Field("masterVolumeSlider", &SettingsScreen::masterVolumeSlider)
+      .Field("mouseSensitivitySlider", &SettingsScreen::mouseSensitivitySlider)
+      .Field("invertYToggle", &SettingsScreen::invertYToggle)
+      .Field("fullScreenToggle", &SettingsScreen::fullScreenToggle)
+      .Field("languageLabel", &SettingsScreen::languageLabel)
+      .Method("OnCarControlBtn", &SettingsScreen::OnCarControlBtn)
+      .Method("OnLanguageBtn", &SettingsScreen::OnLanguageBtn);
 }
 
 void SettingsScreen::Init() {
@@ -36,6 +45,13 @@ void SettingsScreen::Init() {
   on(largeInterfaceToggle, &SettingsScreen::OnLargeInterfaceToggle);
   on(shadowsToggle, &SettingsScreen::OnShadowsToggle);
   on(lightmapsToggle, &SettingsScreen::OnLightmapsToggle);
+  on(invertYToggle, &SettingsScreen::OnInvertYToggle);
+  on(fullScreenToggle, &SettingsScreen::OnFullScreenToggle);
+  auto slide = [this](Slider* sl, void (SettingsScreen::*fn)(float)) {
+    if (sl) subs_.emplace_back(sl->onValueChanged, [this, fn](float v) { (this->*fn)(v); });
+  };
+  slide(masterVolumeSlider, &SettingsScreen::OnMasterVolume);
+  slide(mouseSensitivitySlider, &SettingsScreen::OnMouseSensitivity);
   if (nameInput) subs_.emplace_back(nameInput->onEndEdit, [this](const std::string& s) { OnNameEndEdit(s); });
 }
 
@@ -50,6 +66,12 @@ void SettingsScreen::OnShow() {
   set(largeInterfaceToggle, GraphicsSettings::LargeInterface());
   set(shadowsToggle, GraphicsSettings::Shadows());
   set(lightmapsToggle, GraphicsSettings::Lightmaps());
+  set(invertYToggle, StorageController::InvertY());
+  // The window's state, which F11 may have changed since it was stored.
+  set(fullScreenToggle, context().screen().fullScreen || StorageController::FullScreen());
+  if (masterVolumeSlider) masterVolumeSlider->SetValueWithoutNotify(StorageController::MasterVolume());
+  if (mouseSensitivitySlider) mouseSensitivitySlider->SetValueWithoutNotify(StorageController::MouseSensitivity());
+  if (languageLabel) languageLabel->text = LanguageCaption(StorageController::Language());
   GraphicsSettings::ApplyAmbientOcclusion(context());
   GraphicsSettings::ApplyShadows(context());
   GraphicsSettings::ApplyLightmaps(context());
@@ -94,6 +116,38 @@ void SettingsScreen::OnLightmapsToggle(bool on) {
 
 void SettingsScreen::OnNameEndEdit(const std::string& name) {
   if (!name.empty()) StorageController::SetPlayerName(name);
+}
+
+}  // namespace roost
+
+namespace roost {
+
+void SettingsScreen::OnMasterVolume(float volume) {
+  StorageController::SetMasterVolume(volume);
+  StorageController::ApplyMasterVolume();
+}
+
+void SettingsScreen::OnMouseSensitivity(float multiplier) { StorageController::SetMouseSensitivity(multiplier); }
+
+void SettingsScreen::OnInvertYToggle(bool on) { StorageController::SetInvertY(on); }
+
+void SettingsScreen::OnFullScreenToggle(bool on) {
+  StorageController::SetFullScreen(on);
+  StorageController::ApplyFullScreen();
+}
+
+std::string SettingsScreen::LanguageCaption(const std::string& code) {
+  if (code == "en") return "English";
+  if (code == "ru") return "Русский";
+  return "Auto";
+}
+
+void SettingsScreen::OnLanguageBtn() {
+  const std::string now = StorageController::Language();
+  const std::string next = now.empty() ? "en" : now == "en" ? "ru" : "";
+  StorageController::SetLanguage(next);
+  LocalizatioManager::ApplyLanguage();
+  if (languageLabel) languageLabel->text = LanguageCaption(next);
 }
 
 }  // namespace roost

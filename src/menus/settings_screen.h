@@ -1,7 +1,9 @@
 #pragma once
 // The settings: vibration, post-processing, ambient occlusion, a large
-// interface, shadows and light maps, and the player's name. Each toggle
-// stores its value at once; the graphics ones also take effect at once.
+// interface, shadows and light maps, the player's name, and what desktop
+// players look for: master volume, mouse sensitivity and inverted look,
+// the interface language and full screen. Each control stores its value at
+// once and, where it has an effect here, takes effect at once.
 
 #include <vector>
 
@@ -11,6 +13,8 @@
 namespace roost {
 
 class InputField;
+class Slider;
+class Text;
 class Toggle;
 
 class SettingsScreen : public BaseScreen {
@@ -27,6 +31,11 @@ class SettingsScreen : public BaseScreen {
   Toggle* lightmapsToggle = nullptr;
   InputField* nameInput = nullptr;
   GameObject* cameraPose = nullptr;
+  Slider* masterVolumeSlider = nullptr;
+  Slider* mouseSensitivitySlider = nullptr;
+  Toggle* invertYToggle = nullptr;
+  Toggle* fullScreenToggle = nullptr;
+  Text* languageLabel = nullptr;  // the language button's caption
 
   void OnShow() override;
   void OnBackButtonClick() override;
@@ -38,6 +47,14 @@ class SettingsScreen : public BaseScreen {
   void OnShadowsToggle(bool on);
   void OnLightmapsToggle(bool on);
   void OnNameEndEdit(const std::string& name);
+  void OnMasterVolume(float volume);
+  void OnMouseSensitivity(float multiplier);
+  void OnInvertYToggle(bool on);
+  void OnFullScreenToggle(bool on);
+  // Steps through the languages: the system's, English, Russian.
+  void OnLanguageBtn();
+  // The caption of a stored language choice.
+  static std::string LanguageCaption(const std::string& code);
   // The car-control choices are shown but change nothing yet.
   void OnCarControlBtn() {}
 

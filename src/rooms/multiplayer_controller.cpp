@@ -22,12 +22,13 @@ struct LinkStatics {
 
 net::NetworkService& Net() { return net::NetworkService::For(Context::Current()); }
 
-int MapOf(const wire::Table& props) {
-  auto it = props.find("map");
-  if (it == props.end()) return 0;
+// An int property, or its text parsed as one; `fallback` when absent.
+int IntProperty(const wire::Table& props, const char* key, int fallback) {
+  auto it = props.find(key);
+  if (it == props.end()) return fallback;
   if (auto* i = it->second.get<int32_t>()) return *i;
   if (auto* s = it->second.get<std::string>()) return std::atoi(s->c_str());
-  return 0;
+  return fallback;
 }
 }  // namespace
 
@@ -44,8 +45,8 @@ MultiplayerController* MultiplayerController::instance() { return Instance<Multi
 MultiplayerController::Events& MultiplayerController::events() { return Context::Current().Get<LinkStatics>().events; }
 
 uint8_t MultiplayerController::MaxPlayersCountPerMode(GameMode mode) {
+  // A battle royale of one place would end the moment it starts, alone.
   if (mode == GameMode::BattleRoyaleTeams) return 14;
-  if (mode == GameMode::BattleRoyalePvP) return 1;
   return 10;
 }
 
@@ -126,7 +127,12 @@ void MultiplayerController::Subscribe() {
   });
   subs_.emplace_back(net.createdRoom, [&log] { log.Info("OnCreatedRoom"); });
   subs_.emplace_back(net.joinedRoom, [this, &net] {
-    const MapID map = static_cast<MapID>(MapOf(net.session().roomProperties()));
+    const wire::Table& props = net.session().roomProperties();
+    // The room decides the rules, whichever path joined it (join random, a
+    // row, a name): the mode the menu was in may be another one.
+    const int mode = IntProperty(props, "mode", static_cast<int>(gameType()));
+    if (!Name(static_cast<GameMode>(mode)).empty()) SetGameType(static_cast<GameMode>(mode));
+    const MapID map = static_cast<MapID>(IntProperty(props, "map", 0));
     PrintLog("JoinedRoom ");
     const std::string_view name = Name(map);
     if (name.empty()) {
@@ -149,6 +155,7 @@ void MultiplayerController::Subscribe() {
   subs_.emplace_back(net.playerLeft,
                      [&log](int32_t actor) { log.Info("Player Disconnected " + std::to_string(actor)); });
   subs_.emplace_back(GameController::events().GameSceneLeft, [this] { OnGameSceneLeave(); });
+  subs_.emplace_back(GameController::events().TeamChosen, [this](TeamID team) { JoinToTeam(team); });
 }
 
 // ---- operations ---------------------------------------------------------------

@@ -13,6 +13,7 @@ void RegisterRoomsTypes() {
   Types().Add<MultiplayerController>();
   Types().Add<ChatController>();
   Types().Add<KickOutWindow>();
+  Types().Add<KickOutListRow>();
 }
 
 }  // namespace roost

@@ -31,13 +31,19 @@ TEST(GameConfig, RoomFlagsReadLenientlyAndModeRules) {
                      {"t7", wire::Value::Byte(1)},
                      {"t8", true},
                      {"t9", "-2"},
+                     {"f1", 1.0f},
+                     {"f0", 0.0f},
+                     {"d1", 1.0},
+                     {"d0", 0.0},
+                     {"dh", 0.5},
                      {"sandboxcompablity", "True"}};
   ASSERT_TRUE(s.CreateRoom("local", room));
   s.Service();
   ASSERT_TRUE(s.inRoom());
-  const std::pair<const char*, bool> cases[] = {{"t1", true},  {"t2", true},     {"t3", false}, {"t4", false},
-                                                {"t5", false}, {"t6", true},     {"t7", true},  {"t8", true},
-                                                {"t9", true},  {"absent", false}};
+  const std::pair<const char*, bool> cases[] = {{"t1", true},  {"t2", true}, {"t3", false},    {"t4", false},
+                                                {"t5", false}, {"t6", true}, {"t7", true},     {"t8", true},
+                                                {"t9", true},  {"f1", true}, {"f0", false},    {"d1", true},
+                                                {"d0", false}, {"dh", true}, {"absent", false}};
   for (auto [key, want] : cases) EXPECT_EQ(GameConfigData::ReadBoolRoomProperty(key), want) << key;
   EXPECT_TRUE(cfg.IsItemPlacementAllowed());
 

@@ -49,15 +49,22 @@ TEST(KillerWindow, CountsDownFromThreeThenLetsThePlayerContinue) {
   EXPECT_EQ(g.me()->HP(), 70.0f) << "continuing brings the character back";
 }
 
-TEST(KillerWindow, NoCountdownInABattleRoyaleAndAMatchEndClosesIt) {
-  Game g;
-  ASSERT_TRUE(g.PlayOffline(GameMode::BattleRoyaleTeams, "Dust"));
-  MyKillerWindow* w = KillerWindow(g);
-  Kill(g);
-  ASSERT_TRUE(w->isOpen());
-  EXPECT_FALSE(w->counterLabel->gameObject().activeSelf());
-  g.ctx->StepSeconds(4.0f, 0.1f);
-  EXPECT_FALSE(w->continueButton->IsInteractable()) << "a battle royale is not continued";
+TEST(KillerWindow, ABattleRoyaleLeadsToTheMenuAndAMatchEndClosesIt) {
+  for (GameMode mode : {GameMode::BattleRoyaleTeams, GameMode::BattleRoyalePvP}) {
+    SCOPED_TRACE(std::string(Name(mode)));
+    Game g;
+    ASSERT_TRUE(g.PlayOffline(mode, "Dust"));
+    MyKillerWindow* w = KillerWindow(g);
+    Kill(g);
+    if (!w->isOpen()) continue;  // a battle royale of one may end at once: its table goes to the menu
+    EXPECT_FALSE(w->counterLabel->gameObject().activeSelf());
+    EXPECT_TRUE(w->continueButton->IsInteractable()) << "no respawn in a battle royale: the button leads on at once";
+    EXPECT_EQ(w->continueButton->gameObject().GetComponentInChildren<Text>()->text, "Menu");
+    ContextScope s(*g.ctx);
+    ASSERT_TRUE(ui::Press(*g.ctx, "KillerWindow/Window/Box/Continue"));
+    g.ctx->StepSeconds(0.5f);
+    EXPECT_EQ(g.ctx->scenes().activeSceneName(), "MainMenu");
+  }
 
   Game h;
   ASSERT_TRUE(h.PlayOffline(GameMode::PvP, "Dust"));

@@ -19,6 +19,28 @@ TEST(MatchRules, CycleClockFromTheRoomStartTime) {
   EXPECT_EQ(c.matchIndex, 4);
 }
 
+TEST(MatchRules, CycleClockEndsOnceWhenAStallSkipsWholeCycles) {
+  // Each case: the frames' times after a start at 0 and whether each ends a
+  // cycle. A frame that jumps past several cycles ends one, and the clock
+  // goes on ending the next ones.
+  struct Case {
+    const char* name;
+    std::vector<double> times;
+    std::vector<bool> ends;
+  };
+  const Case cases[] = {
+      {"steady", {10, 219, 221, 300, 441}, {false, false, true, false, true}},
+      {"one stall over a cycle", {10, 450, 460, 661}, {false, true, false, true}},
+      {"a stall over three cycles", {10, 900, 1000, 1101}, {false, true, false, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CycleClock clock;
+    for (size_t i = 0; i < c.times.size(); ++i)
+      EXPECT_EQ(clock.Advance(c.times[i], 0.0, 220.0), c.ends[i]) << "at " << c.times[i];
+  }
+}
+
 TEST(MatchRules, DeathmatchRewardTable) {
   struct Case {
     int own;

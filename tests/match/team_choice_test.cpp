@@ -23,6 +23,8 @@ TEST(TeamChoice, CountsTheTeamsMarksFullOnesAndJoinsTheSmallerOne) {
       {GameMode::CaptureFlag, 10, 1, 2, false, false, TeamID::TeamA},
       {GameMode::TeamFight, 1, 0, 0, false, true, TeamID::TeamA},
       {GameMode::BattleRoyaleTeams, 14, 2, 1, false, true, TeamID::TeamB},
+      // Offline (a room of one): each team still has its place.
+      {GameMode::BattleRoyaleTeams, 1, 0, 0, false, false, TeamID::TeamA},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(Name(c.mode)) + " " + std::to_string(c.inA) + "/" + std::to_string(c.inB) + " of " +
@@ -70,6 +72,7 @@ TEST(TeamChoice, CountsTheTeamsMarksFullOnesAndJoinsTheSmallerOne) {
     EXPECT_FALSE(p->isOpen());
     ASSERT_NE(g.me(), nullptr);
     EXPECT_EQ(g.gc()->chosenTeam, c.joins);
+    EXPECT_EQ(g.link()->playerSelectedTeamID, c.joins) << "recorded through the service link";
     EXPECT_TRUE(MatchWindow::instance()->mainUI->activeSelf());
   }
 }

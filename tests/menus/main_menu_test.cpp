@@ -104,7 +104,7 @@ TEST(MainMenu, QuickPlayButtonsGoOnlineAndMeetInOneRoom) {
   EXPECT_EQ(ann.scene(), bob.scene());
   EXPECT_EQ(ann.session().players().size(), 2u);
 
-  // Battle royale rooms hold one player each.
+  // Battle royale rooms hold ten: the two meet there too.
   for (MenuGame* g : {&ann, &bob}) {
     {
       ContextScope s(*g->ctx);
@@ -115,9 +115,9 @@ TEST(MainMenu, QuickPlayButtonsGoOnlineAndMeetInOneRoom) {
   for (MenuGame* g : {&ann, &bob}) {
     ASSERT_TRUE(g->Tap(kMain + "BattleRoyaleBtn"));
     ASSERT_TRUE(StepUntil({&ann, &bob}, [&] { return g->session().inRoom(); }));
-    EXPECT_EQ(g->session().roomMaxPlayers(), 1);
+    EXPECT_EQ(g->session().roomMaxPlayers(), 10);
   }
-  EXPECT_NE(ann.session().roomName(), bob.session().roomName());
+  EXPECT_EQ(ann.session().roomName(), bob.session().roomName());
   relay.Stop();
 }
 

@@ -1,5 +1,6 @@
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -59,14 +60,44 @@ class Matchmaking : public ::testing::Test {
 
 }  // namespace
 
+// Whichever way a room is joined, the game plays the room's mode: the room
+// browser opens in Sandbox and its join random finds a team fight.
+TEST_F(Matchmaking, EveryJoinTakesTheModeOfTheRoom) {
+  Game& host = InLobby("Host");
+  QuickPlay(host, GameMode::TeamFight);
+  struct Case {
+    const char* how;
+    GameMode menuMode;
+    std::function<void(Game&)> join;
+  };
+  const Case cases[] = {
+      {"join random of the browser", GameMode::Sandbox, [](Game& g) { g.link()->JoinRandomRoom(GameMode::TeamFight); }},
+      {"join by name", GameMode::PvP, [&](Game& g) { g.link()->JoinRandomRoomWithThisName("Host'game"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Game& g = InLobby(std::string("Guest ") + c.how);
+    {
+      ContextScope s(*g.ctx);
+      MultiplayerController::SetGameType(c.menuMode);
+      c.join(g);
+    }
+    ASSERT_TRUE(StepUntil([&] { return g.net().session().inRoom(); }));
+    ContextScope s(*g.ctx);
+    EXPECT_EQ(MultiplayerController::gameType(), GameMode::TeamFight);
+    EXPECT_EQ(g.net().session().roomName(), "Host'game");
+  }
+}
+
 TEST_F(Matchmaking, QuickPlayJoinsOnlyRoomsOfTheModesSizeAndFlags) {
   Game& a = InLobby("Ann");
   Game& b = InLobby("Bob");
-  // Battle royale rooms hold one player: the second player makes its own.
+  // Battle royale rooms hold ten like the others: the second player meets
+  // the first instead of fighting alone.
   QuickPlay(a, GameMode::BattleRoyalePvP);
   QuickPlay(b, GameMode::BattleRoyalePvP);
-  EXPECT_EQ(a.net().session().roomMaxPlayers(), 1);
-  EXPECT_NE(a.net().session().roomName(), b.net().session().roomName());
+  EXPECT_EQ(a.net().session().roomMaxPlayers(), 10);
+  EXPECT_EQ(a.net().session().roomName(), b.net().session().roomName());
   EXPECT_EQ(a.net().session().roomName(), "Ann'game") << "a room made with no name takes the player's";
 
   Game& c = InLobby("Cid");

@@ -7,6 +7,7 @@ namespace roost {
 void Log::Write(LogLevel level, std::string_view text) {
   if (level < level_) return;
   if (capture_) lines_.push_back({level, std::string(text)});
+  for (size_t i = 0; i < listeners_.size(); ++i) listeners_[i].second(level, text);
   if (!echo_) return;
   switch (level) {
     case LogLevel::Debug: spdlog::debug("{}", text); break;
@@ -23,6 +24,19 @@ size_t Log::Count(std::string_view fragment) const {
   size_t n = 0;
   for (auto& l : lines_) n += l.text.find(fragment) != std::string::npos ? 1 : 0;
   return n;
+}
+
+}  // namespace roost
+
+namespace roost {
+
+int Log::AddListener(std::function<void(LogLevel, std::string_view)> listener) {
+  listeners_.emplace_back(++nextListener_, std::move(listener));
+  return nextListener_;
+}
+
+void Log::RemoveListener(int id) {
+  std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
 }
 
 }  // namespace roost

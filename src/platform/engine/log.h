@@ -2,6 +2,7 @@
 // The console log of one context. Lines go to standard error (unless muted)
 // and, when capture is on, into a list tests can read.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +32,14 @@ class Log {
   void ClearCaptured() { lines_.clear(); }
   bool Contains(std::string_view fragment) const;
   size_t Count(std::string_view fragment) const;
+  // Told every line that passes the level (the menu's log display); the id
+  // removes the listener again.
+  int AddListener(std::function<void(LogLevel, std::string_view)> listener);
+  void RemoveListener(int id);
 
  private:
+  std::vector<std::pair<int, std::function<void(LogLevel, std::string_view)>>> listeners_;
+  int nextListener_ = 0;
   LogLevel level_ = LogLevel::Info;
   bool echo_ = true;
   bool capture_ = false;

@@ -13,6 +13,9 @@ struct Screen {
   // the pointer and reports only its movement, and the mouse stops standing
   // in for a finger.
   bool cursorLocked = false;
+  // Asked for by the game (the settings): 1 full screen, 0 a window; the
+  // window back end takes it on its next frame and sets it back to -1.
+  int fullScreenRequest = -1;
 };
 
 }  // namespace roost

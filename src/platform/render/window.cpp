@@ -1,5 +1,7 @@
 #include "platform/render/window.h"
 
+#include <utility>
+
 #include <SDL.h>
 
 #include "platform/engine/context.h"
@@ -128,6 +130,7 @@ bool Window::RunFrame(float dt) {
   // The game asks for the pointer while the mouse steers the view.
   if (ctx.screen().cursorLocked != (SDL_GetRelativeMouseMode() == SDL_TRUE))
     SDL_SetRelativeMouseMode(ctx.screen().cursorLocked ? SDL_TRUE : SDL_FALSE);
+  if (const int want = std::exchange(ctx.screen().fullScreenRequest, -1); want >= 0) SetFullScreen(want == 1);
   ctx.Step(dt);  // the render system draws the scene at the end of the frame
   if (m.drawUi) m.drawUi(*m.renderer);
   if (!m.screenshotPath.empty() && ctx.time().time + 1e-9 >= m.screenshotTime) m.Shoot();
