@@ -89,7 +89,7 @@ std::vector<std::string> TemplateLibrary::Folder(std::string_view folder) {
     if (entry.is_regular_file(ec) && entry.path().extension() == ".json")
       names.push_back(prefix + entry.path().stem().string());
   for (const auto& [name, e] : cache_)
-    if (e.ok && name.rfind(prefix, 0) == 0) names.push_back(name);
+    if (e.error.empty() && name.rfind(prefix, 0) == 0) names.push_back(name);
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
   return names;
