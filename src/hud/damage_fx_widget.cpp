@@ -78,6 +78,7 @@ void DamageFXWidget::OnDamaged(int32_t fromWhom) {
     flashStartedAt_ = context().time().time;
     return;
   }
+  TurnWithPlayer();  // the player may have turned since the last frame
   const vec3 local = me->transform().InverseTransformPoint(attacker->gameObject().transform().position());
   GameObject* g = pool_->Take(transform().position(), mathf::kIdentity);
   if (!g) return;
