@@ -631,13 +631,19 @@ def player_label():
                           "children": [name, row]})
 
 
+DAMAGE = "#FF6A2B"
+
+
 def damage_text():
-    shadow = label("Shadow", "0", 72, "#000000B0", MC, True, amin=(0.5, 0.5), pos=(4, -4), size=(320, 110))
-    value = label("Value", "0", 72, GOLD, MC, True, amin=(0.5, 0.5), size=(320, 110))
+    """The number over a dark outline (four offset copies), so it reads on
+    sand and on sky alike."""
+    outline = [label(f"Outline{i}", "0", 96, "#000000D0", MC, True, amin=(0.5, 0.5), pos=(dx, dy), size=(360, 130))
+               for i, (dx, dy) in enumerate(((-4, 0), (4, 0), (0, -4), (0, 4)))]
+    value = label("Value", "0", 96, DAMAGE, MC, True, amin=(0.5, 0.5), size=(360, 130))
     write("DamageText", {"comment": "A damage number that floats up from a hit of ours; the HUD manager pools it.",
-                         "components": [rect(amin=(0, 0), size=(320, 110)), {"type": "CanvasGroup",
+                         "components": [rect(amin=(0, 0), pivot=(0.5, 0.5), size=(360, 130)), {"type": "CanvasGroup",
                                                                              "blocksRaycasts": False}],
-                         "children": [shadow, value]})
+                         "children": outline + [value]})
 
 
 def hit_arrow(radius=260):
@@ -671,7 +677,7 @@ def hud_overlays():
     ring = el("DamageFX", [{"type": "DamageFXWidget", "fxPrefab": "HitArrow", "rangeDmgFXImg": "DamageFlash"}],
               size=(10, 10))
     write("HudOverlays", holder({
-        "type": "HUDManager", "hudPrefab": "PlayerUIHUD", "textDmgPrefab": "DamageText", "dmgTextColor": GOLD},
+        "type": "HUDManager", "hudPrefab": "PlayerUIHUD", "textDmgPrefab": "DamageText", "dmgTextColor": DAMAGE},
         [flash, ring, hip_points()],
         "What floats over the world: name labels, damage numbers, hit arrows and the flash, and our health bar."))
 

@@ -236,10 +236,14 @@ void HUDManager::ShowTextDamage(float dmg, const vec3& point) {
   d.group = g->GetComponent<CanvasGroup>();
   d.startedAt = context().time().time;
   g->transform().SetLocalScale(vec3(1.0f));
+  char buf[32];
+  auto res = std::to_chars(buf, buf + sizeof buf, dmg);
+  const std::string_view number(buf, static_cast<size_t>(res.ptr - buf));
+  // The outline copies under the number say the same.
+  for (Transform* child : g->transform().children())
+    if (auto* copy = child->gameObject().GetComponent<Text>()) copy->SetText(number);
   if (d.text) {
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, dmg);
-    d.text->SetText(std::string_view(buf, static_cast<size_t>(res.ptr - buf)));
+    d.text->SetText(number);
     d.text->color = dmgTextColor;
   }
   if (d.group) d.group->alpha = 1.0f;
