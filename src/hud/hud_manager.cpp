@@ -129,6 +129,7 @@ Sequence HUDManager::NewPlayerCrt(Weak<MatchCharacter> player) {
   if (!h) co_return;
   h->player = c;
   h->forPlayer = true;
+  h->owner = static_cast<const MatchCharacter*>(c);
   Transform* pivot = c->transform().Find("HudPivot");
   if (pivot)
     h->SetTarget(&pivot->gameObject(), vec3(0.0f));
@@ -139,10 +140,9 @@ Sequence HUDManager::NewPlayerCrt(Weak<MatchCharacter> player) {
 
 void HUDManager::OnNewPlayerDisonnected(MatchCharacter* player) {
   if (!player) return;
-  const int32_t id = player->ViewId();
   for (size_t i = 0; i < huds.size(); ++i) {
     PlayerUIHUD* h = huds[i].get();
-    if (h && h->id == id) {
+    if (h && h->owner == player) {
       context().Destroy(&h->gameObject());
       huds.erase(huds.begin() + static_cast<long>(i));
       return;

@@ -30,6 +30,9 @@ class PlayerUIHUD : public Component {
   // Set for a player's label; a vehicle's label has none.
   Weak<CharacterMotor> player;
   bool forPlayer = false;
+  // Who the label is for, compared by address only: a player that leaves
+  // may already be gone when the leave is told.
+  const void* owner = nullptr;
 
   RectTransform* rectTransform() const;
   // The point followed: a pivot object, or an object and a height above it.

@@ -162,6 +162,11 @@ TEST_F(HudOnline, ALabelHoldsForAMomentAfterOneLookAndNeverMirrorsFromBehindTheC
   }
   a.ctx->Step(1.0f / 60);
   EXPECT_EQ(label->rectTransform()->anchoredPosition, vec2(-9900.0f, -9900.0f));
+
+  // Bravo leaves the room: its label goes with it.
+  const int32_t bravoId = b.me()->ViewId();
+  games_.pop_back();
+  EXPECT_TRUE(StepUntil([&] { return Hud(a)->LabelOf(bravoId) == nullptr; }, 10));
 }
 
 }  // namespace
