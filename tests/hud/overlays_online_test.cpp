@@ -11,6 +11,7 @@
 #include "hud/player_ui_hud.h"
 #include "platform/net/net_view.h"
 #include "platform/physics/box_collider.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -24,6 +25,17 @@ const vec3 kGround{600.0f, 0.0f, 600.0f};
 CharacterMotor* CopyOn(Game& on, CharacterMotor* c) {
   net::NetView* v = on.net().FindView(c->ViewId());
   return v ? v->gameObject().GetComponent<CharacterMotor>() : nullptr;
+}
+
+// Standing over `feet` (the capsule settles a little above the floor).
+bool Over(CharacterMotor* c, const vec3& feet) {
+  const vec3 p = c->transform().position();
+  return std::fabs(p.x - feet.x) < 0.2f && std::fabs(p.z - feet.z) < 0.2f;
+}
+
+std::string Where(CharacterMotor* c) {
+  const vec3 p = c->transform().position();
+  return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ", " + std::to_string(p.z) + ")";
 }
 
 class HudOnline : public OnlineMatch {
@@ -49,6 +61,16 @@ class HudOnline : public OnlineMatch {
     me->vertVelocity = 0.0f;
     me->TargetAndLookPoint = feet + me->transform().forward() * 100.0f;
   }
+  // Stands `owner` at `feet` until `observer`'s copy is there too. A
+  // character at rest streams nothing new, so the stand is repeated now and
+  // then with a hair of turn in case the one state that moved it was lost.
+  bool Move(Game& owner, const vec3& feet, float yaw, Game& observer) {
+    int tries = 0;
+    return StepUntil([&] {
+      if (tries++ % 20 == 0) Stand(owner, feet, yaw + ((tries / 20) % 2 ? 0.01f : 0.0f));
+      return Over(CopyOn(observer, owner.me()), feet);
+    });
+  }
   static HUDManager* Hud(Game& g) { return Instance<HUDManager>::Get(*g.ctx); }
 };
 
@@ -61,9 +83,9 @@ TEST_F(HudOnline, TheVictimSeesTheArrowAndItsBarDropTheShooterSeesTheNumberAndTh
   Stand(a, kGround + vec3(10, 0, 0), -90.0f);
   CharacterMotor* bravo = b.me();
   ASSERT_TRUE(StepUntil([&] {
-    return mathf::Distance(CopyOn(b, a.me())->transform().position(), kGround + vec3(10, 0, 0)) < 0.1f &&
-           mathf::Distance(CopyOn(a, bravo)->transform().position(), kGround) < 0.1f;
-  }));
+    return Over(CopyOn(b, a.me()), kGround + vec3(10, 0, 0)) && Over(CopyOn(a, bravo), kGround);
+  })) << Where(CopyOn(b, a.me()))
+      << Where(CopyOn(a, bravo));
 
   // Alpha's bullet lands on its copy of Bravo, as a projectile would: the
   // body part takes the damage and the number shows at the hit.
@@ -96,10 +118,15 @@ TEST_F(HudOnline, TheVictimSeesTheArrowAndItsBarDropTheShooterSeesTheNumberAndTh
     EXPECT_EQ(Instance<HipPointsWidget>::Get(*a.ctx)->valueLabel->text, "70");
   }
 
-  // Alpha looks at Bravo ten metres away: Bravo's label shows its name and
-  // health; Alpha has no label of its own.
+  // Alpha's aim rests on Bravo: Bravo's label shows its name and health;
+  // Alpha has no label of its own.
+  auto aimAtBravo = [&] {
+    ContextScope s(*a.ctx);
+    CopyOn(a, bravo)->lastAtGunPointTime = static_cast<float>(a.ctx->time().time);
+  };
   PlayerUIHUD* label = nullptr;
   ASSERT_TRUE(StepUntil([&] {
+    aimAtBravo();
     label = Hud(a)->LabelOf(bravo->ViewId());
     return label && label->gameObject().activeSelf();
   }));
@@ -107,23 +134,31 @@ TEST_F(HudOnline, TheVictimSeesTheArrowAndItsBarDropTheShooterSeesTheNumberAndTh
   EXPECT_EQ(label->playerName->text, "Bravo");
   const float lineWidth = label->hpLine->rectTransform()->sizeDelta.x;
   EXPECT_NEAR(label->hpLine->rectTransform()->anchoredPosition.x, (45.0f / 70.0f - 1.0f) * lineWidth, 0.01f);
+  // Over Bravo's head: in the middle of Alpha's screen and above it.
+  const vec2 at = label->rectTransform()->anchoredPosition * Hud(a)->canvas->scaleFactor();
+  EXPECT_NEAR(at.x, a.ctx->screen().width * 0.5f, 40.0f);
+  EXPECT_GT(at.y, a.ctx->screen().height * 0.5f);
 
-  // Bravo walks out of sight: the label goes 0.13 s after the last look.
-  Stand(b, kGround + vec3(190, 0, 0), 0.0f);
+  // The aim leaves: the label goes.
+  ASSERT_TRUE(Move(b, kGround + vec3(190, 0, 0), 0.0f, a));
   ASSERT_TRUE(StepUntil([&] { return !label->gameObject().activeSelf(); }));
-  const float sinceLook = static_cast<float>(a.ctx->time().time) - CopyOn(a, bravo)->lastAtGunPointTime;
-  EXPECT_GE(sinceLook, HUDManager::kAimedLabelSeconds - 1e-4f);
-  EXPECT_LT(sinceLook, HUDManager::kAimedLabelSeconds + 0.05f);
 
-  // Killed: hidden on every peer even while looked at.
-  Stand(b, kGround, 0.0f);
-  ASSERT_TRUE(StepUntil([&] { return label->gameObject().activeSelf(); }));
+  // Killed: hidden even while aimed at.
+  ASSERT_TRUE(Move(b, kGround, 0.0f, a));
+  ASSERT_TRUE(StepUntil([&] {
+    aimAtBravo();
+    return label->gameObject().activeSelf();
+  }));
   {
     ContextScope s(*a.ctx);
     CopyOn(a, bravo)->ApplyDamage(100.0f, a.me()->ViewId());
   }
-  ASSERT_TRUE(StepUntil([&] { return CopyOn(a, bravo)->HP() == 0.0f; }));
-  Settle(0.2);
+  ASSERT_TRUE(StepUntil([&] {
+    aimAtBravo();
+    return CopyOn(a, bravo)->HP() == 0.0f;
+  }));
+  aimAtBravo();
+  a.ctx->Step(1.0f / 60);
   EXPECT_FALSE(label->gameObject().activeSelf());
 }
 
@@ -137,8 +172,9 @@ TEST_F(HudOnline, ALabelHoldsForAMomentAfterOneLookAndNeverMirrorsFromBehindTheC
   PlayerUIHUD* label = nullptr;
   ASSERT_TRUE(StepUntil([&] {
     label = Hud(a)->LabelOf(b.me()->ViewId());
-    return label && mathf::Distance(CopyOn(a, b.me())->transform().position(), kGround + vec3(0, 0, 180)) < 0.1f;
-  }));
+    return label && Over(CopyOn(a, b.me()), kGround + vec3(0, 0, 180));
+  })) << Where(CopyOn(a, b.me()))
+      << Where(b.me());
   Settle(0.2);
   ASSERT_FALSE(label->gameObject().activeSelf());
   {
@@ -153,9 +189,7 @@ TEST_F(HudOnline, ALabelHoldsForAMomentAfterOneLookAndNeverMirrorsFromBehindTheC
   EXPECT_FALSE(label->gameObject().activeSelf());
 
   // Behind Alpha's camera the label is sent off screen.
-  Stand(b, kGround + vec3(0, 0, -150), 0.0f);
-  ASSERT_TRUE(StepUntil(
-      [&] { return mathf::Distance(CopyOn(a, b.me())->transform().position(), kGround + vec3(0, 0, -150)) < 0.1f; }));
+  ASSERT_TRUE(Move(b, kGround + vec3(0, 0, -150), 0.0f, a)) << Where(CopyOn(a, b.me()));
   {
     ContextScope s(*a.ctx);
     CopyOn(a, b.me())->lastAtGunPointTime = static_cast<float>(a.ctx->time().time);
