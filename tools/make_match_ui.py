@@ -623,12 +623,15 @@ def player_label():
     row = el("Row", [image("#000000A0"), {"type": "RectMask"}], [
         box("Line", HP_GREEN, amin=(0, 0.5), pivot=(0, 0.5), size=(260, 16)),
     ], amin=(0.5, 0), pivot=(0.5, 0), pos=(0, 0), size=(260, 16))
+    outline = [label(f"Outline{i}", "Player", 40, "#000000C0", MC, True, amin=(0.5, 0), pivot=(0.5, 0),
+                     pos=(dx, 22 + dy), size=(520, 56))
+               for i, (dx, dy) in enumerate(((-3, 0), (3, 0), (0, -3), (0, 3)))]
     name = label("Name", "Player", 40, WHITE, MC, True, amin=(0.5, 0), pivot=(0.5, 0), pos=(0, 22),
                  size=(520, 56))
     write("PlayerUIHUD", {"comment": "The name and health label over another player or an occupied vehicle.",
                           "components": [rect(amin=(0, 0), pivot=(0.5, 0), size=(520, 80)),
                                          {"type": "PlayerUIHUD", "playerName": "Name", "hpLine": "Row/Line"}],
-                          "children": [name, row]})
+                          "children": outline + [name, row]})
 
 
 DAMAGE = "#FF6A2B"

@@ -57,8 +57,9 @@ void HPBar::UpdateHP() {
 }
 
 void HPBar::Update() {
-  if (Camera* cam = Camera::main(context()))
-    transform().SetEulerAngles(vec3(0.0f, cam->transform().eulerAngles().y, 0.0f));
+  Camera* cam = cam_.get();
+  if (!cam || !cam->enabled()) cam_ = cam = Camera::main(context());
+  if (cam) transform().SetEulerAngles(vec3(0.0f, cam->transform().eulerAngles().y, 0.0f));
   if (characterMotor && characterMotor->HP() != shownHP_) UpdateHP();
 }
 

@@ -6,9 +6,11 @@
 
 #include "core/identifiers.h"
 #include "platform/engine/component.h"
+#include "platform/engine/life.h"
 
 namespace roost {
 
+class Camera;
 class CharacterMotor;
 class Image;
 class RectTransform;
@@ -34,6 +36,7 @@ class HPBar : public Component {
   void Update() override;
 
  private:
+  Weak<Camera> cam_;
   float shownHP_ = -1.0f;
 };
 

@@ -51,7 +51,14 @@ void PlayerUIHUD::SetTeam(const Color& teamColor) {
 }
 
 void PlayerUIHUD::SetName(const std::string& name) {
-  if (playerName) playerName->SetText(name);
+  if (!playerName) return;
+  // The outline copies beside the name say the same.
+  if (Transform* parent = playerName->transform().parent())
+    for (Transform* sibling : parent->children())
+      if (auto* t = sibling->gameObject().GetComponent<Text>();
+          t && sibling->gameObject().name.rfind("Outline", 0) == 0)
+        t->SetText(name);
+  playerName->SetText(name);
 }
 
 }  // namespace roost

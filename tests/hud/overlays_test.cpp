@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include "core/data_model.h"
 #include "hud/auto_hide_after.h"
 #include "hud/damage_fx_widget.h"
 #include "hud/hip_points_widget.h"
+#include "hud/hp_bar.h"
 #include "hud/hud_info.h"
 #include "hud/hud_manager.h"
 #include "hud/player_ui_hud.h"
@@ -290,6 +292,38 @@ TEST(HudOverlays, AnOccupiedVehicleGetsItsDriversLabelAndItsHealthBarFollowsIt) 
     EXPECT_EQ(info->armorCountImage->color, c.color) << c.hp;
     EXPECT_NEAR(barRect->anchoredPosition.x, -w + c.hp / 100.0f * w, 1e-3f) << c.hp;
   }
+}
+
+TEST(HudOverlays, AWorldPlateShowsTheNameTeamAndTheShareOfHealthLeft) {
+  Overlays t;
+  ASSERT_TRUE(t.ok);
+  CharacterMotor* me = t.g.me();
+  HPBar* plate = nullptr;
+  {
+    ContextScope s(*t.g.ctx);
+    GameObject* g = t.g.ctx->Instantiate("PlayerHPBar", vec3(0), mathf::kIdentity, &me->transform());
+    ASSERT_NE(g, nullptr);
+    plate = g->GetComponent<HPBar>();
+    plate->characterMotor = me;
+  }
+  t.g.Frames(2);
+  const float frame = plate->HPLine->transform().parent()->gameObject().GetComponent<RectTransform>()->sizeDelta.x;
+  EXPECT_EQ(plate->playerName->text, "Tester");
+  EXPECT_FALSE(plate->teamName->gameObject().activeSelf()) << "no team in a deathmatch";
+  EXPECT_FALSE(plate->teamIcon->gameObject().activeSelf());
+  EXPECT_FLOAT_EQ(plate->HPLine->sizeDelta.x, frame);
+  t.Hurt(35.0f, -1);
+  t.g.Frames(1);
+  EXPECT_FLOAT_EQ(plate->HPLine->sizeDelta.x, frame * 0.5f);
+  // It faces the camera's way about the vertical only.
+  EXPECT_NEAR(plate->transform().eulerAngles().x, 0.0f, 1e-3f);
+  EXPECT_NEAR(std::fmod(plate->transform().eulerAngles().y - t.cam()->transform().eulerAngles().y + 360.0f, 360.0f),
+              0.0f, 0.1f);
+  ContextScope s(*t.g.ctx);
+  plate->SetTeamName(TeamID::TeamB);
+  EXPECT_TRUE(plate->teamName->gameObject().activeSelf());
+  EXPECT_FALSE(plate->teamName->text.empty());
+  EXPECT_EQ(plate->teamName->color, DataModel::instance()->TeamColor(TeamID::TeamB));
 }
 
 TEST(HudOverlays, AutoHideAfterHidesHalfASecondAfterEachShowing) {

@@ -18,6 +18,7 @@
 #include "hud/hip_points_widget.h"
 #include "hud/hud_manager.h"
 #include "match/game_controller.h"
+#include "match/hud_link.h"
 #include "platform/engine/context.h"
 #include "platform/engine/instance.h"
 #include "platform/net/net_view.h"
@@ -35,6 +36,19 @@
 using namespace roost;
 
 namespace {
+
+// A vehicle with a driver, as the vehicles will offer it to the overlays.
+class ParkedCar : public Component, public IHudVehicle {
+  ROOST_COMPONENT(ParkedCar)
+ public:
+  MatchCharacter* driver = nullptr;
+  int32_t HudViewId() const override { return 951; }
+  Transform* HudPivot() const override { return &const_cast<ParkedCar*>(this)->transform(); }
+  MatchCharacter* HudDriver() const override { return driver; }
+  float HudHealth() const override { return 30.0f; }
+  float HudMaxHealth() const override { return 100.0f; }
+};
+ROOST_COMPONENT_IMPL(ParkedCar)
 
 class HudScreens : public ::testing::Test {
  protected:
@@ -57,6 +71,25 @@ class HudScreens : public ::testing::Test {
     if (window) window->SetUiDrawer(nullptr);
     window.reset();
     ctx.reset();
+  }
+  CharacterMotor* PlayOffline() {
+    {
+      ContextScope s(*ctx);
+      SetCurrentGameMode(GameMode::PvP);
+      MultiplayerController* link = MultiplayerController::instance();
+      if (!link) return nullptr;
+      link->selectedMapID = MapID::Dust;
+      net::NetworkService::For(*ctx).session().SetOfflineMode(true);
+      link->CreateRoom("offline", 10, std::string());
+    }
+    Frames(30);
+    ContextScope s(*ctx);
+    auto* me = dynamic_cast<CharacterMotor*>(GameController::instance()->ourPlayer());
+    if (!me) return nullptr;
+    me->PlaceAt(me->transform().position(), mathf::Euler(0, 0, 0));
+    me->TargetAndLookPoint = me->transform().position() + vec3(0, 1.5f, 100);
+    Frames(10);
+    return me;
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) window->RunFrame(1.0f / 60);
@@ -85,22 +118,9 @@ class HudScreens : public ::testing::Test {
 };
 
 TEST_F(HudScreens, AfterAHitTheNumberFloatsOverTheHitAndTheArrowPointsAtTheShooter) {
-  {
-    ContextScope s(*ctx);
-    SetCurrentGameMode(GameMode::PvP);
-    MultiplayerController* link = MultiplayerController::instance();
-    ASSERT_NE(link, nullptr);
-    link->selectedMapID = MapID::Dust;
-    net::NetworkService::For(*ctx).session().SetOfflineMode(true);
-    link->CreateRoom("offline", 10, std::string());
-  }
-  Frames(30);
-  ContextScope s(*ctx);
-  auto* me = dynamic_cast<CharacterMotor*>(GameController::instance()->ourPlayer());
+  CharacterMotor* me = PlayOffline();
   ASSERT_NE(me, nullptr);
-  me->PlaceAt(me->transform().position(), mathf::Euler(0, 0, 0));
-  me->TargetAndLookPoint = me->transform().position() + vec3(0, 1.5f, 100);
-  Frames(10);
+  ContextScope s(*ctx);
 
   // Someone on our right shoots us for 25, and our own shot lands ahead.
   GameObject* shooter = ctx->CreateObject("Shooter");
@@ -141,3 +161,28 @@ TEST_F(HudScreens, AfterAHitTheNumberFloatsOverTheHitAndTheArrowPointsAtTheShoot
 }
 
 }  // namespace
+
+TEST_F(HudScreens, AnOccupiedVehicleCarriesItsDriversNameAndAFallFlashesTheScreen) {
+  CharacterMotor* me = PlayOffline();
+  ASSERT_NE(me, nullptr);
+  ContextScope s(*ctx);
+  Camera* cam = Camera::main(*ctx);
+  GameObject* crate =
+      ctx->Instantiate("Crate", cam->transform().position() + cam->transform().forward() * 7.0f - vec3(0, 1.2f, 0));
+  ASSERT_NE(crate, nullptr);
+  auto* car = crate->AddComponent<ParkedCar>();
+  car->driver = me;
+  HUDManager::instance()->CreateCarTeamIndicator(*car);
+  Frames(5);
+  ASSERT_NE(HUDManager::instance()->LabelOf(951), nullptr);
+  me->ApplyDamage(10.0f, -1);
+  for (int i = 0; i < 18; ++i) window->RunFrame(1.0f / 60);
+  auto* fx = ctx->FindObjectOfType<DamageFXWidget>();
+  EXPECT_TRUE(fx->FXList.empty());
+  EXPECT_TRUE(fx->rangeDmgFXImg->gameObject().activeSelf());
+  Bitmap img = Shoot("vehicle_label_and_flash");
+  // The sky above the label is lighter under the flash than it is anywhere
+  // in this map's sky colour.
+  const uint8_t* sky = At(img, vec2(640, 620));
+  EXPECT_GT(sky[2], 200) << "washed towards white";
+}
