@@ -661,16 +661,16 @@ def hit_arrow(radius=260):
 
 
 def hip_points():
-    back = box("Back", "#0A0E16E6", amin=(0, 0.5), pivot=(0, 0.5), pos=(110, 0), size=(560, 44))
-    bar = box("Line", HP_GREEN, amin=(0, 0.5), pivot=(0, 0.5), pos=(110, 0), size=(560, 44))
+    back = box("Back", "#0A0E16E6", amin=(0, 0.5), pivot=(0, 0.5), pos=(110, 0), size=(470, 44))
+    bar = box("Line", HP_GREEN, amin=(0, 0.5), pivot=(0, 0.5), pos=(110, 0), size=(470, 44))
     widget = {"type": "HipPointsWidget", "darkBack": "HipPoints/Back", "line": "HipPoints/Line",
               "valueLabel": "HipPoints/Value"}
     return el("HipPoints", [image(PANEL), widget], [
         label("Caption", "HP", 44, GREY, ML, True, amin=(0, 0), amax=(0, 1), pivot=(0, 0.5), pos=(24, 0),
               size=(90, 0)),
         back, bar,
-        label("Value", "70", 40, WHITE, MC, True, amin=(0, 0.5), pivot=(0, 0.5), pos=(110, 0), size=(560, 44)),
-    ], amin=(0.5, 0), pivot=(0.5, 0), pos=(0, 24), size=(700, 80))
+        label("Value", "70", 40, WHITE, MC, True, amin=(0, 0.5), pivot=(0, 0.5), pos=(110, 0), size=(470, 44)),
+    ], amin=(0.5, 0), pivot=(0.5, 0), pos=(0, 24), size=(610, 80))
 
 
 def hud_overlays():
