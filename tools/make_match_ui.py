@@ -528,11 +528,7 @@ def top_right():
                    pivot=(1, 1), font=48)
     chat = button("ChatButton", "CHAT", ".", "OnWriteChatMeesgeBtn", SLATE, size=(180, 100), pos=(-200, -140),
                   amin=(1, 1), pivot=(1, 1), font=36, en="CHAT", ru="ЧАТ")
-    health = box("Health", PANEL, [
-        label("Caption", "HP", 40, GREY, ML, True, amin=(0, 0), amax=(0.4, 1), pos=(20, 0), size=(-20, 0)),
-        label("Value", "100", 60, "#8FE36B", MR, True, amin=(0.4, 0), amax=(1, 1), pos=(-20, 0), size=(-20, 0)),
-    ], amin=(0.5, 0), pivot=(0.5, 0), pos=(0, 24), size=(300, 90))
-    return [clock, pause, chat, health]
+    return [clock, pause, chat]
 
 
 def chat_lines():
@@ -607,7 +603,6 @@ GAME_WINDOW_FIELDS = {
     "molotovGrenadesCount": "MainUI/PlayerControls/Molotovs/Value",
     "timelLabel": "MainUI/Clock/Time",
     "messageLabel": "MainUI/Message",
-    "healthLabel": "MainUI/Health/Value",
     "bindingsLabel": "PausePanel/Box/Bindings",
     "chatLines": [f"MainUI/ChatLines/Line{i}/Text" for i in range(5)],
     "AimSprite": "MainUI/Aim/AimSprite",
@@ -622,6 +617,120 @@ GAME_WINDOW_FIELDS = {
     "inventaryWidget": "MainUI/Inventory",
     "gameInputController": ".",
 }
+
+
+# ---- overlays over the world ------------------------------------------------------------------
+
+HIT_RED = "#FF3B30"
+HP_GREEN = "#1AE600"
+
+
+def rotated(o, degrees):
+    o["rotation"] = [0, 0, degrees]
+    return o
+
+
+def player_label():
+    """A name over a health line that slides left inside its row as health
+    drops; placed by its bottom centre at the followed point's screen
+    position, so it is anchored to the canvas's lower left corner."""
+    row = el("Row", [image("#000000A0"), {"type": "RectMask"}], [
+        box("Line", HP_GREEN, amin=(0, 0.5), pivot=(0, 0.5), size=(260, 16)),
+    ], amin=(0.5, 0), pivot=(0.5, 0), pos=(0, 0), size=(260, 16))
+    outline = [label(f"Outline{i}", "Player", 40, "#000000C0", MC, True, amin=(0.5, 0), pivot=(0.5, 0),
+                     pos=(dx, 22 + dy), size=(520, 56))
+               for i, (dx, dy) in enumerate(((-3, 0), (3, 0), (0, -3), (0, 3)))]
+    name = label("Name", "Player", 40, WHITE, MC, True, amin=(0.5, 0), pivot=(0.5, 0), pos=(0, 22),
+                 size=(520, 56))
+    write("PlayerUIHUD", {"comment": "The name and health label over another player or an occupied vehicle.",
+                          "components": [rect(amin=(0, 0), pivot=(0.5, 0), size=(520, 80)),
+                                         {"type": "PlayerUIHUD", "playerName": "Name", "hpLine": "Row/Line"}],
+                          "children": outline + [name, row]})
+
+
+DAMAGE = "#FF6A2B"
+
+
+def damage_text():
+    """The number over a dark outline (four offset copies), so it reads on
+    sand and on sky alike."""
+    outline = [label(f"Outline{i}", "0", 96, "#000000D0", MC, True, amin=(0.5, 0.5), pos=(dx, dy), size=(360, 130))
+               for i, (dx, dy) in enumerate(((-4, 0), (4, 0), (0, -4), (0, 4)))]
+    value = label("Value", "0", 96, DAMAGE, MC, True, amin=(0.5, 0.5), size=(360, 130))
+    write("DamageText", {"comment": "A damage number that floats up from a hit of ours; the HUD manager pools it.",
+                         "components": [rect(amin=(0, 0), pivot=(0.5, 0.5), size=(360, 130)), {"type": "CanvasGroup",
+                                                                             "blocksRaycasts": False}],
+                         "children": outline + [value]})
+
+
+def hit_arrow(radius=260):
+    """A chevron on a ring around the screen centre; the arrow object turns
+    about the centre, so its up is where the chevron points."""
+    arms = [rotated(box("Left", HIT_RED, amin=(0.5, 0.5), pos=(-30, radius), size=(104, 26)), 45),
+            rotated(box("Right", HIT_RED, amin=(0.5, 0.5), pos=(30, radius), size=(104, 26)), -45),
+            rotated(box("Tip", HIT_RED, amin=(0.5, 0.5), pos=(0, radius + 34), size=(30, 30)), 45)]
+    write("HitArrow", {"comment": "An arrow around the screen centre pointing at whoever hurt us.",
+                       "components": [rect(size=(10, 10)), {"type": "CanvasGroup", "blocksRaycasts": False}],
+                       "children": arms})
+
+
+def hip_points():
+    back = box("Back", "#0A0E16E6", amin=(0, 0.5), pivot=(0, 0.5), pos=(110, 0), size=(470, 44))
+    bar = box("Line", HP_GREEN, amin=(0, 0.5), pivot=(0, 0.5), pos=(110, 0), size=(470, 44))
+    widget = {"type": "HipPointsWidget", "darkBack": "HipPoints/Back", "line": "HipPoints/Line",
+              "valueLabel": "HipPoints/Value"}
+    return el("HipPoints", [image(PANEL), widget], [
+        label("Caption", "HP", 44, GREY, ML, True, amin=(0, 0), amax=(0, 1), pivot=(0, 0.5), pos=(24, 0),
+              size=(90, 0)),
+        back, bar,
+        label("Value", "70", 40, WHITE, MC, True, amin=(0, 0.5), pivot=(0, 0.5), pos=(110, 0), size=(470, 44)),
+    ], amin=(0.5, 0), pivot=(0.5, 0), pos=(0, 24), size=(610, 80))
+
+
+def hud_overlays():
+    flash = {"name": "DamageFlash", "active": False,
+             "components": [rect(**STRETCH), image("#FFFFFF00"), {"type": "CanvasGroup", "alpha": 0.35,
+                                                                   "blocksRaycasts": False}]}
+    ring = el("DamageFX", [{"type": "DamageFXWidget", "fxPrefab": "HitArrow", "rangeDmgFXImg": "DamageFlash"}],
+              size=(10, 10))
+    write("HudOverlays", holder({
+        "type": "HUDManager", "hudPrefab": "PlayerUIHUD", "textDmgPrefab": "DamageText", "dmgTextColor": DAMAGE},
+        [flash, ring, hip_points()],
+        "What floats over the world: name labels, damage numbers, hit arrows and the flash, and our health bar."))
+
+
+def world_plates():
+    """Name and health plates that stand in the world on a canvas of their
+    own (100 units to a metre): one for a vehicle, one for a character."""
+    def plate(name, comp, children, comment):
+        write(name, {"comment": comment,
+                     "scale": [0.01, 0.01, 0.01],
+                     "components": [rect(size=(240, 60)), {"type": "Canvas", "renderMode": 2}, comp],
+                     "children": children})
+
+    frame = el("Frame", [image("#000000A0"), {"type": "RectMask"}], [
+        box("Bar", HP_GREEN, amin=(0, 0.5), pivot=(0, 0.5), size=(220, 14)),
+    ], amin=(0.5, 0), pivot=(0.5, 0), size=(220, 14))
+    plate("VehicleHealthBar", {"type": "HUDInfo", "item_name": "Name", "armorCountImage": "Frame/Bar"},
+          [label("Name", "", 28, WHITE, MC, True, amin=(0.5, 0), pivot=(0.5, 0), pos=(0, 18), size=(240, 36)),
+           frame], "A vehicle's floating health bar.")
+    bar = el("Frame", [image("#000000A0")], [
+        box("Bar", HP_GREEN, amin=(0, 0.5), pivot=(0, 0.5), size=(220, 14)),
+    ], amin=(0.5, 0), pivot=(0.5, 0), size=(220, 14))
+    plate("PlayerHPBar", {"type": "HPBar", "playerName": "Name", "teamName": "Team", "HPLine": "Frame/Bar",
+                          "teamIcon": "Icon"},
+          [label("Name", "", 28, WHITE, MC, True, amin=(0.5, 0), pivot=(0.5, 0), pos=(0, 18), size=(240, 36)),
+           label("Team", "", 22, WHITE, MC, False, amin=(0.5, 0), pivot=(0.5, 0), pos=(0, 52), size=(240, 28)),
+           box("Icon", WHITE, amin=(0, 0), pivot=(1, 0), pos=(-6, 18), size=(30, 30)),
+           bar], "A character's name and health plate standing in the world.")
+
+
+def overlays():
+    player_label()
+    damage_text()
+    hit_arrow()
+    hud_overlays()
+    world_plates()
 
 
 # ---- the canvas ---------------------------------------------------------------------------
@@ -649,7 +758,7 @@ def canvas():
                         "shootNormalBtn": "MainUI/PlayerControls/Fire",
                         "sniperModeBtn": "MainUI/PlayerControls/Sniper"}],
         "children": [
-            el("MainUI", [], game_window_parts() + [part("MatchHud")], **STRETCH),
+            el("MainUI", [], [part("HudOverlays")] + game_window_parts() + [part("MatchHud")], **STRETCH),
             part("RespawnFadePanel", active=False),
             part("BattleRoyaleWaitingPanel"),
             part("TeamSelectionPanel"),
@@ -683,6 +792,7 @@ def main():
     team_fight_table()
     capture_flag_table()
     battle_royale_table()
+    overlays()
     canvas()
     print("match interface templates written to", TEMPLATES)
 

@@ -18,6 +18,7 @@
 #include "match/battle_royale_waiting_panel.h"
 #include "match/game_controller.h"
 #include "match/game_window_link.h"
+#include "match/hud_link.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/context.h"
 #include "platform/engine/object.h"
@@ -153,6 +154,7 @@ void CharacterMotor::PlaySound(AudioSource* src, const std::string& clip) const 
 void CharacterMotor::RefreshHealthWidget() const {
   if (!isMine()) return;
   if (IGameWindow* w = GameWindowLink::Get()) w->RefreshHealth(playerInfo.hitPoints, playerInfo.max_hp);
+  if (IHealthBar* bar = HudLink::Of(context()).healthBar) bar->UpdateHP(playerInfo.hitPoints);
 }
 
 void CharacterMotor::PostChat(const std::string& line, bool sync) const {
@@ -312,6 +314,7 @@ void CharacterMotor::OnDie() {
   PlayerCrashed.Raise(this);
   if (GameController* gc = GameController::instance()) gc->OnPlayerKilled(this);
   isNowShooting = false;
+  if (IHudOverlays* hud = HudLink::Of(context()).overlays) hud->ShowHUDofPlayer(*this, false);
   PlayKillFX();
 }
 
@@ -381,6 +384,7 @@ Sequence CharacterMotor::RespawnSequence() {
     else
       ApplyHeal(static_cast<float>(playerInfo.max_hp));
   }
+  if (IHudOverlays* hud = HudLink::Of(context()).overlays) hud->ShowHUDofPlayer(*this, true);
 }
 
 void CharacterMotor::AddExp(int exp) {
