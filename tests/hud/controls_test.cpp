@@ -316,7 +316,7 @@ TEST(Controls, OnADesktopTheTouchButtonsHideUntilTheFirstTouch) {
                {"MainUI/PlayerControls/NextWeapon", false},
                {"MainUI/Aim/Crosshair", true},
                {"MainUI/Clock/Time", true},
-               {"MainUI/Health/Value", true},
+               {"HudOverlays/HipPoints/Value", true},
                {"MainUI/PlayerControls/AmmoRow", true},
                {"MainUI/ChatButton", true},
                {"MainUI/MatchHud/PlayersButton", true}};

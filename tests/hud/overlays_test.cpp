@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "weapons/pickups.h"
+
 #include "core/data_model.h"
 #include "hud/auto_hide_after.h"
 #include "hud/damage_fx_widget.h"
@@ -129,6 +131,8 @@ TEST(HudOverlays, DamageNumbersMakeNoNewObjectsOnceThePoolHasWarmedUp) {
   HUDManager* hud = t.hud();
   EXPECT_EQ(hud->damageTextPool()->totalCount(), HUDManager::kDamageTextPool);
   // Ten seconds of a hit every tenth of a second: never more than four up.
+  // The pickup generator would drop its boxes meanwhile; it is not ours to count.
+  for (AmmoGenerator* gen : t.g.ctx->FindObjectsOfType<AmmoGenerator>()) t.g.ctx->DestroyImmediate(&gen->gameObject());
   const size_t objects = t.g.ctx->allObjects().size();
   for (int frame = 0; frame < 600; ++frame) {
     if (frame % 6 == 0) hud->ShowTextDamage(10.0f, t.Ahead(6.0f));
