@@ -11,11 +11,11 @@
 // "screen" is the menu screen shown (its object's name, "" outside the
 // menus), "paused" the match's pause panel, "cursorLocked" the pointer held
 // for mouse look, "player" whether the local character is in the match,
-// "yaw" the main camera's heading in degrees (null without a camera). The
-// buttons are the ones a click at their centre would reach now, with that
-// centre in window points from the top-left corner (what X input tools
-// take). "time" is the real time since start and does not by itself make a
-// new line.
+// "yaw" the main camera's heading in degrees, growing from forward (+z) to
+// the right (+x) (null without a camera). The buttons are the ones a click
+// at their centre would reach now, with that centre in window points from the
+// top-left corner (what X input tools take). "time" is the real time since
+// start and does not by itself make a new line.
 
 #include <cstdio>
 #include <string>

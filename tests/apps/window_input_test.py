@@ -8,7 +8,7 @@ The game writes what a player would see to a trace file (--trace-file: one
 JSON line per change); this script waits on those lines, clicks where the
 trace says a button is, and checks the game reacted: SETTINGS and BACK on the
 main menu, OFFLINE and CREATE into a match, a click into the view captures the
-pointer, moving the mouse turns the camera, Esc frees the pointer and pauses,
+pointer, moving the mouse right turns the camera right, Esc frees the pointer and pauses,
 the pause window's MENU goes back, and Esc on the main menu quits.
 """
 
@@ -49,7 +49,8 @@ class Game:
         for line in chunk[:end].splitlines():
             self.state = json.loads(line)
 
-    def wait(self, what, pred):
+    def wait(self, what, pred, nudge=None):
+        """Polls the trace until `pred` holds; `nudge` (if any) runs between polls."""
         deadline = time.monotonic() + TIMEOUT
         while time.monotonic() < deadline:
             if self.proc.poll() is not None:
@@ -58,6 +59,8 @@ class Game:
             if self.state is not None and pred(self.state):
                 print(f"ok: {what} (frame {self.state['frame']})", flush=True)
                 return self.state
+            if nudge:
+                nudge()
             time.sleep(0.05)
         fail(f"timed out waiting for {what}; last state: {json.dumps(self.state)}")
 
@@ -126,15 +129,14 @@ def main():
         g.click_at(width // 2, height // 2)
         s = g.wait("the pointer captured by a click into the view", lambda s: s["cursorLocked"])
         before = s["yaw"]
-        for _ in range(10):
-            g.xdo("mousemove_relative", "--", "40", "0")
-            time.sleep(0.05)
 
-        def turned(s):
-            d = abs(s["yaw"] - before) % 360.0
-            return min(d, 360.0 - d) > 5.0
+        def turned_right(s):
+            # The heading grows from forward (+z) towards the right (+x).
+            return ((s["yaw"] - before + 180.0) % 360.0) - 180.0 > 5.0
 
-        g.wait("the camera turned by the mouse", turned)
+        # Small moves until it shows: a slow frame may take a while to see them.
+        g.wait("the camera turned right with the mouse moved right", turned_right,
+               lambda: g.xdo("mousemove_relative", "--", "20", "0"))
 
         g.xdo("key", "Escape")
         g.wait("paused with the pointer freed by Esc", lambda s: s["paused"] and not s["cursorLocked"])
