@@ -95,7 +95,9 @@ TEST(StartUp, EveryModeFromTheMenusAndBack) {
         << "the match scene loads (a second offline match too)";
     // Where the mode asks for a team, pick one, as a player must to play.
     if (StepUntil(ctx, 1.0f, [&] { return Shown(ctx, "TeamA/Select"); })) { ASSERT_TRUE(ui::Tap(ctx, "TeamA/Select")); }
-    ctx.StepSeconds(3.0f, kFrame);
+    ctx.StepSeconds(1.5f, kFrame);
+    ctx.Get<Input>().TapKey(Key::V);  // the other camera, for the rest of the match
+    ctx.StepSeconds(1.5f, kFrame);
 
     // Esc pauses; the pause window's MENU goes back.
     ctx.Get<Input>().TapKey(Key::Escape);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/engine/context.h"
+#include "platform/engine/scene_manager.h"
 #include "platform/engine/type_registry.h"
 
 using namespace roost;
@@ -153,8 +155,12 @@ namespace {
 class TakeAlong : public Component {
   ROOST_COMPONENT(TakeAlong)
  public:
-  GameObject* target = nullptr;
-  void OnDestroy() override { context().Destroy(target ? target : &gameObject()); }
+  Weak<GameObject> target;  // null: its own object
+  bool own = true;
+  void OnDestroy() override {
+    GameObject* g = own ? &gameObject() : target.get();
+    if (g) context().Destroy(g);
+  }
 };
 ROOST_COMPONENT_IMPL(TakeAlong)
 
@@ -243,8 +249,13 @@ TEST(LifeCycle, DestroyBetweenFramesTakesTheWholeSubtreeOnce) {
     Context ctx;
     GameObject* parent = Family(ctx, j);
     GameObject* other = ctx.CreateObject("other");
-    ctx.Find("parent/a")->AddComponent<TakeAlong>()->target = ctx.Find("parent/b");
-    ctx.Find("parent/c")->AddComponent<TakeAlong>()->target = other;
+    auto takeAlong = [](GameObject* on, GameObject* target) {
+      TakeAlong* t = on->AddComponent<TakeAlong>();
+      t->target = target;
+      t->own = false;
+    };
+    takeAlong(ctx.Find("parent/a"), ctx.Find("parent/b"));
+    takeAlong(ctx.Find("parent/c"), other);
     ctx.Destroy(parent);
     for (const char* id : {"parent", "a", "b", "c"}) EXPECT_EQ(Goodbyes(j, id), 1) << id;
     EXPECT_TRUE(ctx.allObjects().empty()) << "the other root went along";
@@ -254,5 +265,14 @@ TEST(LifeCycle, DestroyBetweenFramesTakesTheWholeSubtreeOnce) {
     Weak<GameObject> weak(lone);
     ctx.Destroy(t);
     EXPECT_FALSE(weak) << "the component took its object along";
+
+    // Leaving a scene, then the end of the game: one root's goodbye destroys
+    // another root still to go (a camera its pivots).
+    GameObject* camera = ctx.CreateObject("camera");
+    takeAlong(camera, ctx.CreateObject("pivots"));
+    ASSERT_TRUE(ctx.scenes().LoadSceneFromJson("Next", nlohmann::json::parse(R"({"objects":[]})")));
+    EXPECT_TRUE(ctx.allObjects().empty());
+    GameObject* pivots = ctx.CreateObject("pivots");
+    takeAlong(ctx.CreateObject("camera"), pivots);
   }
 }
