@@ -57,6 +57,9 @@ int ParseAppOptions(int argc, char** argv, AppOptions& out) {
   app.add_option("--map", out.map, "Map for --offline, and for a room --online creates")
       ->check(CLI::IsMember(maps))
       ->capture_default_str();
+  app.add_option("--trace-file", out.traceFile,
+                 "Write the scene, menu screen, pointer capture, camera heading and clickable buttons to FILE, one "
+                 "JSON line each time they change (for scripts that drive the window)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) { return app.exit(e); }

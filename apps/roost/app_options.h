@@ -25,6 +25,7 @@ struct AppOptions {
   std::string view = "first";  // the match's starting camera: first or third person
   std::string mode = "PvP";
   std::string map = "Dust";  // PNG written at --seconds (or the first frame), then quit
+  std::string traceFile;     // one JSON line per change of screen, pointer or camera
 };
 
 // Parses argv; returns an exit code when the program should stop now

@@ -9,12 +9,11 @@
 
 #include "app_options.h"
 #include "boot/game_boot.h"
-#include "boot/offline_match.h"
 #include "camera_input/car_or_player_switcher.h"
-#include "core/game_settings.h"
+#include "frame_trace.h"
+#include "game_start.h"
 #include "match/game_controller.h"
 #include "platform/engine/context.h"
-#include "platform/engine/scene_manager.h"
 #include "platform/input/gamepad.h"
 #include "platform/input/input.h"
 #include "platform/input/sdl_gamepad.h"
@@ -23,7 +22,6 @@
 #include "platform/render/window.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_window.h"
-#include "platform/web/app_services.h"
 
 namespace {
 
@@ -64,7 +62,7 @@ bool LimitReached(const roost::AppOptions& opt, roost::Context& ctx, long frames
 
 // Frames at 60 per second of wall time; a slow frame passes its real length
 // so game time keeps up.
-long RunHeadless(const roost::AppOptions& opt, roost::Context& ctx) {
+long RunHeadless(const roost::AppOptions& opt, roost::Context& ctx, roost::FrameTrace& trace) {
   using clock = std::chrono::steady_clock;
   const auto frame = std::chrono::microseconds(16667);
   auto last = clock::now();
@@ -80,18 +78,20 @@ long RunHeadless(const roost::AppOptions& opt, roost::Context& ctx) {
     ctx.Step(dt);
     ++frames;
     ApplyStartView(opt, ctx);
+    trace.Record(ctx, frames, 0, 0);
     if (LimitReached(opt, ctx, frames)) break;
   }
   return frames;
 }
 
-long RunWindowed(const roost::AppOptions& opt, roost::Context& ctx, roost::Window& window) {
+long RunWindowed(const roost::AppOptions& opt, roost::Context& ctx, roost::Window& window, roost::FrameTrace& trace) {
   roost::Input& input = ctx.Get<roost::Input>();
   roost::UiSystem& ui = ctx.Get<roost::UiSystem>();
   roost::Gamepad& pad = ctx.Get<roost::Gamepad>();
   if (!roost::StartSdlGamepads()) ctx.log().Info("No gamepad support here; keyboard, mouse and touch only");
-  window.SetEventHandler([&input, &pad](const SDL_Event& e) {
-    if (!roost::FeedSdlGamepadEvent(pad, e)) roost::FeedSdlEvent(input, e);
+  window.SetEventHandler([&input, &pad, &window](const SDL_Event& e) {
+    if (roost::FeedSdlGamepadEvent(pad, e)) return;
+    roost::FeedSdlEvent(input, e, {window.pointWidth(), window.pointHeight(), window.width(), window.height()});
   });
   roost::DrawUiInWindow(window, ui);
   if (!opt.screenshot.empty()) window.ScreenshotAt(opt.seconds, opt.screenshot);
@@ -99,6 +99,7 @@ long RunWindowed(const roost::AppOptions& opt, roost::Context& ctx, roost::Windo
   while (window.RunFrame()) {
     ++frames;
     ApplyStartView(opt, ctx);
+    trace.Record(ctx, frames, window.pointWidth(), window.pointHeight());
     if (LimitReached(opt, ctx, frames)) break;
   }
   if (!opt.screenshot.empty() && !window.screenshotWritten()) ctx.log().Error("The screenshot was not written");
@@ -130,29 +131,17 @@ int main(int argc, char** argv) {
     if (!window) ctx.log().Warning("No window could be opened: running headless");
   }
 
-  if (!opt.lang.empty()) roost::AppServices::For(ctx).SetSystemLanguage(roost::LanguageFromLocale(opt.lang));
-  roost::BootGame(ctx, {.dataDir = opt.dataDir, .dev = opt.dev});
-  {
-    auto& settings = ctx.Get<roost::GameSettings>();
-    const size_t colon = opt.relay.rfind(':');
-    settings.relayHost = opt.relay.substr(0, colon);
-    if (colon != std::string::npos) settings.relayPort = std::atoi(opt.relay.c_str() + colon + 1);
-  }
-  ctx.Instantiate("GameManagers");
-  // A match started from the command line waits in the plain start scene: the
-  // splash would move on to the main menu, which leaves the service.
-  const bool direct = opt.offline || opt.online;
-  if (!ctx.scenes().LoadScene(direct ? std::string("Start") : opt.scene)) return 1;
-  if (opt.offline) {
-    ctx.StepFrames(2);  // the catalogue prepares itself
-    if (!roost::StartOfflineMatch(ctx, *roost::ParseGameMode(opt.mode), *roost::ParseMapID(opt.map))) return 1;
-  }
-  if (opt.online) {
-    ctx.StepFrames(2);
-    if (!roost::StartQuickPlay(ctx, *roost::ParseGameMode(opt.mode), *roost::ParseMapID(opt.map))) return 1;
+  if (!roost::StartGame(ctx, opt)) return 1;
+  roost::FrameTrace trace;
+  if (!opt.traceFile.empty()) {
+    std::string error;
+    if (!trace.Open(opt.traceFile, error)) {
+      ctx.log().Error(error);
+      return 1;
+    }
   }
 
-  const long frames = window ? RunWindowed(opt, ctx, *window) : RunHeadless(opt, ctx);
+  const long frames = window ? RunWindowed(opt, ctx, *window, trace) : RunHeadless(opt, ctx, trace);
   ctx.log().Info("Ran " + std::to_string(frames) + " frames");
   roost::ShutdownGame(ctx);
   const bool shotFailed = window && !opt.screenshot.empty() && !window->screenshotWritten();

@@ -32,7 +32,10 @@ bool StartOfflineMatch(Context& ctx, GameMode mode, MapID map) {
   // service link joins at once and whose map it loads.
   MultiplayerController::SetGameType(mode);
   link->selectedMapID = map;
-  net::NetworkService::For(ctx).session().SetOfflineMode(true);
+  net::NetSession& session = net::NetworkService::For(ctx).session();
+  session.SetOfflineMode(true);
+  // Already offline after an earlier match, and let go of by the menu.
+  if (!session.connectedOrConnecting()) link->ConnectToRelay();
   link->CreateRoom("offline", 1, std::string());
   return true;
 }

@@ -44,7 +44,7 @@ Camera* TPSCamera::cam() const { return Camera::main(context()); }
 void TPSCamera::Start() { Initialise(); }
 
 void TPSCamera::OnDestroy() {
-  if (pivotParent) context().Destroy(&pivotParent->gameObject());
+  if (GameObject* g = pivotObject_.get()) context().Destroy(g);
 }
 
 void TPSCamera::Initialise() {
@@ -55,7 +55,11 @@ void TPSCamera::Initialise() {
   }
   if (!hasCurrent) return;
   if (GameController* gc = GameController::instance(context())) gc->cameraMode = CameraMode::TPS;
-  if (!pivotParent) pivotParent = &context().CreateObject("TPSCameraPivots")->transform();
+  if (!pivotParent) {
+    GameObject* g = context().CreateObject("TPSCameraPivots");
+    pivotParent = &g->transform();
+    pivotObject_ = g;
+  }
   if (!pivot) {
     pivot = &context().CreateObject("pivot")->transform();
     pivot->SetParent(pivotParent, false);

@@ -9,6 +9,7 @@
 #include "camera_input/base_camera.h"
 #include "camera_input/tps_cam_settings.h"
 #include "platform/engine/event.h"
+#include "platform/engine/life.h"
 #include "platform/engine/mathf.h"
 
 namespace roost {
@@ -59,6 +60,9 @@ class TPSCamera : public BaseCamera {
   float distanceVel_ = 0.0f;
   vec3 camVel_{0.0f};
   float pivotLocalHeight_ = 0.0f;
+  // The pivots are a root of their own, which a scene change or the end of
+  // the game may destroy before this camera.
+  Weak<GameObject> pivotObject_;
 };
 
 }  // namespace roost

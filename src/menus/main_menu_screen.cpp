@@ -187,6 +187,9 @@ void MainMenuScreen::OnOfflineBtn() {
   autoJoinGameAfterConnection = false;
   link->DisconnectToRelay();
   Session(context()).SetOfflineMode(true);
+  // Back from an offline match the mode is still on but the menu has let go
+  // of the local room service: without a link again, CREATE does nothing.
+  if (!Session(context()).connectedOrConnecting()) link->ConnectToRelay();
   MultiplayerController::SetGameType(GameMode::Sandbox);
   if (const DataModel* dm = DataModel::instance()) link->selectedMapID = dm->GetMapForMode(GameMode::Sandbox);
   sm->ShowScreen(sm->gameTypeSelectScreen);

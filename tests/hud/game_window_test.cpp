@@ -134,8 +134,9 @@ TEST(GameWindowTest, TheScalerSetsTheReferenceOutsideTheMenus) {
   Windowed t(GameMode::PvP);
   ASSERT_TRUE(t.ok);
   ContextScope s(*t.g.ctx);
-  GameObject* go = t.g.ctx->CreateObject("Scaler");
-  auto* sm = go->AddComponent<ScaleManager>();
+  // The managers brought one along: a second would go at once as a duplicate.
+  ScaleManager* sm = ScaleManager::instance();
+  ASSERT_NE(sm, nullptr);
   Prefs().SetInt(prefkey::UIScale_Large, 1);
   sm->ApplyInterfaceScale("MainMenu");
   auto* scaler = t.g.ctx->FindObjectOfType<CanvasScaler>();

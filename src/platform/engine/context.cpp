@@ -52,8 +52,10 @@ Context::~Context() {
   CurrentGuard g(this);
   // Objects first (their OnDestroy may still use the per-context values),
   // then the per-context values in reverse order of creation.
-  std::vector<GameObject*> roots = roots_.items();
-  for (auto it = roots.rbegin(); it != roots.rend(); ++it) DestroyNow(*it);
+  // Weakly: one root's goodbye may destroy another.
+  std::vector<Weak<GameObject>> roots(roots_.items().begin(), roots_.items().end());
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it)
+    if (GameObject* g = it->get()) DestroyNow(g);
   while (!owned_.empty()) DestroyNow(owned_.back().get());
   sequences_->Clear();
   for (auto it = slotOrder_.rbegin(); it != slotOrder_.rend(); ++it) {
@@ -158,12 +160,22 @@ void Context::DetachRoot(GameObject* g) { roots_.Remove(g); }
 
 void Context::Destroy(GameObject* obj, float delay) {
   if (!obj || obj->destroyed_) return;
-  if (delay <= 0.0f) {
-    obj->pendingDestroy_ = true;
-    for (Transform* c : obj->transform().children()) Destroy(&c->gameObject());
+  if (delay > 0.0f) {
+    destroyQueue_.push_back({Weak<GameObject>(obj), time_.time + delay});
+    return;
   }
-  destroyQueue_.push_back({Weak<GameObject>(obj), time_.time + std::max(0.0f, delay)});
-  if (!inFrame_ && callbackDepth_ == 0 && delay <= 0.0f) FlushDestroys();
+  // The whole subtree is marked and queued before anything goes: destroying
+  // a child takes it out of the list of children being walked.
+  std::vector<GameObject*> stack{obj};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    if (g->destroyed_) continue;
+    g->pendingDestroy_ = true;
+    destroyQueue_.push_back({Weak<GameObject>(g), time_.time});
+    for (Transform* c : g->transform().children()) stack.push_back(&c->gameObject());
+  }
+  if (!inFrame_ && callbackDepth_ == 0) FlushDestroys();
 }
 
 void Context::Destroy(Component* c) {
@@ -192,6 +204,9 @@ void Context::DontDestroyOnLoad(GameObject* obj) {
 void Context::DestroyNow(GameObject* g) {
   if (g->destroyed_) return;
   CurrentGuard guard(this);
+  // A goodbye that destroys another object of this subtree must wait until
+  // the subtree is gone.
+  BeginCallbacks();
   // Collect the subtree, then run the goodbyes while everything still exists.
   std::vector<GameObject*> subtree;
   std::vector<GameObject*> stack{g};
@@ -236,6 +251,7 @@ void Context::DestroyNow(GameObject* g) {
     all_.Remove(o);
     Disown(o);
   }
+  EndCallbacks();
 }
 
 void Context::EndCallbacks() {
@@ -244,7 +260,11 @@ void Context::EndCallbacks() {
 
 void Context::FlushDestroys() {
   // Destroying may queue more destroys (OnDestroy of one object removes
-  // another): loop until quiet, with a bound against ping-pong.
+  // another): loop until quiet, with a bound against ping-pong. A destroy
+  // queued by a goodbye waits for the next round rather than free what this
+  // one is still using.
+  if (flushing_) return;
+  flushing_ = true;
   for (int round = 0; round < 16; ++round) {
     bool any = false;
     if (!componentDestroyQueue_.empty()) {
@@ -273,14 +293,15 @@ void Context::FlushDestroys() {
       }
     }
     if (!destroyQueue_.empty()) {
-      std::vector<GameObject*> due;
+      // Held weakly: an object queued twice, or a child queued beside its
+      // parent, is freed by the first destroy and reads null after it.
+      std::vector<Weak<GameObject>> due;
       const double now = time_.time;
       for (auto& p : destroyQueue_)
-        if (p.obj && p.at <= now) due.push_back(p.obj.get());
+        if (p.obj && p.at <= now) due.push_back(p.obj);
       std::erase_if(destroyQueue_, [now](const PendingDestroy& p) { return !p.obj || p.at <= now; });
-      for (GameObject* g : due) {
-        // A parent destroyed earlier in this loop took its children along.
-        if (!g->destroyed_) {
+      for (const Weak<GameObject>& w : due) {
+        if (GameObject* g = w.get(); g && !g->destroyed_) {
           any = true;
           DestroyNow(g);
         }
@@ -288,6 +309,7 @@ void Context::FlushDestroys() {
     }
     if (!any) break;
   }
+  flushing_ = false;
 }
 
 GameObject* Context::Find(std::string_view nameOrPath) const {

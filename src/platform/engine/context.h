@@ -204,6 +204,7 @@ class Context {
   };
   std::vector<PendingDestroy> destroyQueue_;
   std::vector<Weak<Component>> componentDestroyQueue_;
+  bool flushing_ = false;
 
   std::vector<Component*> updateList_, lateList_, fixedList_;
   std::vector<Component*> startQueue_;

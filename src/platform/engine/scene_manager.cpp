@@ -90,11 +90,13 @@ bool SceneManager::LoadSceneFromJson(std::string_view name, const nlohmann::json
     builder.Discard();
     return false;
   }
-  // The new scene is complete: now the old one goes.
-  std::vector<GameObject*> old;
+  // The new scene is complete: now the old one goes. Held weakly: one root's
+  // goodbye may destroy another (a camera its pivots).
+  std::vector<Weak<GameObject>> old;
   for (GameObject* r : ctx_.rootObjects())
-    if (!r->dontDestroyOnLoad()) old.push_back(r);
-  for (GameObject* r : old) ctx_.DestroyNow(r);
+    if (!r->dontDestroyOnLoad()) old.emplace_back(r);
+  for (const Weak<GameObject>& r : old)
+    if (GameObject* g = r.get()) ctx_.DestroyNow(g);
 
   ++index_;
   active_ = std::string(name);

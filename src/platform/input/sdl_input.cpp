@@ -97,15 +97,14 @@ struct SdlFingerIds {
   void Drop(SDL_FingerID f) { ids.erase(f); }
 };
 
-bool FeedSdlEvent(Input& input, const SDL_Event& e) {
-  Context* ctx = Context::CurrentOrNull();
-  int w = ctx ? ctx->screen().width : 0, h = ctx ? ctx->screen().height : 0;
-  return FeedSdlEvent(input, e, w, h);
-}
-
-bool FeedSdlEvent(Input& input, const SDL_Event& e, int width, int height) {
+bool FeedSdlEvent(Input& input, const SDL_Event& e, const SdlWindowSize& window) {
   static_assert(sizeof(SDL_FingerID) == 8);
-  auto flip = [&](float x, float y) { return vec2(x, static_cast<float>(height) - y); };
+  // Points to pixels; an unknown size (no window yet) maps one to one.
+  const float sx = window.width > 0 ? static_cast<float>(window.pixelWidth) / static_cast<float>(window.width) : 1.0f;
+  const float sy =
+      window.height > 0 ? static_cast<float>(window.pixelHeight) / static_cast<float>(window.height) : 1.0f;
+  const float pixelHeight = static_cast<float>(window.pixelHeight);
+  auto fromPoints = [&](float x, float y) { return vec2(x * sx, pixelHeight - y * sy); };
   switch (e.type) {
     case SDL_KEYDOWN: {
       Key k = FromScancode(e.key.keysym.scancode);
@@ -120,10 +119,10 @@ bool FeedSdlEvent(Input& input, const SDL_Event& e, int width, int height) {
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) return true;  // the fingers come on their own
       if (SDL_GetRelativeMouseMode()) {
-        input.MoveMouseBy(vec2(static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)));
+        input.MoveMouseBy(vec2(static_cast<float>(e.motion.xrel) * sx, -static_cast<float>(e.motion.yrel) * sy));
         return true;
       }
-      input.MoveMouse(flip(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+      input.MoveMouse(fromPoints(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
       return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -131,7 +130,7 @@ bool FeedSdlEvent(Input& input, const SDL_Event& e, int width, int height) {
       int b = FromSdlButton(e.button.button);
       if (b < 0) return true;
       if (!SDL_GetRelativeMouseMode())
-        input.MoveMouse(flip(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        input.MoveMouse(fromPoints(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
       if (e.type == SDL_MOUSEBUTTONDOWN)
         input.PressMouse(b);
       else
@@ -149,7 +148,7 @@ bool FeedSdlEvent(Input& input, const SDL_Event& e, int width, int height) {
       input.SetTouchSupported(true);
       SdlFingerIds& ids = input.context().Get<SdlFingerIds>();
       int id = ids.Get(e.tfinger.fingerId);
-      vec2 p = flip(e.tfinger.x * static_cast<float>(width), e.tfinger.y * static_cast<float>(height));
+      const vec2 p(e.tfinger.x * static_cast<float>(window.pixelWidth), pixelHeight * (1.0f - e.tfinger.y));
       if (e.type == SDL_FINGERDOWN) {
         input.BeginTouch(id, p);
       } else if (e.type == SDL_FINGERMOTION) {

@@ -23,13 +23,19 @@ struct Window::Impl {
   bool quitAfterShot = false;
   bool shotWritten = false;
   Uint64 lastCounter = 0;
+  int pixelWidth = 1, pixelHeight = 1, pointWidth = 1, pointHeight = 1;
 
   void UpdateScreen() {
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window, &w, &h);
+    pixelWidth = std::max(1, w);
+    pixelHeight = std::max(1, h);
+    SDL_GetWindowSize(window, &w, &h);
+    pointWidth = std::max(1, w);
+    pointHeight = std::max(1, h);
     Screen& s = ctx->screen();
-    s.width = std::max(1, w);
-    s.height = std::max(1, h);
+    s.width = pixelWidth;
+    s.height = pixelHeight;
     s.fullScreen = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
     float ddpi = 0;
     if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(window), &ddpi, nullptr, nullptr) == 0 && ddpi > 0) s.dpi = ddpi;
@@ -120,7 +126,8 @@ bool Window::RunFrame(float dt) {
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) ctx.Quit();
     if (e.type == SDL_WINDOWEVENT &&
-        (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
+        (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED ||
+         e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED))
       m.UpdateScreen();
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) ToggleFullScreen();
     if (m.onEvent) m.onEvent(e);
@@ -147,8 +154,10 @@ void Window::SetFullScreen(bool on) {
 }
 void Window::ToggleFullScreen() { SetFullScreen(!fullScreen()); }
 bool Window::fullScreen() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0; }
-int Window::width() const { return impl_->ctx->screen().width; }
-int Window::height() const { return impl_->ctx->screen().height; }
+int Window::width() const { return impl_->pixelWidth; }
+int Window::height() const { return impl_->pixelHeight; }
+int Window::pointWidth() const { return impl_->pointWidth; }
+int Window::pointHeight() const { return impl_->pointHeight; }
 
 void Window::RequestScreenshot(std::string path) {
   impl_->screenshotPath = std::move(path);

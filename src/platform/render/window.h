@@ -5,7 +5,9 @@
 //
 // The app's loop:
 //   auto window = Window::Create(ctx, {.width = 1280, .height = 720});
-//   window->SetEventHandler([&](const SDL_Event& e) { FeedSdlEvent(input, e); });
+//   window->SetEventHandler([&](const SDL_Event& e) {
+//     FeedSdlEvent(input, e, {window->pointWidth(), window->pointHeight(), window->width(), window->height()});
+//   });
 //   window->SetUiDrawer([&](Renderer& r) { /* make the UI's ImGui context current */
 //                                          r.DrawUi(ui.drawData()); });
 //   window->ScreenshotAt(seconds, "shot.png");   // --screenshot / --seconds
@@ -57,6 +59,10 @@ class Window {
   bool fullScreen() const;
   int width() const;  // drawable pixels
   int height() const;
+  // The window in points, the unit SDL reports the mouse in (fewer than the
+  // pixels on a HiDPI display). Current while events are handled.
+  int pointWidth() const;
+  int pointHeight() const;
 
   // Writes the next drawn frame to a PNG.
   void RequestScreenshot(std::string path);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/engine/context.h"
+#include "platform/engine/scene_manager.h"
 #include "platform/engine/type_registry.h"
 
 using namespace roost;
@@ -146,4 +148,131 @@ TEST(LifeCycle, AnObjectMayDestroyItselfWhileWaking) {
   g->SetActive(true);  // wakes both: the first destroys the object mid-loop
   EXPECT_FALSE(weak);
   EXPECT_TRUE(ctx.allObjects().empty());
+}
+
+namespace {
+// Destroys its target (or its own object) when it is destroyed itself.
+class TakeAlong : public Component {
+  ROOST_COMPONENT(TakeAlong)
+ public:
+  Weak<GameObject> target;  // null: its own object
+  bool own = true;
+  void OnDestroy() override {
+    GameObject* g = own ? &gameObject() : target.get();
+    if (g) context().Destroy(g);
+  }
+};
+ROOST_COMPONENT_IMPL(TakeAlong)
+
+// Destroys its targets in order during its first update.
+class MultiKiller : public Component {
+  ROOST_COMPONENT(MultiKiller)
+ public:
+  std::vector<GameObject*> targets;
+  void Update() override {
+    for (GameObject* g : std::exchange(targets, {})) context().Destroy(g);
+  }
+};
+ROOST_COMPONENT_IMPL(MultiKiller)
+
+// A parent with three children, each journalling as its name.
+GameObject* Family(Context& ctx, std::vector<std::string>& j) {
+  GameObject* parent = ctx.CreateObject("parent");
+  for (const char* id : {"parent", "a", "b", "c"}) {
+    GameObject* g = std::string(id) == "parent" ? parent : ctx.CreateObject(id, &parent->transform());
+    Recorder* r = g->AddComponent<Recorder>();
+    r->journal = &j;
+    r->id = id;
+  }
+  return parent;
+}
+
+long Goodbyes(const std::vector<std::string>& j, const std::string& id) {
+  return std::count(j.begin(), j.end(), id + ".OnDestroy");
+}
+}  // namespace
+
+// Each of these queues one object more than once; the first destroy frees it,
+// so the rest must find nothing there rather than read freed memory (the
+// sanitizer build shows the read; every build checks each goodbye comes once).
+TEST(LifeCycle, AnObjectQueuedSeveralTimesIsDestroyedOnce) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> order;  // destroyed in this order in one frame
+    size_t left;                     // objects after the frame, the killer's included
+  };
+  const Case cases[] = {
+      {"the same object twice", {"a", "a"}, 4},
+      {"a child, then its parent", {"a", "parent"}, 1},
+      {"a parent, then its child", {"parent", "b"}, 1},
+      {"the whole family twice", {"parent", "c", "parent", "a"}, 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> j;
+    Context ctx;
+    GameObject* parent = Family(ctx, j);
+    MultiKiller* k = ctx.CreateObject("killer")->AddComponent<MultiKiller>();
+    for (const char* id : c.order)
+      k->targets.push_back(std::string(id) == "parent" ? parent : ctx.Find(std::string("parent/") + id));
+    ctx.Step(1.0f / 60);
+    for (const char* id : c.order) EXPECT_EQ(Goodbyes(j, id), 1) << c.what << ": " << id;
+    EXPECT_EQ(ctx.allObjects().size(), c.left) << c.what;
+  }
+
+  // A duplicate manager: each of its one-of-a-kind components destroys the
+  // object as it wakes.
+  std::vector<std::string> j;
+  Context ctx;
+  GameObject* dup = ctx.CreateObject("managers");
+  dup->SetActive(false);
+  for (int i = 0; i < 3; ++i) dup->AddComponent<SelfDestructor>();
+  Recorder* r = dup->AddComponent<Recorder>();
+  r->journal = &j;
+  dup->SetActive(true);
+  EXPECT_EQ(Goodbyes(j, "r"), 1);
+  EXPECT_TRUE(ctx.allObjects().empty());
+}
+
+TEST(LifeCycle, DestroyBetweenFramesTakesTheWholeSubtreeOnce) {
+  {
+    std::vector<std::string> j;
+    Context ctx;
+    GameObject* parent = Family(ctx, j);
+    ctx.Destroy(parent);
+    for (const char* id : {"parent", "a", "b", "c"}) EXPECT_EQ(Goodbyes(j, id), 1) << id;
+    EXPECT_TRUE(ctx.allObjects().empty());
+  }
+  {
+    // Goodbyes that destroy more: a sibling in the same subtree, another
+    // root, and a component's own object while the component goes.
+    std::vector<std::string> j;
+    Context ctx;
+    GameObject* parent = Family(ctx, j);
+    GameObject* other = ctx.CreateObject("other");
+    auto takeAlong = [](GameObject* on, GameObject* target) {
+      TakeAlong* t = on->AddComponent<TakeAlong>();
+      t->target = target;
+      t->own = false;
+    };
+    takeAlong(ctx.Find("parent/a"), ctx.Find("parent/b"));
+    takeAlong(ctx.Find("parent/c"), other);
+    ctx.Destroy(parent);
+    for (const char* id : {"parent", "a", "b", "c"}) EXPECT_EQ(Goodbyes(j, id), 1) << id;
+    EXPECT_TRUE(ctx.allObjects().empty()) << "the other root went along";
+
+    GameObject* lone = ctx.CreateObject("lone");
+    TakeAlong* t = lone->AddComponent<TakeAlong>();
+    Weak<GameObject> weak(lone);
+    ctx.Destroy(t);
+    EXPECT_FALSE(weak) << "the component took its object along";
+
+    // Leaving a scene, then the end of the game: one root's goodbye destroys
+    // another root still to go (a camera its pivots).
+    GameObject* camera = ctx.CreateObject("camera");
+    takeAlong(camera, ctx.CreateObject("pivots"));
+    ASSERT_TRUE(ctx.scenes().LoadSceneFromJson("Next", nlohmann::json::parse(R"({"objects":[]})")));
+    EXPECT_TRUE(ctx.allObjects().empty());
+    GameObject* pivots = ctx.CreateObject("pivots");
+    takeAlong(ctx.CreateObject("camera"), pivots);
+  }
 }

@@ -29,7 +29,7 @@ struct SdlEvents : ::testing::Test {
     ctx.screen().width = kWidth;
     ctx.screen().height = kHeight;
   }
-  bool Feed(const SDL_Event& e) { return FeedSdlEvent(in, e, kWidth, kHeight); }
+  bool Feed(const SDL_Event& e) { return FeedSdlEvent(in, e, {kWidth, kHeight, kWidth, kHeight}); }
   void Frame() { ctx.Step(1.0f / 60.0f); }
 
   static SDL_Event Key(Uint32 type, SDL_Scancode code, bool repeat = false) {
@@ -177,6 +177,45 @@ TEST_F(SdlEvents, MouseMotionAndButtonsFlipToABottomLeftOrigin) {
   EXPECT_FALSE(in.GetMouseButtonDown(MouseButton::Left));
 }
 
+// The window hands its own size with every event: it translates them before
+// the frame steps, when no context is current (and another game's may be).
+TEST_F(SdlEvents, PointsBecomeDrawablePixelsWhateverContextIsCurrent) {
+  struct Case {
+    const char* what;
+    SdlWindowSize window;
+    SDL_Event event;
+    vec2 expected;
+  };
+  const SdlWindowSize plain{kWidth, kHeight, kWidth, kHeight}, hiDpi{640, 360, kWidth, kHeight};
+  const Case cases[] = {
+      {"mouse, one pixel a point", plain, Motion(100, 30), {100, 690}},
+      {"mouse, two pixels a point", hiDpi, Motion(100, 30), {200, 660}},
+      {"press, two pixels a point", hiDpi, Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 320, 180), {640, 360}},
+      {"finger, two pixels a point", hiDpi, Finger(SDL_FINGERDOWN, 3, 0.25f, 0.1f), {320, 648}},
+      {"a wider window", {1000, 500, 1000, 500}, Motion(1000, 0), {1000, 500}},
+  };
+  Context other{[] {
+    ContextOptions o;
+    o.echoLog = false;
+    return o;
+  }()};
+  other.screen().width = other.screen().height = 10;
+  for (const Case& c : cases) {
+    {
+      ContextScope elsewhere(other);
+      ASSERT_TRUE(FeedSdlEvent(in, c.event, c.window)) << c.what;
+    }
+    Frame();
+    const vec2 at = c.event.type == SDL_FINGERDOWN ? in.GetTouch(0).position : in.mousePosition();
+    EXPECT_EQ(at, c.expected) << c.what;
+    if (c.event.type == SDL_FINGERDOWN) FeedSdlEvent(in, Finger(SDL_FINGERUP, 3, 0.25f, 0.1f), c.window);
+    if (c.event.type == SDL_MOUSEBUTTONDOWN)
+      FeedSdlEvent(in, Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 320, 180), c.window);
+    Frame();
+    Frame();
+  }
+}
+
 TEST_F(SdlEvents, FingersGetSmallIdsAndFlippedPixelPositions) {
   const SDL_FingerID first = 0x7fff'0000'1234, second = 42;
   Feed(Finger(SDL_FINGERDOWN, first, 0.25f, 0.1f));
@@ -239,7 +278,7 @@ TEST_F(SdlEvents, TwoContextsNumberFingersApart) {
   Input& in2 = other.Get<Input>();
   Feed(Finger(SDL_FINGERDOWN, 5, 0.1f, 0.1f));
   Feed(Finger(SDL_FINGERDOWN, 6, 0.2f, 0.1f));
-  FeedSdlEvent(in2, Finger(SDL_FINGERDOWN, 7, 0.1f, 0.1f), kWidth, kHeight);
+  FeedSdlEvent(in2, Finger(SDL_FINGERDOWN, 7, 0.1f, 0.1f), {kWidth, kHeight, kWidth, kHeight});
   Frame();
   other.Step(1.0f / 60.0f);
   ASSERT_EQ(in2.touchCount(), 1);

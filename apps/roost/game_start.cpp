@@ -1,0 +1,41 @@
+#include "game_start.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "boot/game_boot.h"
+#include "boot/offline_match.h"
+#include "core/game_settings.h"
+#include "core/identifiers.h"
+#include "platform/engine/context.h"
+#include "platform/engine/scene_manager.h"
+#include "platform/web/app_services.h"
+
+namespace roost {
+
+bool StartGame(Context& ctx, const AppOptions& opt) {
+  if (!opt.lang.empty()) AppServices::For(ctx).SetSystemLanguage(LanguageFromLocale(opt.lang));
+  BootGame(ctx, {.dataDir = opt.dataDir, .dev = opt.dev});
+  {
+    auto& settings = ctx.Get<GameSettings>();
+    const size_t colon = opt.relay.rfind(':');
+    settings.relayHost = opt.relay.substr(0, colon);
+    if (colon != std::string::npos) settings.relayPort = std::atoi(opt.relay.c_str() + colon + 1);
+  }
+  ctx.Instantiate("GameManagers");
+  // A match started from the command line waits in the plain start scene: the
+  // splash would move on to the main menu, which leaves the service.
+  const bool direct = opt.offline || opt.online;
+  if (!ctx.scenes().LoadScene(direct ? std::string("Start") : opt.scene)) return false;
+  if (opt.offline) {
+    ctx.StepFrames(2);  // the catalogue prepares itself
+    if (!StartOfflineMatch(ctx, *ParseGameMode(opt.mode), *ParseMapID(opt.map))) return false;
+  }
+  if (opt.online) {
+    ctx.StepFrames(2);
+    if (!StartQuickPlay(ctx, *ParseGameMode(opt.mode), *ParseMapID(opt.map))) return false;
+  }
+  return true;
+}
+
+}  // namespace roost
