@@ -113,12 +113,12 @@ def main():
         g.find_window()
         g.wait("the main menu", lambda s: s["scene"] == "MainMenu" and s["screen"] == "MainMenu" and s["buttons"])
 
-        g.click_button("text", "SETTINGS")
+        g.click_button("name", "SettingsBtn")
         g.wait("the settings screen after a click on SETTINGS", lambda s: s["screen"] == "Settings")
-        g.click_button("text", "BACK")
+        g.click_button("name", "BackBtn")
         g.wait("the main menu after BACK", lambda s: s["screen"] == "MainMenu")
 
-        g.click_button("text", "OFFLINE")
+        g.click_button("name", "OfflineBtn")
         g.wait("game creation after OFFLINE", lambda s: s["screen"] == "GameCreation")
         g.click_button("name", "CreateBtn")
         s = g.wait("our rooster in an offline match",

@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "weapons/pickups.h"
-
 #include "core/data_model.h"
 #include "hud/auto_hide_after.h"
 #include "hud/damage_fx_widget.h"
@@ -23,6 +21,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_script.h"
+#include "weapons/pickups.h"
 
 namespace roost::test {
 
