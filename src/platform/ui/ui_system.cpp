@@ -106,7 +106,7 @@ class LayoutPass {
     if (rt && !isRoot) {
       for (auto& comp : g.components())
         if (!comp->destroyed() && comp->enabled())
-          if (auto* self = dynamic_cast<ILayoutSelfController*>(comp.get())) self->LayoutSelf(*rt, parent.rsize);
+          if (auto* self = ComponentCast<ILayoutSelfController>(comp.get())) self->LayoutSelf(*rt, parent.rsize);
       vec2 aMin = parent.rmin + rt->anchorMin * parent.rsize;
       vec2 aMax = parent.rmin + rt->anchorMax * parent.rsize;
       vec2 size = aMax - aMin + rt->sizeDelta;
@@ -131,11 +131,11 @@ class LayoutPass {
     if (rt)
       for (auto& comp : g.components())
         if (!comp->destroyed() && comp->enabled())
-          if (auto* ctl = dynamic_cast<ILayoutChildController*>(comp.get())) ctl->LayoutChildren(*rt);
+          if (auto* ctl = ComponentCast<ILayoutChildController>(comp.get())) ctl->LayoutChildren(*rt);
     if (rt)
       for (auto& comp : g.components())
         if (!comp->destroyed() && comp->enabled())
-          if (auto* gr = dynamic_cast<Graphic*>(comp.get())) {
+          if (auto* gr = ComponentCast<Graphic>(comp.get())) {
             UiElement e;
             e.graphic = gr;
             e.rect = rt;
