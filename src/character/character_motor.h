@@ -258,6 +258,7 @@ class CharacterMotor : public MatchCharacter, public IDestroyable, public net::S
   void PlaySound(AudioSource* src, const std::string& clip) const;
 
   vec2 lastInput_{0.0f};
+  size_t lineOfSightNext_ = 0;  // the next player MarkLineOfSight looks at
   bool killFxShowing_ = false;
   SequenceHandle rotating_;
   float surfaceCheckTimer_ = 0.0f;
