@@ -29,8 +29,9 @@ class BenchWalker : public Component {
  public:
   float heading = 0.0f;
   float vertical = 0.0f;
+  CharacterController* cc = nullptr;
+  void Start() override { cc = gameObject().GetComponent<CharacterController>(); }
   void Update() override {
-    auto* cc = gameObject().GetComponent<CharacterController>();
     const float dt = context().time().deltaTime;
     heading += 20.0f * dt;
     if (cc->isGrounded() && vertical < -1.0f) vertical = 0.0f;
@@ -43,9 +44,11 @@ ROOST_COMPONENT_IMPL(BenchWalker)
 
 namespace {
 
-// Rolling terrain, 240 units square, 120 x 120 quads.
+// Rolling terrain, 240 units square. Its collision mesh is coarse, 30 x 30
+// quads, the way a map's floor collider is made: the hills are gentle, and
+// every resting prop solves against each triangle under it at every step.
 void Terrain(Context& ctx) {
-  const int n = 120;
+  const int n = 30;
   const float size = 240.0f;
   std::vector<vec3> verts;
   std::vector<int> tris;

@@ -259,6 +259,7 @@ class CharacterMotor : public MatchCharacter, public IDestroyable, public net::S
 
   vec2 lastInput_{0.0f};
   size_t lineOfSightNext_ = 0;  // the next player MarkLineOfSight looks at
+  mutable Weak<CharacterController> capsule_;  // asked for several times a frame
   bool killFxShowing_ = false;
   SequenceHandle rotating_;
   float surfaceCheckTimer_ = 0.0f;
