@@ -60,6 +60,13 @@ class UiSystem : public EngineSystem {
   // Lays everything out now (tests call it after changing layouts between
   // frames; the frame does it on its own).
   void LayoutNow();
+  // Whether anything a layout reads changed since the last one: the screen,
+  // the canvases, and for each object laid out its active state, children,
+  // components and their layout properties, rect and transform. The frame
+  // lays out only then, before pointer events and again before drawing.
+  bool LayoutChanged();
+  // Layouts done so far (measurements and tests).
+  int64_t layoutCount() const { return layoutCount_; }
   // Every drawn graphic in draw order, from the last layout.
   const std::vector<UiElement>& elements() const { return elements_; }
   // The topmost graphic that takes touches at a screen point, or null.
@@ -101,6 +108,18 @@ class UiSystem : public EngineSystem {
   bool drawing_ = false;
   ImDrawData* drawData_ = nullptr;
   int64_t layoutCount_ = 0;
+  // What the last layout read, object by object (see LayoutChanged).
+  struct Watch {
+    Weak<GameObject> object;
+    uint64_t stamp = 0;
+  };
+  std::vector<Watch> watched_;
+  std::vector<GameObject*> visited_;
+  uint64_t screenStamp_ = 0;
+  uint64_t unknownLayouts_ = 0;  // stamps of layout parts we cannot look into
+  bool laidOut_ = false;
+  uint64_t ScreenStamp() const;
+  uint64_t ObjectStamp(GameObject& g);
 };
 
 }  // namespace roost
