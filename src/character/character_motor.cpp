@@ -133,7 +133,9 @@ bool CharacterMotor::NoKills() const { return GameConfigData::instance().noKills
 
 CharacterController* CharacterMotor::capsule() const {
   CharacterController* cc = capsule_.get();
-  if (!cc && (cc = gameObject().GetComponent<CharacterController>())) capsule_ = cc;
+  if (cc && !cc->destroyed()) return cc;
+  cc = gameObject().GetComponent<CharacterController>();
+  capsule_ = cc;
   return cc;
 }
 ICharacterWeapons* CharacterMotor::weapons() const {

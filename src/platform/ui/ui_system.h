@@ -5,8 +5,9 @@
 // and builds the frame's ImGui draw data. Headless it does everything but
 // the drawing (which tests can switch on: ImGui needs no GPU to build it).
 //
-// Frame: at frame start (after Input) lay out and dispatch pointer events;
-// at frame end lay out again and build the draw data. The renderer draws
+// Frame: at frame start (after Input) lay out if anything changed and
+// dispatch pointer events; at frame end lay out again if anything changed
+// and build the draw data. The renderer draws
 // drawData() with ImGui's OpenGL back end after us (priority above ours),
 // with imguiContext() current; the font atlas pixels are in its io.Fonts.
 
