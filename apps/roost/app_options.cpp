@@ -20,8 +20,12 @@ std::string DefaultDataDir() {
 int ParseAppOptions(int argc, char** argv, AppOptions& out) {
   CLI::App app{"Roost: a multiplayer 3D action sandbox with cartoon roosters"};
   app.add_flag("--headless", out.headless, "Run without a window, sound device or GPU");
-  app.add_option("--seconds", out.seconds, "End the run after S seconds")->check(CLI::NonNegativeNumber);
-  app.add_option("--frames", out.frames, "End the run after N frames")->check(CLI::NonNegativeNumber);
+  double seconds = 0.0;
+  long frames = 0;
+  CLI::Option* secondsOpt = app.add_option("--seconds", seconds, "End the run after S seconds (0: run no frames)")
+                                ->check(CLI::NonNegativeNumber);
+  CLI::Option* framesOpt =
+      app.add_option("--frames", frames, "End the run after N frames (0: run none)")->check(CLI::NonNegativeNumber);
   app.add_option("--data-dir", out.dataDir,
                  "Where the preference store and other files live (default $XDG_DATA_HOME/roost, else "
                  "~/.local/share/roost)");
@@ -63,6 +67,8 @@ int ParseAppOptions(int argc, char** argv, AppOptions& out) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) { return app.exit(e); }
+  if (secondsOpt->count() > 0) out.seconds = seconds;
+  if (framesOpt->count() > 0) out.frames = frames;
   if (out.dataDir.empty()) out.dataDir = DefaultDataDir();
   if (!out.screenshot.empty() && out.headless) {
     std::fprintf(stderr, "--screenshot needs a window: leave out --headless (use xvfb-run without a display)\n");

@@ -1,15 +1,18 @@
 #pragma once
 // The game's command line.
 
+#include <optional>
 #include <string>
 
 namespace roost {
 
 struct AppOptions {
   bool headless = false;
-  double seconds = 0.0;  // 0: run until quit
-  long frames = 0;       // 0: no frame limit
-  std::string dataDir;   // empty: the default below
+  // Limits of the run; without either it goes on until the player quits.
+  // A limit of 0 runs no frames at all.
+  std::optional<double> seconds;
+  std::optional<long> frames;
+  std::string dataDir;  // empty: the default below
   std::string contentDir;
   std::string scene = "Splash";
   std::string logLevel = "info";

@@ -55,9 +55,11 @@ void ApplyStartView(const roost::AppOptions& opt, roost::Context& ctx) {
   done = true;
 }
 
+// A screenshot run ends once the picture is written, so --seconds only says
+// when to take it.
 bool LimitReached(const roost::AppOptions& opt, roost::Context& ctx, long frames) {
-  if (opt.frames > 0 && frames >= opt.frames) return true;
-  return opt.seconds > 0 && opt.screenshot.empty() && ctx.time().unscaledTime >= opt.seconds;
+  if (opt.frames && frames >= *opt.frames) return true;
+  return opt.seconds && opt.screenshot.empty() && ctx.time().unscaledTime >= *opt.seconds;
 }
 
 // Frames at 60 per second of wall time; a slow frame passes its real length
@@ -68,7 +70,7 @@ long RunHeadless(const roost::AppOptions& opt, roost::Context& ctx, roost::Frame
   auto last = clock::now();
   auto next = last + frame;
   long frames = 0;
-  while (!ctx.quitRequested()) {
+  while (!ctx.quitRequested() && !LimitReached(opt, ctx, frames)) {
     std::this_thread::sleep_until(next);
     const auto now = clock::now();
     const float dt = std::chrono::duration<float>(now - last).count();
@@ -79,7 +81,6 @@ long RunHeadless(const roost::AppOptions& opt, roost::Context& ctx, roost::Frame
     ++frames;
     ApplyStartView(opt, ctx);
     trace.Record(ctx, frames, 0, 0);
-    if (LimitReached(opt, ctx, frames)) break;
   }
   return frames;
 }
@@ -94,13 +95,12 @@ long RunWindowed(const roost::AppOptions& opt, roost::Context& ctx, roost::Windo
     roost::FeedSdlEvent(input, e, {window.pointWidth(), window.pointHeight(), window.width(), window.height()});
   });
   roost::DrawUiInWindow(window, ui);
-  if (!opt.screenshot.empty()) window.ScreenshotAt(opt.seconds, opt.screenshot);
+  if (!opt.screenshot.empty()) window.ScreenshotAt(opt.seconds.value_or(0.0), opt.screenshot);
   long frames = 0;
-  while (window.RunFrame()) {
+  while (!LimitReached(opt, ctx, frames) && window.RunFrame()) {
     ++frames;
     ApplyStartView(opt, ctx);
     trace.Record(ctx, frames, window.pointWidth(), window.pointHeight());
-    if (LimitReached(opt, ctx, frames)) break;
   }
   if (!opt.screenshot.empty() && !window.screenshotWritten()) ctx.log().Error("The screenshot was not written");
   return frames;

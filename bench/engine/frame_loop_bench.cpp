@@ -1,13 +1,15 @@
 // The cost of the frame loop itself: 10,000 objects with three components
 // each, every component with an update and a late update doing a trivial
-// amount of work, against the floor of the same virtual calls over a plain
-// vector.
+// amount of work, against the floor of the same number of indirect calls
+// over a plain vector whose targets live in another translation unit.
 
 #include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "../floor_ratio.h"
+#include "indirect_floor.h"
 #include "platform/engine/context.h"
 #include "platform/engine/type_registry.h"
 
@@ -41,22 +43,10 @@ void BM_FrameLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameLoop)->Unit(benchmark::kMicrosecond);
 
-// The floor: the same number of virtual update and late-update calls over
-// components held in a plain vector.
-struct PlainBase {
-  virtual ~PlainBase() = default;
-  virtual void Update() = 0;
-  virtual void LateUpdate() = 0;
-};
-struct PlainCounter : PlainBase {
-  int value = 0;
-  void Update() override { value += 1; }
-  void LateUpdate() override { value ^= 3; }
-};
-
-void BM_BaselineVirtualCalls(benchmark::State& state) {
-  std::vector<std::unique_ptr<PlainBase>> items;
-  for (int i = 0; i < kObjects * kComponentsPerObject; ++i) items.push_back(std::make_unique<PlainCounter>());
+// The floor: every update, then every late update, each an indirect call
+// the compiler cannot see through.
+void BM_IndirectCallFloor(benchmark::State& state) {
+  std::vector<std::unique_ptr<bench::FloorItem>> items = bench::MakeFloorItems(kObjects * kComponentsPerObject);
   for (auto _ : state) {
     for (auto& p : items) p->Update();
     for (auto& p : items) p->LateUpdate();
@@ -64,6 +54,8 @@ void BM_BaselineVirtualCalls(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kObjects * kComponentsPerObject * 2);
 }
-BENCHMARK(BM_BaselineVirtualCalls)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IndirectCallFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+int main(int argc, char** argv) { return bench::RunWithRatios(argc, argv, {{"BM_FrameLoop", "BM_IndirectCallFloor"}}); }

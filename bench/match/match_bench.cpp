@@ -1,7 +1,7 @@
-// One headless game running a ten-character match: the local character
-// walking and turning, nine clones fed state streams at 10 Hz, every frame
-// a full Step at 60 frames a second. The empty match frame (booted game,
-// offline room, no map) is the floor the character work adds to.
+// One headless game running a match on a map: the local character walking
+// and turning, 0, 9, 19 or 39 clones fed state streams at 10 Hz, every frame
+// a full Step at 60 frames a second. The match with the local character
+// alone is the floor the other characters add to.
 
 #include <cmath>
 #include <memory>
@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../floor_ratio.h"
 #include "boot/game_boot.h"
 #include "character/character_motor.h"
 #include "core/game_config.h"
@@ -25,16 +26,15 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-// A booted game; with `map`, in an offline PvP room on it (the service link
-// loads the map as it joins).
-std::unique_ptr<Context> BootOffline(bool map) {
+// A booted game in an offline PvP room on a map (the service link loads the
+// map as it joins).
+std::unique_ptr<Context> BootOffline() {
   ContextOptions o;
   o.echoLog = false;
   auto ctx = std::make_unique<Context>(o);
   BootGame(*ctx, {});
   ctx->Instantiate("GameManagers");
   ctx->StepFrames(3);
-  if (!map) return ctx;
   ContextScope s(*ctx);
   SetCurrentGameMode(GameMode::PvP);
   net::NetworkService::For(*ctx).session().SetOfflineMode(true);
@@ -45,15 +45,12 @@ std::unique_ptr<Context> BootOffline(bool map) {
   return ctx;
 }
 
-// The floor: a frame of a game with nothing in its scene.
-void BM_EmptyMatchFrame(benchmark::State& state) {
-  auto ctx = BootOffline(false);
-  for (auto _ : state) ctx->Step(kDt);
-}
-BENCHMARK(BM_EmptyMatchFrame)->Iterations(10000)->Unit(benchmark::kMicrosecond);
-
-void BM_TenCharacterMatchFrame(benchmark::State& state) {
-  auto ctx = BootOffline(true);
+// The local character walking and turning and `clones` other characters fed
+// state streams at 10 Hz. With no clones this is the floor: the same map and
+// match with only the local character, which the other characters add to.
+void BM_MatchFrame(benchmark::State& state) {
+  const int cloneCount = static_cast<int>(state.range(0));
+  auto ctx = BootOffline();
   ContextScope s(*ctx);
   net::NetworkService& net = net::NetworkService::For(*ctx);
   ctx->StepFrames(10);
@@ -64,8 +61,8 @@ void BM_TenCharacterMatchFrame(benchmark::State& state) {
     return;
   }
   std::vector<CharacterMotor*> clones;
-  for (int i = 0; i < 9; ++i) {
-    GameObject* g = ctx->Instantiate("Hen", vec3(static_cast<float>(i) * 2.0f, 0.1f, 0.0f));
+  for (int i = 0; i < cloneCount; ++i) {
+    GameObject* g = ctx->Instantiate("Hen", vec3(static_cast<float>(i % 10) * 2.0f, 0.1f, (i / 10) * 2.0f));
     clones.push_back(g->GetComponent<CharacterMotor>());
   }
   ctx->StepFrames(5);
@@ -80,17 +77,30 @@ void BM_TenCharacterMatchFrame(benchmark::State& state) {
       const double now = net.ServerTime();
       for (size_t i = 0; i < clones.size(); ++i) {
         const float t = static_cast<float>(frame) * kDt + static_cast<float>(i);
+        const float r = 8.0f + static_cast<float>(i / 10) * 3.0f;
         net::StreamWriter w;
-        w << vec3(std::cos(t) * 8.0f, 0.1f, std::sin(t) * 8.0f) << std::fmod(t * 57.3f, 360.0f) << vec2(0, 1) << 5.0f;
+        w << vec3(std::cos(t) * r, 0.1f, std::sin(t) * r) << std::fmod(t * 57.3f, 360.0f) << vec2(0, 1) << 5.0f;
         wire::Array values = w.Take();
-        net::StreamReader r(values, 2, now);
-        clones[i]->OnSerializeRead(r);
+        net::StreamReader r2(values, 2, now);
+        clones[i]->OnSerializeRead(r2);
       }
     }
     ctx->Step(kDt);
     ++frame;
   }
+  state.counters["characters"] = 1 + cloneCount;
 }
-BENCHMARK(BM_TenCharacterMatchFrame)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MatchFrame)
+    ->ArgName("clones")
+    ->Arg(0)
+    ->Arg(9)
+    ->Arg(19)
+    ->Arg(39)
+    ->Iterations(3000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  return roost::bench::RunWithRatios(argc, argv, {{"BM_MatchFrame/", "BM_MatchFrame/clones:0/iterations:3000"}});
+}

@@ -1,11 +1,15 @@
 // Cost of the physics in a map-sized scene: a static terrain mesh, walking
-// capsules, driving cars and a crowd of loose props.
+// capsules, driving cars and a crowd of loose props. The same scene without
+// props is the floor; the props are measured as they settle (most fall
+// asleep) and kept awake, the way they are while a fight goes on around them.
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "../floor_ratio.h"
 #include "platform/engine/context.h"
 #include "platform/engine/object.h"
 #include "platform/engine/type_registry.h"
@@ -25,8 +29,9 @@ class BenchWalker : public Component {
  public:
   float heading = 0.0f;
   float vertical = 0.0f;
+  CharacterController* cc = nullptr;
+  void Start() override { cc = gameObject().GetComponent<CharacterController>(); }
   void Update() override {
-    auto* cc = gameObject().GetComponent<CharacterController>();
     const float dt = context().time().deltaTime;
     heading += 20.0f * dt;
     if (cc->isGrounded() && vertical < -1.0f) vertical = 0.0f;
@@ -39,9 +44,11 @@ ROOST_COMPONENT_IMPL(BenchWalker)
 
 namespace {
 
-// Rolling terrain, 240 units square, 120 x 120 quads.
+// Rolling terrain, 240 units square. Its collision mesh is coarse, 30 x 30
+// quads, the way a map's floor collider is made: the hills are gentle, and
+// every resting prop solves against each triangle under it at every step.
 void Terrain(Context& ctx) {
-  const int n = 120;
+  const int n = 30;
   const float size = 240.0f;
   std::vector<vec3> verts;
   std::vector<int> tris;
@@ -85,7 +92,14 @@ void Car(Context& ctx, vec3 pos, float accel, float steer) {
     }
 }
 
-std::unique_ptr<Context> MapScene() {
+int AwakeBodies(Context& ctx) {
+  std::vector<Rigidbody*> all;
+  for (GameObject* g : ctx.FindGameObjectsWithTag("Untagged"))
+    if (auto* rb = g->GetComponent<Rigidbody>(); rb && !rb->isKinematic && !rb->IsSleeping()) all.push_back(rb);
+  return static_cast<int>(all.size());
+}
+
+std::unique_ptr<Context> MapScene(int props, std::vector<Rigidbody*>* bodies = nullptr) {
   auto ctx = std::make_unique<Context>(ContextOptions{.contentDir = "", .dataDir = "", .echoLog = false});
   Terrain(*ctx);
   for (int i = 0; i < 20; ++i) {
@@ -97,25 +111,42 @@ std::unique_ptr<Context> MapScene() {
     g->AddComponent<BenchWalker>()->heading = i * 37.0f;
   }
   for (int i = 0; i < 10; ++i) Car(*ctx, vec3(-50 + i * 10.0f, 3, 60), 0.4f, i % 2 ? 1.0f : -1.0f);
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < props; ++i) {
     GameObject* g = ctx->CreateObject("Prop");
-    g->transform().SetPosition(vec3(-70 + (i % 20) * 7.0f, 2 + (i % 3), 20 + (i / 20) * 3.0f));
+    g->transform().SetPosition(vec3(-70 + (i % 40) * 3.5f, 2 + (i % 3), 20 + (i / 40) * 3.5f));
     g->AddComponent<BoxCollider>()->size = vec3(0.8f);
-    g->AddComponent<Rigidbody>()->mass = 20.0f;
+    auto* rb = g->AddComponent<Rigidbody>();
+    rb->mass = 20.0f;
+    if (bodies) bodies->push_back(rb);
   }
   ctx->StepSeconds(2.0f, 0.02f);  // let everything land
   return ctx;
 }
 
+// Props may fall asleep once they rest (with no props: the floor).
 void BM_MapStep(benchmark::State& state) {
-  auto ctx = MapScene();
+  auto ctx = MapScene(static_cast<int>(state.range(0)));
   for (auto _ : state) ctx->Step(0.02f);  // one frame holding exactly one fixed step
   state.counters["objects"] = PhysicsWorld::Of(*ctx).objectCount();
+  state.counters["awake"] = AwakeBodies(*ctx);
 }
-BENCHMARK(BM_MapStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MapStep)->ArgName("props")->Arg(0)->Arg(200)->Unit(benchmark::kMicrosecond);
+
+// Every prop woken before each step.
+void BM_MapStepAwake(benchmark::State& state) {
+  std::vector<Rigidbody*> bodies;
+  auto ctx = MapScene(static_cast<int>(state.range(0)), &bodies);
+  for (auto _ : state) {
+    for (Rigidbody* rb : bodies) rb->WakeUp();
+    ctx->Step(0.02f);
+  }
+  state.counters["objects"] = PhysicsWorld::Of(*ctx).objectCount();
+  state.counters["awake"] = AwakeBodies(*ctx);
+}
+BENCHMARK(BM_MapStepAwake)->ArgName("props")->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 void BM_Raycasts1000(benchmark::State& state) {
-  auto ctx = MapScene();
+  auto ctx = MapScene(200);
   PhysicsWorld& w = PhysicsWorld::Of(*ctx);
   int hits = 0;
   for (auto _ : state) {
@@ -133,3 +164,7 @@ BENCHMARK(BM_Raycasts1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace roost
+
+int main(int argc, char** argv) {
+  return roost::bench::RunWithRatios(argc, argv, {{"BM_MapStep", "BM_MapStep/props:0"}});
+}

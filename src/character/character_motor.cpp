@@ -133,7 +133,13 @@ void CharacterMotor::Describe(TypeBuilder<CharacterMotor>& t) {
 
 bool CharacterMotor::NoKills() const { return GameConfigData::instance().noKills(); }
 
-CharacterController* CharacterMotor::capsule() const { return gameObject().GetComponent<CharacterController>(); }
+CharacterController* CharacterMotor::capsule() const {
+  CharacterController* cc = capsule_.get();
+  if (cc && !cc->destroyed()) return cc;
+  cc = gameObject().GetComponent<CharacterController>();
+  capsule_ = cc;
+  return cc;
+}
 ICharacterWeapons* CharacterMotor::weapons() const {
   return gameObject().GetComponentInChildren<ICharacterWeapons>(true);
 }

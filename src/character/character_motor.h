@@ -274,6 +274,8 @@ class CharacterMotor : public MatchCharacter, public IDestroyable, public net::S
   void PlaySound(AudioSource* src, const std::string& clip) const;
 
   vec2 lastInput_{0.0f};
+  size_t lineOfSightNext_ = 0;                 // the next player MarkLineOfSight looks at
+  mutable Weak<CharacterController> capsule_;  // asked for several times a frame
   bool killFxShowing_ = false;
   bool useButtonShown_ = false;
   SequenceHandle rotating_;

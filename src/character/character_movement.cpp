@@ -31,6 +31,8 @@ namespace roost {
 namespace {
 constexpr float kTurnDegreesPerSecond = 600.0f;
 constexpr float kLineOfSightDistance = 120.0f;
+constexpr size_t kLineOfSightTargetsPerFrame = 8;
+constexpr float kLineOfSightReach = 0.5f;  // past a target's feet, into its capsule
 constexpr float kUseDistance = 8.0f;
 
 float Yaw360(const quat& q) { return mathf::EulerAngles(q).y; }
@@ -356,31 +358,36 @@ float CharacterMotor::GetRunDir() const {
 
 void CharacterMotor::MarkLineOfSight() {
   GameController* gc = GameController::instance();
-  if (!gc) return;
+  if (!gc || gc->Players.empty()) return;
   const float now = static_cast<float>(context().time().time);
   const bool teams = CurrentGameMode() == GameMode::TeamFight;
   const vec3 eye = transform().position() + vec3(0, 1, 0);
   PhysicsWorld& world = PhysicsWorld::Of(context());
-  for (auto& w : gc->Players) {
-    auto* other = dynamic_cast<CharacterMotor*>(w.get());
-    if (!other) continue;
+  // A few targets a frame, in turn: a mark lasts longer than the round.
+  const size_t count = gc->Players.size();
+  const size_t batch = std::min(count, kLineOfSightTargetsPerFrame);
+  if (lineOfSightNext_ >= count) lineOfSightNext_ = 0;
+  for (size_t k = 0; k < batch; ++k) {
+    const size_t index = lineOfSightNext_;
+    lineOfSightNext_ = (lineOfSightNext_ + 1) % count;
+    auto* other = dynamic_cast<CharacterMotor*>(gc->Players[index].get());
+    if (!other || other == this) continue;
     if (teams && other->myTeam != TeamID::None && other->myTeam == myTeam) {
       other->lastAtGunPointTime = now;
       continue;
     }
     vec3 d = other->transform().position() - eye;
     const float len = mathf::Magnitude(d);
+    if (len > kLineOfSightDistance) continue;
     d = len > 1e-5f ? d / len : vec3(0.0f);
-    // The first thing the ray meets past our own body decides.
-    RaycastHit hits[8];
-    const int n = world.RaycastNonAlloc(eye, d, hits, kLineOfSightDistance, layermask::Everything);
-    for (int i = 0; i < n; ++i) {
-      Collider* c = hits[i].collider;
-      if (!c || c->transform().IsChildOf(&transform())) continue;
-      if (dynamic_cast<CharacterController*>(c))
-        if (auto* seen = c->gameObject().GetComponent<CharacterMotor>()) seen->lastAtGunPointTime = now;
-      break;
-    }
+    // The first thing the ray meets past our own body decides; the ray ends
+    // just inside the target, since nothing beyond it can hide it.
+    RaycastHit hit;
+    if (!world.RaycastPast(transform(), eye, d, hit, std::min(len + kLineOfSightReach, kLineOfSightDistance),
+                           layermask::Everything))
+      continue;
+    if (dynamic_cast<CharacterController*>(hit.collider))
+      if (auto* seen = hit.collider->gameObject().GetComponent<CharacterMotor>()) seen->lastAtGunPointTime = now;
   }
 }
 

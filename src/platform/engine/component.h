@@ -2,9 +2,12 @@
 // The base of every behaviour attached to an object. Components act only from
 // the frame loop; see Context::Step for the order of calls within a frame.
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/engine/life.h"
 #include "platform/engine/sequence.h"
@@ -29,6 +32,10 @@ class TypeBuilder;
   const char* TypeName() const override { return #T; }                    \
                                                                           \
  private:
+
+class Component;
+template <class T>
+T* ComponentCast(Component* c);
 
 class Component {
  public:
@@ -92,7 +99,10 @@ class Component {
  private:
   friend class GameObject;
   friend class Context;
+  template <class T>
+  friend T* ComponentCast(Component* c);
   GameObject* owner_ = nullptr;
+  int typeId_ = -1;  // type()->id when the description is of this very class
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
@@ -104,5 +114,41 @@ class Component {
   int fixedSlot_ = -1;
   Life life_;
 };
+
+namespace detail {
+
+// What a cast of a component of one type to T gives, learnt on first use:
+// 0 not known yet, 2 not a T, odd: (offset of the T inside it) * 2 + 1.
+inline constexpr int kCastTypes = 1024;
+template <class T>
+struct CastTable {
+  static inline std::atomic<int32_t> slots[kCastTypes];
+};
+
+}  // namespace detail
+
+// dynamic_cast<T*>(c) for components, without the walk through the class
+// hierarchy once a component type has been cast to T: the frame looks up
+// the same few types on the same objects over and over.
+template <class T>
+T* ComponentCast(Component* c) {
+  if constexpr (std::is_base_of_v<T, Component>) {
+    return c;
+  } else {
+    const int id = c->typeId_;
+    if (id < 0 || id >= detail::kCastTypes) return dynamic_cast<T*>(c);
+    std::atomic<int32_t>& slot = detail::CastTable<T>::slots[id];
+    int32_t v = slot.load(std::memory_order_relaxed);
+    if (v == 0) {
+      T* t = dynamic_cast<T*>(c);
+      const std::ptrdiff_t offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0;
+      v = t ? static_cast<int32_t>(offset * 2 + 1) : 2;
+      slot.store(v, std::memory_order_relaxed);
+      return t;
+    }
+    if (v == 2) return nullptr;
+    return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + (v - 1) / 2);
+  }
+}
 
 }  // namespace roost

@@ -124,7 +124,7 @@ class Context {
       if (g->pendingDestroy() || (!includeInactive && !g->activeInHierarchy())) continue;
       for (auto& c : g->components())
         if (!c->destroyed() && (includeInactive || c->enabled()))
-          if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+          if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
     }
     return out;
   }

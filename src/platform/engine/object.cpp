@@ -101,6 +101,8 @@ void GameObject::DeactivateComponent(Component* c) {
 void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->owner_ = this;
+  const TypeDesc& d = raw->type();
+  raw->typeId_ = d.cppType && *d.cppType == typeid(*raw) ? d.id : -1;
   components_.push_back(std::move(c));
   if (activeInHierarchy_) ActivateComponent(raw);
 }

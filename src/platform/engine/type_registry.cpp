@@ -1,6 +1,15 @@
 #include "platform/engine/type_registry.h"
 
+#include <atomic>
+
 namespace roost {
+
+namespace detail {
+int NextTypeId() {
+  static std::atomic<int> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace detail
 
 const FieldDesc* TypeDesc::FindField(std::string_view n) const {
   for (auto& f : fields)

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -50,6 +51,12 @@ struct RemoteMethodBinder;
 
 struct TypeDesc {
   std::string name;
+  // Small and dense, for per-type tables (component lookups); -1 for a
+  // description not made by BuildType.
+  int id = -1;
+  // The C++ class described: a component whose class is another (a subclass
+  // without its own ROOST_COMPONENT) is looked up the slow way.
+  const std::type_info* cppType = nullptr;
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldDesc> fields;
   std::vector<MethodDesc> methods;
@@ -113,10 +120,16 @@ class TypeBuilder {
   TypeDesc& d_;
 };
 
+namespace detail {
+int NextTypeId();
+}  // namespace detail
+
 template <class T>
 TypeDesc* BuildType(const char* name) {
   auto* d = new TypeDesc;  // lives for the process: type tables are constant
   d->name = name;
+  d->id = detail::NextTypeId();
+  d->cppType = &typeid(T);
   if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
     d->create = [] { return std::unique_ptr<Component>(new T()); };
   }

@@ -125,7 +125,8 @@ class Mover {
       if (!o || o->isTrigger() || obj == mover.cc_.worldObject_->object.get()) return false;
       if (o->kind == ObjectKind::Character && !static_cast<CharacterController*>(o->single)->detectCollisions)
         return false;
-      return mover.w_.LayersCollide(mover.cc_.gameObject().layer(), o->layer);
+      if (!mover.w_.LayersCollide(mover.cc_.gameObject().layer(), o->layer)) return false;
+      return ObjectMayReport(*o, mover.cc_.collisionMask, false, &mover.cc_.transform());
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {

@@ -26,7 +26,8 @@ Bounds Collider::bounds() const {
   }
   ImplOf(context()).Flush();
   btVector3 mn, mx;
-  if (worldObject_->kind == ObjectKind::Body && childIndex_ >= 0 && worldObject_->shape) {
+  if (worldObject_->kind == ObjectKind::Body && childIndex_ >= 0 && worldObject_->shape &&
+      worldObject_->shape->isCompound()) {
     auto* compound = static_cast<btCompoundShape*>(worldObject_->shape.get());
     if (childIndex_ < compound->getNumChildShapes()) {
       btTransform t = worldObject_->object->getWorldTransform() * compound->getChildTransform(childIndex_);

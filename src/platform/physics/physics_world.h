@@ -17,6 +17,7 @@ namespace roost {
 class Context;
 class Collider;
 class Rigidbody;
+class Transform;
 
 namespace physics_detail {
 struct WorldImpl;
@@ -54,6 +55,11 @@ class PhysicsWorld : public EngineSystem {
                int layerMask = layermask::DefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::UseGlobal);
   bool Raycast(const vec3& origin, const vec3& direction, float maxDistance = kMaxQueryDistance,
                int layerMask = layermask::DefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::UseGlobal);
+  // The nearest hit that is not one of `caster`'s own colliders (on it or
+  // below it): a ray from inside a body, such as a character's eyes.
+  bool RaycastPast(const Transform& caster, const vec3& origin, const vec3& direction, RaycastHit& hit,
+                   float maxDistance = kMaxQueryDistance, int layerMask = layermask::DefaultRaycastLayers,
+                   QueryTriggers triggers = QueryTriggers::UseGlobal);
   // Every hit along the ray, nearest first.
   std::vector<RaycastHit> RaycastAll(const vec3& origin, const vec3& direction, float maxDistance = kMaxQueryDistance,
                                      int layerMask = layermask::DefaultRaycastLayers,

@@ -54,6 +54,20 @@ bool PhysicsWorld::Raycast(const vec3& origin, const vec3& direction, RaycastHit
   return true;
 }
 
+bool PhysicsWorld::RaycastPast(const Transform& caster, const vec3& origin, const vec3& direction, RaycastHit& hit,
+                               float maxDistance, int layerMask, QueryTriggers triggers) {
+  impl_->Flush();
+  vec3 dir = mathf::Normalized(direction);
+  if (dir == vec3(0.0f)) return false;
+  float len = ClampDistance(maxDistance);
+  RayQuery q(*impl_, ToBt(origin), ToBt(origin + dir * len), len, layerMask, impl_->HitTriggers(triggers), nullptr);
+  q.skipRoot = &caster;
+  impl_->world->rayTest(q.from, q.to, q);
+  if (!q.hasHit()) return false;
+  hit = q.best;
+  return true;
+}
+
 bool PhysicsWorld::Raycast(const vec3& origin, const vec3& direction, float maxDistance, int layerMask,
                            QueryTriggers triggers) {
   RaycastHit h;

@@ -22,6 +22,17 @@ inline bool QueryAccepts(const Collider* c, int mask, bool triggers, const Trans
   return true;
 }
 
+// Could a hit on this object be reported at all? Answering before the narrow
+// phase spares solving against shapes whose hits would be thrown away: the
+// caster's own parts and colliders on masked layers. A body counts when any
+// of its colliders could, and each hit is still judged by the collider hit.
+inline bool ObjectMayReport(const WorldObject& o, int mask, bool triggers, const Transform* skipRoot) {
+  if (o.kind != ObjectKind::Body) return QueryAccepts(o.single, mask, triggers, skipRoot);
+  for (const Collider* c : o.children)
+    if (QueryAccepts(c, mask, triggers, skipRoot)) return true;
+  return false;
+}
+
 inline bool ProxyAccepts(const btBroadphaseProxy* proxy, bool triggers, const btCollisionObject* skip) {
   auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
   if (obj == skip) return false;
@@ -31,6 +42,11 @@ inline bool ProxyAccepts(const btBroadphaseProxy* proxy, bool triggers, const bt
   return true;
 }
 
+inline const WorldObject& ObjectOf(const btBroadphaseProxy* proxy) {
+  return *static_cast<const WorldObject*>(
+      static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
+}
+
 struct RayQuery : btCollisionWorld::RayResultCallback {
   RayQuery(const WorldImpl&, const btVector3& f, const btVector3& t, float len, int m, bool trig,
            std::vector<RaycastHit>* allHits)
@@ -38,11 +54,9 @@ struct RayQuery : btCollisionWorld::RayResultCallback {
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (!ProxyAccepts(proxy, triggers, skip)) return false;
-    if (skipCharacters) {
-      auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      return static_cast<const WorldObject*>(obj->getUserPointer())->kind != ObjectKind::Character;
-    }
-    return true;
+    const WorldObject& o = ObjectOf(proxy);
+    if (skipCharacters && o.kind == ObjectKind::Character) return false;
+    return ObjectMayReport(o, mask, triggers, skipRoot);
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -84,11 +98,9 @@ struct SweepQuery : btCollisionWorld::ConvexResultCallback {
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (!ProxyAccepts(proxy, triggers, skip)) return false;
-    if (accept) {
-      auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      return accept(*static_cast<const WorldObject*>(obj->getUserPointer()));
-    }
-    return true;
+    const WorldObject& o = ObjectOf(proxy);
+    if (!ObjectMayReport(o, mask, triggers, skipRoot)) return false;
+    return !accept || accept(o);
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
@@ -136,7 +148,7 @@ struct OverlapQuery : btCollisionWorld::ContactResultCallback {
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (firstOnly && !found.empty()) return false;
-    return ProxyAccepts(proxy, triggers, skip);
+    return ProxyAccepts(proxy, triggers, skip) && ObjectMayReport(ObjectOf(proxy), mask, triggers, skipRoot);
   }
 
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,

@@ -76,7 +76,13 @@ void WheeledVehicle::Describe(TypeBuilder<WheeledVehicle>& t) {
 WheeledVehicle::WheeledVehicle() = default;
 WheeledVehicle::~WheeledVehicle() = default;
 
-Rigidbody* WheeledVehicle::body() const { return gameObject().GetComponent<Rigidbody>(); }
+Rigidbody* WheeledVehicle::body() const {
+  Rigidbody* rb = body_.get();
+  if (rb && !rb->destroyed()) return rb;
+  rb = gameObject().GetComponent<Rigidbody>();
+  body_ = rb;
+  return rb;
+}
 
 void WheeledVehicle::OnEnable() {
   WorldImpl& w = ImplOf(context());

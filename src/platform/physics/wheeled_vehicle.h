@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/engine/component.h"
+#include "platform/engine/life.h"
 #include "platform/engine/mathf.h"
 
 namespace roost {
@@ -83,6 +84,7 @@ class WheeledVehicle : public Component {
   Rigidbody* body() const;
 
   std::unique_ptr<physics_detail::VehicleSim> sim_;
+  mutable Weak<Rigidbody> body_;  // looked up at every step
   std::vector<VehicleWheel*> wheels_;
   bool wheelsDirty_ = true;
   int gear_ = 1;

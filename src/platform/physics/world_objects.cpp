@@ -73,7 +73,7 @@ void WorldImpl::MarkDirty(WorldObject* o) {
 static Rigidbody* OwningBody(Collider* c) {
   for (Transform* t = &c->transform(); t; t = t->parent()) {
     for (auto& comp : t->gameObject().components()) {
-      auto* rb = dynamic_cast<Rigidbody*>(comp.get());
+      auto* rb = ComponentCast<Rigidbody>(comp.get());
       if (rb && !rb->destroyed() && rb->worldObject_) return rb;
     }
   }
@@ -319,11 +319,20 @@ void WorldImpl::Build(WorldObject* o) {
     const float mass = kinematic ? 0.0f : std::max(rb->mass, 1e-4f);
     btVector3 inertia(0, 0, 0);
     if (!kinematic) compound->calculateLocalInertia(mass, inertia);
+    // A lone collider placed on the body's centre of mass is the body's shape
+    // itself: no compound to walk in every contact, ray and sweep. The
+    // inertia stays the compound's, so the body moves as it did.
+    std::unique_ptr<btCollisionShape> shape = std::move(compound);
+    if (o->children.size() == 1 && &o->children[0]->transform() == &t && o->children[0]->center == vec3(0.0f) &&
+        rb->centerOfMass == vec3(0.0f)) {
+      shape = std::move(o->ownedShapes[0]);
+      o->ownedShapes.clear();
+    }
     btTransform start = ToBt(pos, rot) * btTransform(btQuaternion::getIdentity(), ToBt(com));
     btRigidBody* body = o->rigid();
     btVector3 keepVel(0, 0, 0), keepAng(0, 0, 0);
     if (!body) {
-      btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, compound.get(), inertia);
+      btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape.get(), inertia);
       info.m_startWorldTransform = start;
       o->object = std::make_unique<btRigidBody>(info);
       body = o->rigid();
@@ -332,12 +341,12 @@ void WorldImpl::Build(WorldObject* o) {
     } else {
       keepVel = body->getLinearVelocity();
       keepAng = body->getAngularVelocity();
-      body->setCollisionShape(compound.get());
+      body->setCollisionShape(shape.get());
       body->setMassProps(mass, inertia);
       body->setWorldTransform(start);
       body->setInterpolationWorldTransform(start);
     }
-    o->shape = std::move(compound);
+    o->shape = std::move(shape);
     int flags =
         body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;

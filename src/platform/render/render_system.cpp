@@ -72,6 +72,7 @@ void RenderSystem::Attach(Context& ctx) {
 }
 
 void RenderSystem::SetRenderer(std::unique_ptr<Renderer> r) {
+  frameOwed_ = false;
   renderer_ = r ? std::move(r) : std::make_unique<NullRenderer>();
 }
 
@@ -115,7 +116,20 @@ void RenderSystem::OnSceneLoaded() {
 }
 
 void RenderSystem::OnFrameEnd() {
+  frameOwed_ = false;
   if (!drawEnabled_) return;
+  // Without pixels to draw (headless) nobody needs the frame unless they ask
+  // for it, and then it is gathered from the state the frame ended with.
+  if (!renderer_->drawsPixels()) {
+    frameOwed_ = true;
+    return;
+  }
+  BuildFrame();
+  renderer_->DrawScene(frame_);
+}
+
+void RenderSystem::DrawOwedFrame() {
+  frameOwed_ = false;
   BuildFrame();
   renderer_->DrawScene(frame_);
 }

@@ -36,7 +36,12 @@ class RenderSystem : public EngineSystem {
   MeshLibrary& meshes() { return *meshes_; }
   TextureLibrary& textures() { return *textures_; }
   RenderSettings& settings() { return settings_; }
-  Renderer& renderer() { return *renderer_; }
+  // Asking for the renderer or the frame first gathers and draws a frame the
+  // null renderer was spared (see OnFrameEnd).
+  Renderer& renderer() {
+    CatchUp();
+    return *renderer_;
+  }
   // Installs a back end; null puts the null renderer back.
   void SetRenderer(std::unique_ptr<Renderer> r);
 
@@ -53,7 +58,10 @@ class RenderSystem : public EngineSystem {
   // Enabled cameras in drawing order (increasing depth).
   const std::vector<Camera*>& cameras();
   // The last frame gathered.
-  const RenderFrame& frame() const { return frame_; }
+  const RenderFrame& frame() {
+    CatchUp();
+    return frame_;
+  }
   // Gathers the frame now (the frame loop does it after every late update).
   void BuildFrame();
 
@@ -74,6 +82,10 @@ class RenderSystem : public EngineSystem {
   void Attach(Context& ctx);
   void GatherSun();
   void GatherCamera(Camera& cam);
+  void CatchUp() {
+    if (frameOwed_) DrawOwedFrame();
+  }
+  void DrawOwedFrame();
 
   Context* ctx_ = nullptr;
   std::unique_ptr<MeshLibrary> meshes_;
@@ -83,6 +95,7 @@ class RenderSystem : public EngineSystem {
   GroundProbe groundProbe_;
   bool drawEnabled_ = true;
   bool camerasSorted_ = true;
+  bool frameOwed_ = false;  // the last frame's gather was skipped: nothing draws pixels
 
   std::vector<Camera*> cameras_;
   std::vector<Light*> lights_;

@@ -17,7 +17,7 @@ const LayoutElement* Element(GameObject& g) {
 ILayoutSource* Source(GameObject& g) {
   for (auto& c : g.components())
     if (!c->destroyed() && c->enabled())
-      if (auto* s = dynamic_cast<ILayoutSource*>(c.get())) return s;
+      if (auto* s = ComponentCast<ILayoutSource>(c.get())) return s;
   return nullptr;
 }
 
@@ -42,7 +42,7 @@ float PreferredSize(GameObject& g, int axis, float cross) {
   float best = -1.0f;
   for (auto& c : g.components()) {
     if (c->destroyed() || !c->enabled()) continue;
-    if (auto* gr = dynamic_cast<Graphic*>(c.get()))
+    if (auto* gr = ComponentCast<Graphic>(c.get()))
       best = std::max(best, axis == 0 ? gr->PreferredWidth() : gr->PreferredHeight(cross));
   }
   return std::max(min, best);

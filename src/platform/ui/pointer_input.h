@@ -54,7 +54,7 @@ template <class H>
 GameObject* FindEventHandler(GameObject* g) {
   for (Transform* t = g ? &g->transform() : nullptr; t; t = t->parent()) {
     for (auto& c : t->gameObject().components())
-      if (!c->destroyed() && c->isActiveAndEnabled() && dynamic_cast<H*>(c.get())) return &t->gameObject();
+      if (!c->destroyed() && c->isActiveAndEnabled() && ComponentCast<H>(c.get())) return &t->gameObject();
   }
   return nullptr;
 }
@@ -64,7 +64,7 @@ bool ExecuteOn(GameObject* g, F&& call) {
   if (!g) return false;
   std::vector<Weak<Component>> handlers;
   for (auto& c : g->components())
-    if (!c->destroyed() && c->isActiveAndEnabled() && dynamic_cast<H*>(c.get())) handlers.emplace_back(c.get());
+    if (!c->destroyed() && c->isActiveAndEnabled() && ComponentCast<H>(c.get())) handlers.emplace_back(c.get());
   // Handlers may destroy or disable each other; skip the ones that went.
   for (Weak<Component>& w : handlers)
     if (Component* c = w.get(); c && c->isActiveAndEnabled()) call(*dynamic_cast<H*>(c));

@@ -4,6 +4,7 @@ namespace roost {
 
 void SpriteLibrary::Remove(std::string_view name) {
   if (auto it = sprites_.find(name); it != sprites_.end()) sprites_.erase(it);
+  ++version_;
 }
 
 const Sprite* SpriteLibrary::Find(std::string_view name) {
@@ -15,6 +16,7 @@ const Sprite* SpriteLibrary::Find(std::string_view name) {
     missing_.emplace(std::string(name), true);
     return nullptr;
   }
+  ++version_;
   return &(sprites_[std::string(name)] = s);
 }
 

@@ -23,18 +23,28 @@ class SpriteLibrary {
  public:
   using Loader = std::function<bool(std::string_view name, Sprite& out)>;
 
-  void Add(std::string name, const Sprite& s) { sprites_[std::move(name)] = s; }
+  void Add(std::string name, const Sprite& s) {
+    sprites_[std::move(name)] = s;
+    ++version_;
+  }
   void Remove(std::string_view name);
   // Null for an empty or unknown name (asks the loader once per name).
   const Sprite* Find(std::string_view name);
-  void SetLoader(Loader l) { loader_ = std::move(l); }
+  void SetLoader(Loader l) {
+    loader_ = std::move(l);
+    ++version_;
+  }
+  // Changes whenever what Find gives may have changed.
+  uint64_t version() const { return version_; }
   void Clear() {
     sprites_.clear();
     missing_.clear();
+    ++version_;
   }
 
  private:
   std::map<std::string, Sprite, std::less<>> sprites_;
+  uint64_t version_ = 0;
   std::map<std::string, bool, std::less<>> missing_;
   Loader loader_;
 };

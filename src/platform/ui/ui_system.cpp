@@ -1,21 +1,30 @@
 #include "platform/ui/ui_system.h"
 
 #include <algorithm>
+#include <bit>
+#include <functional>
 
 #include <imgui.h>
 
 #include "platform/engine/context.h"
 #include "platform/input/gamepad.h"
 #include "platform/input/input.h"
+#include "platform/ui/box_layout_group.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/canvas_scaler.h"
+#include "platform/ui/content_size_fitter.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/grid_layout_group.h"
+#include "platform/ui/image.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/layout_element.h"
 #include "platform/ui/pointer_events.h"
 #include "platform/ui/pointer_input.h"
 #include "platform/ui/rect_mask.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
 
 namespace roost {
 
@@ -49,7 +58,8 @@ struct Batch {
 
 class LayoutPass {
  public:
-  LayoutPass(const Screen& screen, int64_t count) : screen_(screen), count_(count) {}
+  LayoutPass(const Screen& screen, int64_t count, std::vector<GameObject*>& visited)
+      : screen_(screen), count_(count), visited_(visited) {}
 
   void Run(const std::vector<Canvas*>& canvases, std::vector<UiElement>& out) {
     for (Canvas* c : canvases) {
@@ -98,6 +108,7 @@ class LayoutPass {
   void Walk(Transform& t, Frame f, size_t batch, bool isRoot) {
     GameObject& g = t.gameObject();
     if (!g.activeInHierarchy() || g.pendingDestroy()) return;
+    visited_.push_back(&g);
     const Frame parent = f;
     RectTransform* rt = g.GetComponent<RectTransform>();
     if (Canvas* c = g.GetComponent<Canvas>(); c && c->enabled()) {
@@ -107,7 +118,7 @@ class LayoutPass {
     if (rt && !isRoot) {
       for (auto& comp : g.components())
         if (!comp->destroyed() && comp->enabled())
-          if (auto* self = dynamic_cast<ILayoutSelfController*>(comp.get())) self->LayoutSelf(*rt, parent.rsize);
+          if (auto* self = ComponentCast<ILayoutSelfController>(comp.get())) self->LayoutSelf(*rt, parent.rsize);
       vec2 aMin = parent.rmin + rt->anchorMin * parent.rsize;
       vec2 aMax = parent.rmin + rt->anchorMax * parent.rsize;
       vec2 size = aMax - aMin + rt->sizeDelta;
@@ -132,11 +143,11 @@ class LayoutPass {
     if (rt)
       for (auto& comp : g.components())
         if (!comp->destroyed() && comp->enabled())
-          if (auto* ctl = dynamic_cast<ILayoutChildController*>(comp.get())) ctl->LayoutChildren(*rt);
+          if (auto* ctl = ComponentCast<ILayoutChildController>(comp.get())) ctl->LayoutChildren(*rt);
     if (rt)
       for (auto& comp : g.components())
         if (!comp->destroyed() && comp->enabled())
-          if (auto* gr = dynamic_cast<Graphic*>(comp.get())) {
+          if (auto* gr = ComponentCast<Graphic>(comp.get())) {
             UiElement e;
             e.graphic = gr;
             e.rect = rt;
@@ -158,8 +169,91 @@ class LayoutPass {
 
   const Screen& screen_;
   int64_t count_;
+  std::vector<GameObject*>& visited_;
   std::vector<Batch> batches_;
 };
+
+// A running hash of what a layout reads.
+struct Stamp {
+  uint64_t h = 1469598103934665603ull;
+  void Add(uint64_t v) { h = (h ^ v) * 1099511628211ull; }
+  void Add(const void* p) { Add(reinterpret_cast<uintptr_t>(p)); }
+  void Add(bool b) { Add(uint64_t{b}); }
+  void Add(int v) { Add(static_cast<uint64_t>(static_cast<uint32_t>(v))); }
+  void Add(float v) { Add(uint64_t{std::bit_cast<uint32_t>(v)}); }
+  void Add(vec2 v) {
+    Add(v.x);
+    Add(v.y);
+  }
+  template <class E>
+  requires std::is_enum_v<E>
+  void Add(E e) { Add(static_cast<int>(e)); }
+};
+
+// The properties of a component that a layout reads. False for a part of
+// the layout this cannot look into (it then counts as changed every time).
+bool AddLayoutProperties(Component* c, Stamp& s, const SpriteLibrary& sprites) {
+  if (auto* rt = ComponentCast<RectTransform>(c)) {
+    s.Add(rt->anchorMin), s.Add(rt->anchorMax), s.Add(rt->anchoredPosition), s.Add(rt->sizeDelta), s.Add(rt->pivot);
+    return true;
+  }
+  if (auto* t = ComponentCast<Text>(c)) {
+    s.Add(uint64_t{std::hash<std::string>{}(t->text)});
+    s.Add(t->fontSize), s.Add(t->wrap), s.Add(t->richText), s.Add(t->bold), s.Add(t->lineSpacing);
+    return true;
+  }
+  if (auto* im = ComponentCast<Image>(c)) {
+    s.Add(uint64_t{std::hash<std::string>{}(im->sprite)});
+    s.Add(sprites.version());
+    return true;
+  }
+  if (ComponentCast<Graphic>(c)) return true;  // drawn from its own fields; no size of its own
+  if (auto* e = ComponentCast<LayoutElement>(c)) {
+    s.Add(e->ignoreLayout), s.Add(e->minWidth), s.Add(e->minHeight), s.Add(e->preferredWidth);
+    s.Add(e->preferredHeight), s.Add(e->flexibleWidth), s.Add(e->flexibleHeight);
+    return true;
+  }
+  if (auto* g = ComponentCast<LayoutGroup>(c)) {
+    s.Add(g->paddingLeft), s.Add(g->paddingRight), s.Add(g->paddingTop), s.Add(g->paddingBottom);
+    s.Add(g->childAlignment);
+    if (auto* b = ComponentCast<BoxLayoutGroup>(c)) {
+      s.Add(b->spacing), s.Add(b->childControlWidth), s.Add(b->childControlHeight);
+      s.Add(b->childForceExpandWidth), s.Add(b->childForceExpandHeight), s.Add(b->reverseArrangement);
+      return true;
+    }
+    if (auto* gr = ComponentCast<GridLayoutGroup>(c)) {
+      s.Add(gr->cellSize), s.Add(gr->spacing), s.Add(gr->startCorner), s.Add(gr->startAxis);
+      s.Add(gr->constraint), s.Add(gr->constraintCount);
+      return true;
+    }
+    return &c->type() == &LayoutGroup::StaticType();
+  }
+  if (auto* f = ComponentCast<ContentSizeFitter>(c)) {
+    s.Add(f->horizontalFit), s.Add(f->verticalFit);
+    return true;
+  }
+  if (auto* sl = ComponentCast<Slider>(c)) {
+    s.Add(sl->fillRect), s.Add(sl->handleRect), s.Add(sl->direction), s.Add(sl->minValue), s.Add(sl->maxValue);
+    s.Add(sl->wholeNumbers), s.Add(sl->value);
+    return true;
+  }
+  if (auto* cv = ComponentCast<Canvas>(c)) {
+    s.Add(cv->renderMode), s.Add(cv->sortingOrder), s.Add(cv->overrideSorting), s.Add(cv->worldCamera);
+    s.Add(cv->planeDistance);
+    return true;
+  }
+  if (auto* sc = ComponentCast<CanvasScaler>(c)) {
+    s.Add(sc->uiScaleMode), s.Add(sc->scaleFactor), s.Add(sc->referenceResolution), s.Add(sc->screenMatchMode);
+    s.Add(sc->matchWidthOrHeight), s.Add(sc->defaultDpi);
+    return true;
+  }
+  if (auto* cg = ComponentCast<CanvasGroup>(c)) {
+    s.Add(cg->alpha), s.Add(cg->blocksRaycasts), s.Add(cg->ignoreParentGroups);
+    return true;
+  }
+  return !ComponentCast<ILayoutSelfController>(c) && !ComponentCast<ILayoutChildController>(c) &&
+         !ComponentCast<ILayoutSource>(c);
+}
 
 }  // namespace
 
@@ -196,8 +290,51 @@ void UiSystem::RemoveCanvas(Canvas* c) { std::erase(canvases_, c); }
 
 void UiSystem::LayoutNow() {
   elements_.clear();
-  LayoutPass pass(ctx_.screen(), ++layoutCount_);
+  visited_.clear();
+  LayoutPass pass(ctx_.screen(), ++layoutCount_, visited_);
   pass.Run(canvases_, elements_);
+  // Stamped after the whole pass: groups and fitters write their children's
+  // rects as they go.
+  watched_.clear();
+  for (GameObject* g : visited_) watched_.push_back({Weak<GameObject>(g), ObjectStamp(*g)});
+  screenStamp_ = ScreenStamp();
+  laidOut_ = true;
+}
+
+uint64_t UiSystem::ScreenStamp() const {
+  Stamp s;
+  s.Add(ctx_.screen().width), s.Add(ctx_.screen().height);
+  s.Add(uint64_t{canvases_.size()});
+  for (Canvas* c : canvases_) {
+    s.Add(c), s.Add(c->isActiveAndEnabled()), s.Add(c->isRootCanvas()), s.Add(c->renderMode);
+  }
+  return s.h;
+}
+
+uint64_t UiSystem::ObjectStamp(GameObject& g) {
+  Stamp s;
+  s.Add(g.activeInHierarchy()), s.Add(g.pendingDestroy()), s.Add(uint64_t{g.transform().version()});
+  s.Add(uint64_t{g.components().size()});
+  for (auto& up : g.components()) {
+    Component* c = up.get();
+    s.Add(c), s.Add(c->destroyed()), s.Add(c->enabled());
+    if (!AddLayoutProperties(c, s, sprites_)) s.Add(++unknownLayouts_);
+  }
+  s.Add(uint64_t{g.transform().children().size()});
+  for (Transform* child : g.transform().children()) {
+    GameObject& cg = child->gameObject();
+    s.Add(&cg), s.Add(cg.activeInHierarchy()), s.Add(cg.pendingDestroy());
+  }
+  return s.h;
+}
+
+bool UiSystem::LayoutChanged() {
+  if (!laidOut_ || ScreenStamp() != screenStamp_) return true;
+  for (Watch& w : watched_) {
+    GameObject* g = w.object.get();
+    if (!g || ObjectStamp(*g) != w.stamp) return true;
+  }
+  return false;
 }
 
 GameObject* UiSystem::Raycast(vec2 p) const {
@@ -236,14 +373,15 @@ void UiSystem::SetSelected(GameObject* g) {
 }
 
 void UiSystem::OnFrameStart() {
-  LayoutNow();
+  // Pointer events hit-test a layout of what is there now.
+  if (LayoutChanged()) LayoutNow();
   keyboard_.Update();
   pointers_->Process();
   navigator_.Process();
 }
 
 void UiSystem::OnFrameEnd() {
-  LayoutNow();
+  if (LayoutChanged()) LayoutNow();
   if (drawing_) Draw();
 }
 

@@ -5,8 +5,9 @@
 // and builds the frame's ImGui draw data. Headless it does everything but
 // the drawing (which tests can switch on: ImGui needs no GPU to build it).
 //
-// Frame: at frame start (after Input) lay out and dispatch pointer events;
-// at frame end lay out again and build the draw data. The renderer draws
+// Frame: at frame start (after Input) lay out if anything changed and
+// dispatch pointer events; at frame end lay out again if anything changed
+// and build the draw data. The renderer draws
 // drawData() with ImGui's OpenGL back end after us (priority above ours),
 // with imguiContext() current; the font atlas pixels are in its io.Fonts.
 
@@ -62,6 +63,13 @@ class UiSystem : public EngineSystem {
   // Lays everything out now (tests call it after changing layouts between
   // frames; the frame does it on its own).
   void LayoutNow();
+  // Whether anything a layout reads changed since the last one: the screen,
+  // the canvases, and for each object laid out its active state, children,
+  // components and their layout properties, rect and transform. The frame
+  // lays out only then, before pointer events and again before drawing.
+  bool LayoutChanged();
+  // Layouts done so far (measurements and tests).
+  int64_t layoutCount() const { return layoutCount_; }
   // Every drawn graphic in draw order, from the last layout.
   const std::vector<UiElement>& elements() const { return elements_; }
   // The topmost graphic that takes touches at a screen point, or null.
@@ -104,6 +112,18 @@ class UiSystem : public EngineSystem {
   bool drawing_ = false;
   ImDrawData* drawData_ = nullptr;
   int64_t layoutCount_ = 0;
+  // What the last layout read, object by object (see LayoutChanged).
+  struct Watch {
+    Weak<GameObject> object;
+    uint64_t stamp = 0;
+  };
+  std::vector<Watch> watched_;
+  std::vector<GameObject*> visited_;
+  uint64_t screenStamp_ = 0;
+  uint64_t unknownLayouts_ = 0;  // stamps of layout parts we cannot look into
+  bool laidOut_ = false;
+  uint64_t ScreenStamp() const;
+  uint64_t ObjectStamp(GameObject& g);
 };
 
 }  // namespace roost
