@@ -3,6 +3,7 @@
 #include "platform/net/rooms/hub.h"
 
 #include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -14,10 +15,17 @@ using namespace wire;
 struct Recorder : Outbox {
   std::map<ClientId, std::vector<Message>> got;
   std::map<ClientId, DisconnectCause> kicked;
-  void Send(std::span<const ClientId> to, uint8_t, std::span<const uint8_t> bytes) override {
+  std::set<ClientId> full;  // clients whose queue takes nothing more
+  void Send(std::span<const ClientId> to, uint8_t, std::span<const uint8_t> bytes,
+            std::vector<ClientId>& failed) override {
     DecodeResult r = Decode(bytes);
     EXPECT_TRUE(r.ok()) << r.error;
-    for (ClientId id : to) got[id].push_back(r.message);
+    for (ClientId id : to) {
+      if (full.count(id))
+        failed.push_back(id);
+      else
+        got[id].push_back(r.message);
+    }
   }
   void Disconnect(ClientId client, DisconnectCause cause) override { kicked[client] = cause; }
   template <class T>
@@ -85,7 +93,7 @@ TEST_F(HubTest, FloodOverTheRateIsDroppedThenDisconnected) {
   EXPECT_EQ(out.Of<Pong>(1).size(), 4u);
   for (int i = 0; i < 30 && !out.kicked.count(1); ++i) Send(1, Ping{0});
   EXPECT_EQ(out.Of<Pong>(1).size(), 4u);
-  EXPECT_EQ(out.kicked[1], DisconnectCause::TooManyBadMessages);
+  EXPECT_EQ(out.kicked[1], DisconnectCause::TooMuchTraffic);
 }
 
 TEST_F(HubTest, OtherProtocolVersionIsTurnedAway) {
@@ -162,9 +170,13 @@ TEST_F(HubTest, RoomPropertyCountIsCapped) {
   Send(1, CreateRoom{"r", 0, true, true, {{"a", Value(1)}, {"b", Value(2)}}, {}, ""});
   Send(1, SetProperties{0, {{"c", Value(3)}, {"d", Value(4)}}});  // would make four
   Send(1, SetProperties{0, {{"a", Value()}, {"c", Value(3)}}});   // replaces one: still three
+  // The refused change is answered and undone on the sender; the other goes through.
   auto changes = out.Of<SetProperties>(1);
-  ASSERT_EQ(changes.size(), 1u);
-  EXPECT_TRUE(changes[0].properties.count("c"));
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_EQ(changes[0].properties, (Table{{"c", Value()}, {"d", Value()}}));
+  EXPECT_EQ(changes[1].properties, (Table{{"a", Value()}, {"c", Value(3)}}));
+  ASSERT_EQ(out.Of<OpFailed>(1).size(), 1u);
+  EXPECT_EQ(out.Of<OpFailed>(1)[0].code, FailCode::TooLarge);
 }
 
 }  // namespace
