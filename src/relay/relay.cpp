@@ -227,6 +227,11 @@ void Relay::Send(std::span<const ClientId> to, uint8_t channel, std::span<const 
     }
     PeerState& state = it->second;
     size_t cost = QueuedCost(bytes.size(), state.peer->mtu);
+    if (state.queued + state.sentSince + cost > config_.maxQueuedBytesPerPeer) {
+      // The estimate only grows between sweeps: count again before refusing.
+      state.queued = CountQueued(state.peer->outgoingCommands) + CountQueued(state.peer->sentReliableCommands);
+      state.sentSince = 0;
+    }
     if (state.queued + state.sentSince + cost > config_.maxQueuedBytesPerPeer ||
         enet_peer_send(state.peer, channel, packet) != 0) {
       failed.push_back(id);
