@@ -12,10 +12,10 @@ namespace {
 std::string RoomKey(const std::string& version, const std::string& name) { return version + '\n' + name; }
 
 // Exactly equal expected properties, the way random join filters rooms.
-bool Matches(const Properties& props, const Table& expected) {
-  for (const auto& [key, value] : expected) {
+bool Matches(const Properties& props, const std::vector<std::pair<std::string, std::string>>& expected) {
+  for (const auto& [key, bytes] : expected) {
     const std::string* have = props.Find(key);
-    if (!have || *have != EncodeValue(value)) return false;
+    if (!have || *have != bytes) return false;
   }
   return true;
 }
@@ -301,11 +301,13 @@ void Hub::OnJoin(Client& c, JoinRoom& m) {
 void Hub::OnJoinRandom(Client& c, JoinRandom& m) {
   constexpr uint8_t op = TypeOf<JoinRandom>();
   if (c.room) return Fail(c, op, FailCode::InvalidRequest);
+  std::vector<std::pair<std::string, std::string>> expected;
+  for (const auto& [key, value] : m.expected) expected.emplace_back(key, EncodeValue(value));
   for (Room* room : roomOrder_) {
     if (room->appVersion != c.appVersion || !room->open || !room->visible || room->full()) continue;
     if (!room->password.empty() || room->kicked.count(c.id)) continue;
     if (m.maxPlayers != 0 && room->maxPlayers != m.maxPlayers) continue;
-    if (!Matches(room->properties, m.expected)) continue;
+    if (!Matches(room->properties, expected)) continue;
     return EnterRoom(c, *room, false);
   }
   Fail(c, op, FailCode::NoMatchFound);
