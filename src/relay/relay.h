@@ -32,8 +32,9 @@ struct RelayConfig {
   size_t socketBufferBytes = 8 * 1024 * 1024;
   // Bytes of partly received (fragmented) or undelivered messages a peer
   // may hold in the transport; beyond it ENet drops them unacknowledged and
-  // the sender resends.
-  size_t maxWaitingBytesPerPeer = 64 * 1024;
+  // the sender resends. Twice the 64 KB a client may have in flight, so that
+  // only a client holding messages unfinished on purpose meets it.
+  size_t maxWaitingBytesPerPeer = 128 * 1024;
   // Bytes queued for a client that it has not acknowledged yet; past it the
   // client is turned away as one that cannot keep up. Above the room cache
   // cap so that a late joiner always takes its replay.

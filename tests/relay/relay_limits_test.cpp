@@ -187,7 +187,7 @@ TEST_F(RelayLimitsTest, FloodOfLargeMessagesIsCutOffByBytes) {
                  0};
   // Well under the message rate: only the bytes are too many.
   for (int i = 0; i < 200; ++i) flooder.Send(big);
-  ASSERT_TRUE(PumpUntil([&] { return flooder.down; }));
+  ASSERT_TRUE(PumpUntil([&] { return flooder.down; }, 30));
   EXPECT_EQ(flooder.cause, DisconnectCause::TooMuchTraffic);
   EXPECT_LE(a.Count<RemoteCall>(), 64u * 1024 / 12000 + 1);
   other.Send(Ping{1});
