@@ -12,7 +12,8 @@
 namespace {
 
 struct NullOutbox : roost::relay::Outbox {
-  void Send(std::span<const roost::relay::ClientId>, uint8_t, std::span<const uint8_t> bytes) override {
+  void Send(std::span<const roost::relay::ClientId>, uint8_t, std::span<const uint8_t> bytes,
+            std::vector<roost::relay::ClientId>&) override {
     // What the hub sends out must always decode.
     if (!roost::wire::Decode(bytes).ok()) __builtin_trap();
   }

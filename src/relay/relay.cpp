@@ -5,6 +5,9 @@
 
 #include <enet/enet.h>
 #include <spdlog/spdlog.h>
+#ifdef __linux__
+#include <sys/socket.h>
+#endif
 
 namespace roost::relay {
 
@@ -18,6 +21,24 @@ void InitEnetOnce() {
   std::call_once(once, [] { enet_initialize(); });
 }
 ClientId IdOf(ENetPeer* peer) { return static_cast<ClientId>(reinterpret_cast<uintptr_t>(peer->data)); }
+
+constexpr size_t kMaxEnetPeers = ENET_PROTOCOL_MAXIMUM_PEER_ID;
+constexpr double kSweepInterval = 0.05;
+
+// What a queued message costs a peer: its bytes and one command per fragment.
+size_t QueuedCost(size_t bytes, size_t mtu) {
+  size_t fragment = mtu > 100 ? mtu - 100 : 1000;
+  return bytes + (bytes / fragment + 1) * sizeof(ENetOutgoingCommand);
+}
+
+size_t CountQueued(ENetList& list) {
+  size_t n = 0;
+  for (ENetListIterator it = enet_list_begin(&list); it != enet_list_end(&list); it = enet_list_next(it))
+    n += reinterpret_cast<ENetOutgoingCommand*>(it)->fragmentLength + sizeof(ENetOutgoingCommand);
+  return n;
+}
+
+bool Attached(const ENetPeer& peer) { return peer.data != nullptr; }
 }  // namespace
 
 Relay::Relay(RelayConfig config, std::shared_ptr<spdlog::logger> log)
@@ -37,25 +58,89 @@ bool Relay::Start(std::string* error) {
     return false;
   }
   address.port = config_.port;
-  // One spare peer slot so that a client over the limit can be told so.
-  host_ = enet_host_create(&address, config_.maxClients + 1, wire::kChannelCount, 0, 0);
+  // Room for every client, one more to be told the relay is full, and
+  // slots for handshakes in progress.
+  config_.maxClients = std::min(config_.maxClients, kMaxEnetPeers - 1);
+  size_t spare = kMaxEnetPeers - config_.maxClients;
+  size_t handshakes = config_.handshakeSlots ? std::min(config_.handshakeSlots, spare)
+                                             : std::min(spare, std::max<size_t>(config_.maxClients, 64));
+  host_ = enet_host_create(&address, config_.maxClients + handshakes, wire::kChannelCount, 0, 0);
   if (!host_) {
     if (error) *error = "cannot bind " + config_.bind + ":" + std::to_string(config_.port);
     return false;
   }
-  host_->maximumPacketSize = std::max<size_t>(config_.hub.limits.maxMessageBytes * 4, 64 * 1024);
+  // A message over the hub's limit still arrives whole (to be refused with
+  // a strike) rather than stalling the client's reliable channel.
+  host_->maximumPacketSize = std::max<size_t>(config_.hub.limits.maxMessageBytes * 2, 32 * 1024);
+  host_->maximumWaitingData = config_.maxWaitingBytesPerPeer;
   // Several clients of one test process all come from one address.
-  host_->duplicatePeers = config_.maxClients + 1;
+  host_->duplicatePeers = host_->peerCount;
+  quietSince_.assign(host_->peerCount, -1);
+  quietConnect_.assign(host_->peerCount, 0);
+  SizeSocketBuffers();
   port_ = host_->address.port;
-  if (log_) log_->info("relay listening on {}:{}, up to {} clients", config_.bind, port_, config_.maxClients);
+  if (log_)
+    log_->info("relay listening on {}:{}, up to {} clients (+{} handshakes), socket buffers {} / {} bytes",
+               config_.bind, port_, config_.maxClients, handshakes, receiveBuffer_, sendBuffer_);
   return true;
+}
+
+void Relay::SizeSocketBuffers() {
+  int want = static_cast<int>(std::min<size_t>(config_.socketBufferBytes, 1u << 30));
+#ifdef __linux__
+  // The forced form passes the system's cap when the relay may; otherwise
+  // the plain one gets as much as the cap allows.
+  int fd = static_cast<int>(host_->socket);
+  if (setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &want, sizeof want) != 0)
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &want, sizeof want);
+  if (setsockopt(fd, SOL_SOCKET, SO_SNDBUFFORCE, &want, sizeof want) != 0)
+    setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &want, sizeof want);
+  socklen_t len = sizeof receiveBuffer_;
+  getsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer_, &len);
+  len = sizeof sendBuffer_;
+  getsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer_, &len);
+#else
+  enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, want);
+  enet_socket_set_option(host_->socket, ENET_SOCKOPT_SNDBUF, want);
+  enet_socket_get_option(host_->socket, ENET_SOCKOPT_RCVBUF, &receiveBuffer_);
+  enet_socket_get_option(host_->socket, ENET_SOCKOPT_SNDBUF, &sendBuffer_);
+#endif
+  if (log_ && receiveBuffer_ < want)
+    log_->warn("socket receive buffer is {} bytes, {} asked: raise net.core.rmem_max for heavy load", receiveBuffer_,
+               want);
 }
 
 void Relay::Service(int timeoutMs) {
   if (!host_) return;
   HandleEvents(timeoutMs);
   hub_.Tick();
+  double now = MonotonicSeconds();
+  if (now - lastSweep_ >= kSweepInterval) {
+    lastSweep_ = now;
+    Sweep(now);
+  }
   enet_host_flush(host_);
+}
+
+void Relay::Sweep(double now) {
+  for (auto& [id, state] : peers_) {
+    state.queued = CountQueued(state.peer->outgoingCommands) + CountQueued(state.peer->sentReliableCommands);
+    state.sentSince = 0;
+  }
+  for (size_t i = 0; i < host_->peerCount; ++i) {
+    ENetPeer& peer = host_->peers[i];
+    if (peer.state == ENET_PEER_STATE_DISCONNECTED || Attached(peer)) {
+      quietSince_[i] = -1;
+    } else if (quietSince_[i] < 0 || quietConnect_[i] != peer.connectID) {
+      quietSince_[i] = now;
+      quietConnect_[i] = peer.connectID;
+    } else if (now - quietSince_[i] > config_.handshakeTimeout) {
+      // A half-open handshake or a disconnect the other side never
+      // acknowledged: the slot goes back to real clients.
+      enet_peer_reset(&peer);
+      quietSince_[i] = -1;
+    }
+  }
 }
 
 void Relay::HandleEvents(int timeoutMs) {
@@ -72,7 +157,7 @@ void Relay::HandleEvents(int timeoutMs) {
         event.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
         auto ms = static_cast<enet_uint32>(config_.peerTimeoutSeconds * 1000);
         enet_peer_timeout(event.peer, ENET_PEER_TIMEOUT_LIMIT, ms, ms);
-        peers_[id] = event.peer;
+        peers_[id] = PeerState{event.peer};
         hub_.OnConnect(id);
         break;
       }
@@ -104,8 +189,8 @@ void Relay::Run(const std::atomic<bool>& stop) {
 
 void Relay::Shutdown() {
   if (!host_) return;
-  for (auto& [id, peer] : peers_) {
-    enet_peer_disconnect(peer, static_cast<uint32_t>(wire::DisconnectCause::ServerShutdown));
+  for (auto& [id, state] : peers_) {
+    enet_peer_disconnect(state.peer, static_cast<uint32_t>(wire::DisconnectCause::ServerShutdown));
   }
   // Give the disconnects a moment to leave.
   auto until = MonotonicSeconds() + 0.2;
@@ -126,18 +211,41 @@ void Relay::Shutdown() {
   peers_.clear();
 }
 
-void Relay::Send(std::span<const ClientId> to, uint8_t channel, std::span<const uint8_t> bytes) {
+void Relay::Send(std::span<const ClientId> to, uint8_t channel, std::span<const uint8_t> bytes,
+                 std::vector<ClientId>& failed) {
   enet_uint32 flags = channel == wire::kStreamChannel ? 0 : ENET_PACKET_FLAG_RELIABLE;
   ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
-  for (ClientId id : to)
-    if (auto it = peers_.find(id); it != peers_.end()) enet_peer_send(it->second, channel, packet);
+  if (!packet) {
+    failed.insert(failed.end(), to.begin(), to.end());
+    return;
+  }
+  for (ClientId id : to) {
+    auto it = peers_.find(id);
+    if (it == peers_.end()) {
+      failed.push_back(id);
+      continue;
+    }
+    PeerState& state = it->second;
+    size_t cost = QueuedCost(bytes.size(), state.peer->mtu);
+    if (state.queued + state.sentSince + cost > config_.maxQueuedBytesPerPeer) {
+      // The estimate only grows between sweeps: count again before refusing.
+      state.queued = CountQueued(state.peer->outgoingCommands) + CountQueued(state.peer->sentReliableCommands);
+      state.sentSince = 0;
+    }
+    if (state.queued + state.sentSince + cost > config_.maxQueuedBytesPerPeer ||
+        enet_peer_send(state.peer, channel, packet) != 0) {
+      failed.push_back(id);
+      continue;
+    }
+    state.sentSince += cost;
+  }
   if (packet->referenceCount == 0) enet_packet_destroy(packet);
 }
 
 void Relay::Disconnect(ClientId client, wire::DisconnectCause cause) {
   auto it = peers_.find(client);
   if (it == peers_.end()) return;
-  ENetPeer* peer = it->second;
+  ENetPeer* peer = it->second.peer;
   peers_.erase(it);
   peer->data = nullptr;
   enet_peer_disconnect(peer, static_cast<uint32_t>(cause));

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/net/rooms/hub.h"
 
@@ -18,8 +19,26 @@ namespace roost::relay {
 struct RelayConfig {
   std::string bind = "127.0.0.1";
   uint16_t port = 5055;  // 0: any free port (tests)
-  size_t maxClients = 4000;
+  size_t maxClients = 3000;
   double peerTimeoutSeconds = 38;  // a silent client keeps its place this long
+  // Transport slots beyond maxClients for connections still shaking hands
+  // (or being turned away), so that a burst of half-open handshakes does not
+  // take the places of real clients; 0 picks as many as ENet allows, up to
+  // maxClients again.
+  size_t handshakeSlots = 0;
+  // A connection that has not finished its handshake, or its disconnect,
+  // after this long is dropped and its slot freed.
+  double handshakeTimeout = 2;
+  size_t socketBufferBytes = 8 * 1024 * 1024;
+  // Bytes of partly received (fragmented) or undelivered messages a peer
+  // may hold in the transport; beyond it ENet drops them unacknowledged and
+  // the sender resends. Twice the 64 KB a client may have in flight, so that
+  // only a client holding messages unfinished on purpose meets it.
+  size_t maxWaitingBytesPerPeer = 128 * 1024;
+  // Bytes queued for a client that it has not acknowledged yet; past it the
+  // client is turned away as one that cannot keep up. Above the room cache
+  // cap so that a late joiner always takes its replay.
+  size_t maxQueuedBytesPerPeer = 3 * 1024 * 1024;
   HubConfig hub;
 };
 
@@ -42,12 +61,25 @@ class Relay final : public Outbox {
 
   Hub& hub() { return hub_; }
   size_t connectedClients() const { return peers_.size(); }
+  // Socket buffer sizes the system granted, in bytes.
+  int receiveBufferBytes() const { return receiveBuffer_; }
+  int sendBufferBytes() const { return sendBuffer_; }
 
-  void Send(std::span<const ClientId> to, uint8_t channel, std::span<const uint8_t> bytes) override;
+  void Send(std::span<const ClientId> to, uint8_t channel, std::span<const uint8_t> bytes,
+            std::vector<ClientId>& failed) override;
   void Disconnect(ClientId client, wire::DisconnectCause cause) override;
 
  private:
+  struct PeerState {
+    _ENetPeer* peer = nullptr;
+    size_t queued = 0;     // unacknowledged bytes at the last count
+    size_t sentSince = 0;  // bytes queued since
+  };
   void HandleEvents(int timeoutMs);
+  void SizeSocketBuffers();
+  // Counts each client's unacknowledged bytes and frees the slots of
+  // handshakes and disconnects that went quiet.
+  void Sweep(double now);
 
   RelayConfig config_;
   std::shared_ptr<spdlog::logger> log_;
@@ -55,7 +87,11 @@ class Relay final : public Outbox {
   _ENetHost* host_ = nullptr;
   uint16_t port_ = 0;
   ClientId nextClient_ = 1;
-  std::unordered_map<ClientId, _ENetPeer*> peers_;
+  std::unordered_map<ClientId, PeerState> peers_;
+  std::vector<double> quietSince_;  // by transport slot: when it was last seen unattached
+  std::vector<uint32_t> quietConnect_;
+  double lastSweep_ = 0;
+  int receiveBuffer_ = 0, sendBuffer_ = 0;
 };
 
 }  // namespace roost::relay

@@ -108,6 +108,8 @@ void KickOutWindow::OnRowClicked(int rowIndex) {
   if (!net.session().isMasterClient()) return;
   if (net::NetView* v = gameObject().GetComponent<net::NetView>())
     v->RPC(this, "KickPlayer", net::Target::All, rows[rowIndex].viewId);
+  // The relay removes the player too, should its client ignore the call.
+  net.session().KickPlayer(net.session().OwnerOf(rows[rowIndex].viewId));
 }
 
 void KickOutWindow::KickPlayer(int32_t viewId, const net::CallInfo& info) {

@@ -38,7 +38,8 @@ void LoopbackTransport::Disconnect() {
   inbox_.clear();
 }
 
-void LoopbackTransport::Send(std::span<const relay::ClientId>, uint8_t channel, std::span<const uint8_t> bytes) {
+void LoopbackTransport::Send(std::span<const relay::ClientId>, uint8_t channel, std::span<const uint8_t> bytes,
+                             std::vector<relay::ClientId>&) {
   TransportEvent e;
   e.kind = TransportEvent::Kind::Received;
   e.channel = channel;

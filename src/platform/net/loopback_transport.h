@@ -23,7 +23,8 @@ class LoopbackTransport final : public Transport, public relay::Outbox {
   void SetTimeout(double) override {}
 
  private:
-  void Send(std::span<const relay::ClientId> to, uint8_t channel, std::span<const uint8_t> bytes) override;
+  void Send(std::span<const relay::ClientId> to, uint8_t channel, std::span<const uint8_t> bytes,
+            std::vector<relay::ClientId>& failed) override;
   void Disconnect(relay::ClientId client, wire::DisconnectCause cause) override;
 
   std::unique_ptr<relay::Hub> hub_;

@@ -25,29 +25,12 @@ const char* ClientStateName(ClientState s) {
 }
 
 const char* NoteKindName(NoteKind k) {
-  static const char* names[] = {"Connected",
-                                "ConnectedToMaster",
-                                "ConnectFailed",
-                                "Disconnected",
-                                "JoinedLobby",
-                                "RoomListUpdated",
-                                "CreatedRoom",
-                                "CreateRoomFailed",
-                                "JoinedRoom",
-                                "JoinRoomFailed",
-                                "JoinRandomFailed",
-                                "LeftRoom",
-                                "PlayerEntered",
-                                "PlayerLeft",
-                                "MasterChanged",
-                                "PropertiesChanged",
-                                "NicknameChanged",
-                                "OwnershipRequest",
-                                "OwnershipTransferred",
-                                "Instantiated",
-                                "Destroyed",
-                                "RemoteCall",
-                                "Stream"};
+  static const char* names[] = {
+      "Connected",         "ConnectedToMaster", "ConnectFailed",    "Disconnected",         "JoinedLobby",
+      "RoomListUpdated",   "CreatedRoom",       "CreateRoomFailed", "JoinedRoom",           "JoinRoomFailed",
+      "JoinRandomFailed",  "LeftRoom",          "PlayerEntered",    "PlayerLeft",           "MasterChanged",
+      "PropertiesChanged", "NicknameChanged",   "OwnershipRequest", "OwnershipTransferred", "Instantiated",
+      "Destroyed",         "RemoteCall",        "Stream",           "OperationFailed",      "Kicked"};
   auto i = static_cast<size_t>(k);
   return i < std::size(names) ? names[i] : "?";
 }
@@ -287,6 +270,12 @@ bool NetSession::Destroy(int32_t viewId, bool deliverLocally) {
   return true;
 }
 
+bool NetSession::KickPlayer(int32_t actor) {
+  if (!isMasterClient() || actor == actor_ || !FindPlayer(actor)) return false;
+  Send(wire::KickPlayer{0, actor});
+  return true;
+}
+
 bool NetSession::TransferOwnership(int32_t viewId, int32_t actor) {
   if (!inRoom()) return false;
   Send(wire::TransferOwnership{0, viewId, actor});
@@ -452,14 +441,28 @@ void NetSession::Apply(Message& m) {
     if (state_ == ClientState::ConnectedToMaster) state_ = ClientState::InLobby;
     NoteKindOnly(NoteKind::JoinedLobby);
   } else if (auto* list = std::get_if<RoomList>(&m)) {
-    roomList_ = std::move(list->rooms);
+    // Pages arrive in order on the reliable channel; the list shown changes
+    // only once it is whole.
+    if (list->page == 0) pendingRooms_.clear();
+    if (list->page != nextPage_ && list->page != 0) return;
+    for (auto& room : list->rooms) pendingRooms_.push_back(std::move(room));
+    nextPage_ = list->page + 1;
+    if (nextPage_ < list->pageCount) return;
+    nextPage_ = 0;
+    roomList_ = std::move(pendingRooms_);
+    pendingRooms_.clear();
     NoteKindOnly(NoteKind::RoomListUpdated);
   } else if (auto* failed = std::get_if<OpFailed>(&m)) {
-    if (state_ == ClientState::Joining) state_ = stateBeforeJoin_;
+    bool room = failed->op == TypeOf<wire::CreateRoom>() || failed->op == TypeOf<wire::JoinRandom>() ||
+                failed->op == TypeOf<wire::JoinRoom>();
+    if (room && state_ == ClientState::Joining) state_ = stateBeforeJoin_;
     NoteKind kind = failed->op == TypeOf<wire::CreateRoom>()   ? NoteKind::CreateRoomFailed
                     : failed->op == TypeOf<wire::JoinRandom>() ? NoteKind::JoinRandomFailed
-                                                               : NoteKind::JoinRoomFailed;
+                    : failed->op == TypeOf<wire::JoinRoom>()   ? NoteKind::JoinRoomFailed
+                    : failed->code == wire::FailCode::Kicked   ? NoteKind::Kicked
+                                                               : NoteKind::OperationFailed;
     Notification& n = NoteKindOnly(kind);
+    n.op = failed->op;
     n.failure = failed->code;
     n.message = failed->message;
   } else if (auto* joined = std::get_if<RoomJoined>(&m)) {

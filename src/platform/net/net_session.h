@@ -92,6 +92,8 @@ class NetSession {
 
   // --- lobby and matchmaking ---
   bool JoinLobby();
+  // Every room of the lobby: the relay sends a long list in pages and this
+  // is replaced once all of them are in.
   const std::vector<wire::RoomInfo>& roomList() const { return roomList_; }
   // Only open, visible rooms with a free place and no password whose
   // properties equal every expected one; `maxPlayers` 0 matches any size.
@@ -111,7 +113,13 @@ class NetSession {
   const wire::Table& roomProperties() const { return properties_; }
   // Merged into the room's properties; a null value removes a key. Applied
   // here at once, and everywhere in the relay's order.
+  // The relay refuses changes over its size caps and, from anyone but the
+  // master client, changes to lobby-listed keys and "starttime"; the
+  // refusal (OperationFailed) is followed by the room's values of those keys.
   bool SetRoomProperties(const wire::Table& changes);
+  // Master client only: the relay takes the player out of the room
+  // shortly after (`Kicked` there) and keeps it out.
+  bool KickPlayer(int32_t actor);
 
   // The shared clock in seconds, and the round trip to the relay.
   double ServerTime();
@@ -192,6 +200,8 @@ class NetSession {
   bool linkUp_ = false;
 
   std::vector<wire::RoomInfo> roomList_;
+  std::vector<wire::RoomInfo> pendingRooms_;  // the pages of a list still arriving
+  int32_t nextPage_ = 0;
   wire::RoomJoined room_;
   std::vector<wire::PlayerInfo> players_;
   wire::Table properties_;

@@ -105,6 +105,8 @@ void NetworkService::Dispatch(Notification& n) {
     case NoteKind::Destroyed: OnDestroyed(n.viewId); break;
     case NoteKind::RemoteCall: OnRemoteCall(*n.call(), n.actor); break;
     case NoteKind::Stream: OnStream(*n.stream(), n.actor); break;
+    case NoteKind::OperationFailed: operationFailed.Raise(RoomOpFailure{n.failure, n.message, n.op}); break;
+    case NoteKind::Kicked: kicked.Raise(); break;
   }
 }
 

@@ -39,6 +39,7 @@ class NetView;
 struct RoomOpFailure {
   wire::FailCode code = wire::FailCode::None;
   std::string message;
+  uint8_t op = 0;  // the message type refused (operationFailed)
 };
 
 struct PropertiesChange {
@@ -85,6 +86,10 @@ class NetworkService : public EngineSystem {
   Event<> joinedRoom;
   Event<const RoomOpFailure&> joinRoomFailed;
   Event<const RoomOpFailure&> joinRandomFailed;
+  // A room operation the relay refused (a buffered call over the cache cap, a
+  // property change it does not allow...).
+  Event<const RoomOpFailure&> operationFailed;
+  Event<> kicked;  // the master client removed this player; leftRoom follows
   Event<> leftRoom;
   Event<int32_t> playerEntered;  // actor
   Event<int32_t> playerLeft;

@@ -33,6 +33,8 @@ enum class NoteKind : uint8_t {
   Destroyed,             // `viewId`: the object's first view, `actor`
   RemoteCall,            // `call`
   Stream,                // `stream`
+  OperationFailed,       // `op`: the message type refused, `failure`, `message`
+  Kicked,                // the master client removed this player; LeftRoom follows
 };
 const char* NoteKindName(NoteKind k);
 
@@ -42,6 +44,7 @@ struct Notification {
   int32_t viewId = 0;
   int32_t owner = 0;
   int32_t previousOwner = 0;
+  uint8_t op = 0;
   wire::FailCode failure = wire::FailCode::None;
   wire::DisconnectCause cause = wire::DisconnectCause::None;
   std::string message;

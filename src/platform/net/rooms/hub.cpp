@@ -12,12 +12,21 @@ namespace {
 std::string RoomKey(const std::string& version, const std::string& name) { return version + '\n' + name; }
 
 // Exactly equal expected properties, the way random join filters rooms.
-bool Matches(const Table& props, const Table& expected) {
-  for (const auto& [key, value] : expected) {
-    auto it = props.find(key);
-    if (it == props.end() || !(it->second == value)) return false;
+bool Matches(const Properties& props, const std::vector<std::pair<std::string, std::string>>& expected) {
+  for (const auto& [key, bytes] : expected) {
+    const std::string* have = props.Find(key);
+    if (!have || *have != bytes) return false;
   }
   return true;
+}
+
+// Cuts a name to `max` bytes without splitting a character.
+std::string Clip(std::string s, size_t max) {
+  if (s.size() <= max) return s;
+  size_t n = max;
+  while (n > 0 && (static_cast<uint8_t>(s[n]) & 0xC0) == 0x80) --n;
+  s.resize(n);
+  return s;
 }
 }  // namespace
 
@@ -32,8 +41,13 @@ void Hub::OnConnect(ClientId id) {
   Client& c = clients_[id];
   c = Client{};
   c.id = id;
+  double now = clock_();
   c.rate = TokenBucket(config_.messagesPerSecond, config_.messageBurst);
-  c.strikeTime = clock_();
+  c.byteRate = TokenBucket(config_.bytesPerSecond, config_.byteBurst);
+  c.passwordTries = TokenBucket(config_.passwordTriesPerSecond, config_.passwordTryBurst);
+  c.rate.Take(now, 0), c.byteRate.Take(now, 0), c.passwordTries.Take(now, 0);
+  c.strikeTime = now;
+  ungreeted_.emplace_back(now, id);
 }
 
 void Hub::OnDisconnect(ClientId id) {
@@ -43,11 +57,31 @@ void Hub::OnDisconnect(ClientId id) {
   clients_.erase(it);
 }
 
-void Hub::Strike(Client& c, const char* why) {
+void Hub::Strike(Client& c, const char* why, double weight, DisconnectCause cause) {
   double now = clock_();
-  c.strikes = std::max(0.0, c.strikes - (now - c.strikeTime) * config_.strikeDrainPerSecond) + 1;
+  c.strikes = std::max(0.0, c.strikes - (now - c.strikeTime) * config_.strikeDrainPerSecond) + weight;
   c.strikeTime = now;
+  c.strikeCause = cause;
   if (log_) log_->debug("client {}: {}", c.id, why);
+}
+
+void Hub::TurnAway(ClientId id, DisconnectCause cause) {
+  auto it = clients_.find(id);
+  if (it == clients_.end()) return;
+  ++stats_.kicked;
+  if (log_) log_->warn("client {} ({}) disconnected: {}", id, it->second.nickname, DisconnectCauseName(cause));
+  Client c = std::move(it->second);
+  clients_.erase(it);
+  LeaveRoom(c);
+  out_.Disconnect(id, cause);
+}
+
+void Hub::DropLaggards() {
+  while (!laggards_.empty()) {
+    ClientId id = laggards_.back();
+    laggards_.pop_back();
+    TurnAway(id, DisconnectCause::CannotKeepUp);
+  }
 }
 
 void Hub::OnReceive(ClientId id, uint8_t channel, std::span<const uint8_t> bytes) {
@@ -55,9 +89,12 @@ void Hub::OnReceive(ClientId id, uint8_t channel, std::span<const uint8_t> bytes
   if (it == clients_.end()) return;
   Client& c = it->second;
   ++stats_.received;
-  if (!c.rate.Take(clock_())) {
+  double now = clock_();
+  // Bytes count as well as messages: a few large messages cost the room as
+  // much as many small ones.
+  if (!c.rate.Take(now) || !c.byteRate.Take(now, static_cast<double>(bytes.size()))) {
     ++stats_.dropped;
-    Strike(c, "over the message rate");
+    Strike(c, "over the traffic rate", 1, DisconnectCause::TooMuchTraffic);
   } else if (bytes.size() > config_.limits.maxMessageBytes) {
     ++stats_.malformed;
     Strike(c, "message over the size limit");
@@ -82,19 +119,19 @@ void Hub::OnReceive(ClientId id, uint8_t channel, std::span<const uint8_t> bytes
       }
     }
   }
-  if (c.strikes > config_.strikesToDisconnect) {
-    ++stats_.kicked;
-    if (log_) log_->warn("client {} ({}) disconnected: too many bad messages", id, c.nickname);
-    LeaveRoom(c);
-    clients_.erase(id);
-    out_.Disconnect(id, DisconnectCause::TooManyBadMessages);
-  }
+  auto again = clients_.find(id);
+  if (again != clients_.end() && again->second.strikes > config_.strikesToDisconnect)
+    TurnAway(id, again->second.strikeCause);
+  DropLaggards();
 }
 
 void Hub::Handle(Client& c, Message& m, std::span<const uint8_t> bytes) {
   if (auto* hello = std::get_if<Hello>(&m)) return OnHello(c, *hello);
   if (!c.greeted) return Strike(c, "message before hello");
-  if (auto* ping = std::get_if<Ping>(&m)) return SendTo(c.id, Pong{ping->clientTime, ServerTime()});
+  if (auto* ping = std::get_if<Ping>(&m)) {
+    SendTo(c.id, Pong{ping->clientTime, ServerTime()});
+    return;
+  }
 
   if (std::holds_alternative<JoinLobby>(m)) {
     if (c.room) return;
@@ -112,7 +149,8 @@ void Hub::Handle(Client& c, Message& m, std::span<const uint8_t> bytes) {
   if (std::holds_alternative<wire::LeaveRoom>(m)) {
     if (!c.room) return;
     LeaveRoom(c);
-    return SendTo(c.id, RoomLeft{});
+    SendTo(c.id, RoomLeft{});
+    return;
   }
 
   // Everything below happens inside a room; late messages after leaving are
@@ -124,9 +162,10 @@ void Hub::Handle(Client& c, Message& m, std::span<const uint8_t> bytes) {
   }
   if (auto* props = std::get_if<SetProperties>(&m)) return OnSetProperties(c, *props, bytes);
   if (auto* nick = std::get_if<SetNickname>(&m)) {
-    c.nickname = nick->nickname;
-    if (Member* mem = c.room->Find(c.actor)) mem->nickname = nick->nickname;
-    SendTo(Recipients(*c.room, c.id), Stamp(bytes, c.actor), kReliableChannel);
+    c.nickname = Clip(std::move(nick->nickname), config_.maxNicknameBytes);
+    if (Member* mem = c.room->Find(c.actor)) mem->nickname = c.nickname;
+    std::vector<uint8_t> out = Encode(SetNickname{c.actor, c.nickname});
+    SendTo(Recipients(*c.room, c.id), out, kReliableChannel);
     return;
   }
   if (auto* inst = std::get_if<Instantiate>(&m)) return OnInstantiate(c, *inst, bytes);
@@ -135,23 +174,73 @@ void Hub::Handle(Client& c, Message& m, std::span<const uint8_t> bytes) {
   if (auto* request = std::get_if<RequestOwnership>(&m)) return OnRequest(c, *request, bytes);
   if (auto* call = std::get_if<RemoteCall>(&m)) return OnRemoteCall(c, *call, bytes);
   if (auto* stream = std::get_if<Stream>(&m)) return OnStream(c, *stream, bytes);
+  if (auto* kick = std::get_if<KickPlayer>(&m)) return OnKick(c, *kick);
   Strike(c, "relay-only message from a client");
 }
 
 void Hub::OnHello(Client& c, Hello& m) {
   if (c.greeted) return;
   c.greeted = true;
-  c.appVersion = m.appVersion;
-  c.nickname = m.nickname;
+  // Names go into messages the relay builds: kept within their caps.
+  c.appVersion = Clip(std::move(m.appVersion), config_.maxAppVersionBytes);
+  c.nickname = Clip(std::move(m.nickname), config_.maxNicknameBytes);
   SendTo(c.id, Welcome{ServerTime()});
 }
 
-void Hub::Fail(Client& c, uint8_t op, FailCode code) { SendTo(c.id, OpFailed{op, code, FailCodeName(code)}); }
+void Hub::Fail(Client& c, uint8_t op, FailCode code) {
+  ++stats_.refused;
+  SendTo(c.id, OpFailed{op, code, FailCodeName(code)});
+}
+
+FailCode Hub::CheckProperties(const Room& room, const Table& changes, size_t& count, size_t& bytes,
+                              size_t& listed) const {
+  count = room.properties.size();
+  bytes = room.properties.bytes();
+  listed = room.ListedBytes();
+  for (const auto& [key, value] : changes) {
+    if (key.size() > config_.maxKeyBytes) return FailCode::TooLarge;
+    size_t before = 0;
+    if (const std::string* old = room.properties.Find(key)) {
+      before = Properties::EntryBytes(key, old->size());
+      --count;
+    }
+    size_t after = 0;
+    if (!value.isNull()) {
+      after = Properties::EntryBytes(key, EncodeValue(value).size());
+      if (after > config_.maxPropertyBytes) return FailCode::TooLarge;
+      ++count;
+    }
+    bytes = bytes - before + after;
+    if (room.IsListed(key)) listed = listed - before + after;
+  }
+  if (count > config_.limits.maxTableEntries) return FailCode::TooLarge;
+  if (bytes > config_.maxRoomPropertyBytes || listed > config_.maxListedBytes) return FailCode::TooLarge;
+  return FailCode::None;
+}
+
+bool Hub::Cache(Client& c, CacheEntry entry, uint8_t op) {
+  Room& room = *c.room;
+  const CacheUse& mine = room.cacheUseBy[c.actor];
+  size_t size = entry.bytes.size();
+  if (room.cacheUse.entries + 1 > config_.maxCacheEntriesPerRoom ||
+      room.cacheUse.bytes + size > config_.maxCacheBytesPerRoom ||
+      mine.entries + 1 > config_.maxCacheEntriesPerSender || mine.bytes + size > config_.maxCacheBytesPerSender) {
+    ++stats_.dropped;
+    Fail(c, op, FailCode::CacheFull);
+    return false;
+  }
+  room.AddToCache(std::move(entry));
+  return true;
+}
 
 void Hub::OnCreate(Client& c, CreateRoom& m) {
   constexpr uint8_t op = TypeOf<CreateRoom>();
   if (c.room) return Fail(c, op, FailCode::InvalidRequest);
-  if (m.properties.size() > config_.limits.maxTableEntries) return Fail(c, op, FailCode::InvalidRequest);
+  if (m.name.size() > config_.maxRoomNameBytes || m.lobbyKeys.size() > config_.maxLobbyKeys)
+    return Fail(c, op, FailCode::TooLarge);
+  for (const std::string& key : m.lobbyKeys)
+    if (key.size() > config_.maxKeyBytes) return Fail(c, op, FailCode::TooLarge);
+  std::erase_if(m.properties, [](const auto& kv) { return kv.second.isNull(); });
   std::string name = m.name;
   if (name.empty()) {
     do name = "room-" + std::to_string(++generatedNames_);
@@ -159,15 +248,20 @@ void Hub::OnCreate(Client& c, CreateRoom& m) {
   }
   if (FindRoom(c.appVersion, name)) return Fail(c, op, FailCode::NameTaken);
   auto room = std::make_unique<Room>();
+  room->lobbyKeys = std::move(m.lobbyKeys);
+  size_t count, bytes, listed;
+  if (CheckProperties(*room, m.properties, count, bytes, listed) != FailCode::None)
+    return Fail(c, op, FailCode::TooLarge);
   room->appVersion = c.appVersion;
   room->name = name;
   room->password = m.password;
   room->maxPlayers = m.maxPlayers;
+  room->capacity = m.maxPlayers == 0 ? config_.maxRoomPlayers : std::min<size_t>(m.maxPlayers, config_.maxRoomPlayers);
   room->open = m.open;
   room->visible = m.visible;
-  room->properties = std::move(m.properties);
-  std::erase_if(room->properties, [](const auto& kv) { return kv.second.isNull(); });
-  room->lobbyKeys = std::move(m.lobbyKeys);
+  room->passwordTries = TokenBucket(config_.roomPasswordTriesPerSecond, config_.roomPasswordTryBurst);
+  room->passwordTries.Take(clock_(), 0);
+  for (const auto& [key, value] : m.properties) room->properties.Set(key, EncodeValue(value));
   Room& r = *room;
   roomOrder_.push_back(&r);
   rooms_.emplace(RoomKey(c.appVersion, name), std::move(room));
@@ -183,10 +277,23 @@ void Hub::OnJoin(Client& c, JoinRoom& m) {
   Room* room = FindRoom(c.appVersion, m.name);
   if (!room) return Fail(c, op, FailCode::RoomNotFound);
   if (!room->open) return Fail(c, op, FailCode::RoomClosed);
+  if (room->kicked.count(c.id)) return Fail(c, op, FailCode::Kicked);
   if (room->full()) return Fail(c, op, FailCode::RoomFull);
-  if (room->password != m.password) {
-    if (log_) log_->info("{} gave a wrong password for room '{}'", c.nickname, room->name);
-    return Fail(c, op, FailCode::WrongPassword);
+  if (!room->password.empty()) {
+    // Guessing is slowed per connection and per room, before the password
+    // is even compared.
+    double now = clock_();
+    if (!c.passwordTries.Has(now) || !room->passwordTries.Has(now)) {
+      Strike(c, "password tries too fast");
+      return Fail(c, op, FailCode::TooManyAttempts);
+    }
+    if (room->password != m.password) {
+      c.passwordTries.Take(now);
+      room->passwordTries.Take(now);
+      if (log_) log_->info("{} gave a wrong password for room '{}'", c.nickname, room->name);
+      Strike(c, "wrong password", config_.passwordStrike);
+      return Fail(c, op, FailCode::WrongPassword);
+    }
   }
   EnterRoom(c, *room, false);
 }
@@ -194,41 +301,63 @@ void Hub::OnJoin(Client& c, JoinRoom& m) {
 void Hub::OnJoinRandom(Client& c, JoinRandom& m) {
   constexpr uint8_t op = TypeOf<JoinRandom>();
   if (c.room) return Fail(c, op, FailCode::InvalidRequest);
+  std::vector<std::pair<std::string, std::string>> expected;
+  for (const auto& [key, value] : m.expected) expected.emplace_back(key, EncodeValue(value));
   for (Room* room : roomOrder_) {
     if (room->appVersion != c.appVersion || !room->open || !room->visible || room->full()) continue;
-    if (!room->password.empty()) continue;
+    if (!room->password.empty() || room->kicked.count(c.id)) continue;
     if (m.maxPlayers != 0 && room->maxPlayers != m.maxPlayers) continue;
-    if (!Matches(room->properties, m.expected)) continue;
+    if (!Matches(room->properties, expected)) continue;
     return EnterRoom(c, *room, false);
   }
   Fail(c, op, FailCode::NoMatchFound);
 }
 
 void Hub::EnterRoom(Client& c, Room& room, bool created) {
-  c.inLobby = false;
-  c.room = &room;
-  c.actor = room.nextActor++;
-  if (room.members.empty()) room.master = c.actor;
-  room.members.push_back({c.actor, c.id, c.nickname});
-  if (log_) log_->info("{} joined room '{}' as actor {}", c.nickname, room.name, c.actor);
-
+  int32_t actor = room.nextActor;
   RoomJoined joined;
   joined.name = room.name;
   joined.maxPlayers = room.maxPlayers;
   joined.open = room.open;
   joined.visible = room.visible;
   joined.created = created;
-  joined.actor = c.actor;
-  joined.master = room.master;
+  joined.actor = actor;
+  joined.master = room.members.empty() ? actor : room.master;
   for (const Member& mem : room.members) joined.players.push_back({mem.actor, mem.nickname});
-  joined.properties = room.properties;
+  joined.players.push_back({actor, c.nickname});
+  joined.properties = room.properties.ToTable();
   joined.lobbyKeys = room.lobbyKeys;
-  SendTo(c.id, joined);
-  // Late joiners get the cached messages in the order they were sent, then
-  // the ownership changes made since.
+  std::vector<uint8_t> welcome = Encode(joined);
+  if (welcome.size() > config_.limits.maxMessageBytes) {
+    // The caps keep this from happening; should they not, the join fails
+    // rather than leaving the joiner in a room it knows nothing of.
+    if (log_) log_->error("room '{}' welcome of {} bytes is over the message size", room.name, welcome.size());
+    if (room.members.empty()) RemoveRoom(room);
+    return Fail(c, created ? TypeOf<CreateRoom>() : TypeOf<JoinRoom>(), FailCode::TooLarge);
+  }
+  c.inLobby = false;
+  c.room = &room;
+  c.actor = room.nextActor++;
+  if (room.members.empty()) room.master = c.actor;
+  room.members.push_back({c.actor, c.id, c.nickname});
+  room.ListingChanged();
+  if (log_) log_->info("{} joined room '{}' as actor {}", c.nickname, room.name, c.actor);
   ClientId self[] = {c.id};
-  for (const CacheEntry& e : room.cache) SendTo(self, e.bytes, kReliableChannel);
-  for (const TransferOwnership& t : room.OwnershipChanges()) SendTo(c.id, t);
+  // Late joiners get the cached messages in the order they were sent, then
+  // the ownership changes made since. The cache caps bound what this is.
+  bool sent = SendTo(self, welcome, kReliableChannel);
+  for (size_t i = 0; sent && i < room.cache.size(); ++i) sent = SendTo(self, room.cache[i].bytes, kReliableChannel);
+  for (const TransferOwnership& t : room.OwnershipChanges())
+    if (sent) sent = SendTo(c.id, t);
+  if (!sent) {
+    // A joiner that missed part of the room leaves it before anyone hears
+    // of it, and is turned away (DropLaggards).
+    std::erase_if(room.members, [&](const Member& mem) { return mem.client == c.id; });
+    c.room = nullptr;
+    c.actor = 0;
+    if (room.members.empty()) RemoveRoom(room);
+    return;
+  }
 
   Broadcast(room, PlayerEntered{{c.actor, c.nickname}}, c.id);
   MarkListDirty(room.appVersion);
@@ -243,6 +372,7 @@ void Hub::LeaveRoom(Client& c) {
   std::erase_if(room->members, [&](const Member& m) { return m.actor == actor; });
   if (log_) log_->info("{} left room '{}' (actor {})", c.nickname, room->name, actor);
   if (room->members.empty()) return RemoveRoom(*room);
+  room->ListingChanged();
   room->RemoveActor(actor);
   Broadcast(*room, PlayerLeft{actor});
   if (room->master == actor) {
@@ -268,18 +398,23 @@ void Hub::MarkListDirty(const std::string& version) { dirtyLists_.insert(version
 
 void Hub::Tick() {
   double now = clock_();
+  while (!ungreeted_.empty() && now - ungreeted_.front().first >= config_.helloTimeout) {
+    ClientId id = ungreeted_.front().second;
+    ungreeted_.pop_front();
+    auto it = clients_.find(id);
+    if (it != clients_.end() && !it->second.greeted) TurnAway(id, DisconnectCause::NoHello);
+  }
+  CarryOutKicks(now);
+  DropLaggards();
   if (dirtyLists_.empty() || now - lastListPush_ < config_.roomListInterval) return;
   lastListPush_ = now;
   auto versions = std::move(dirtyLists_);
   dirtyLists_.clear();
   for (const std::string& v : versions) SendRoomList(v, nullptr);
+  DropLaggards();
 }
 
 void Hub::SendRoomList(const std::string& version, Client* only) {
-  RoomList list;
-  for (Room* room : roomOrder_)
-    if (room->appVersion == version && room->visible) list.rooms.push_back(room->Info());
-  std::vector<uint8_t> bytes = Encode(list);
   recipients_.clear();
   if (only) {
     recipients_.push_back(only->id);
@@ -287,21 +422,62 @@ void Hub::SendRoomList(const std::string& version, Client* only) {
     for (auto& [id, c] : clients_)
       if (c.inLobby && c.appVersion == version) recipients_.push_back(id);
   }
-  SendTo(recipients_, bytes, kReliableChannel);
+  if (recipients_.empty()) return;
+  std::vector<ClientId> to = std::move(recipients_);
+  recipients_.clear();
+  // Pages as full as the clients' message size allows; the caps on names
+  // and listed properties keep any one room well inside a page.
+  std::vector<std::vector<const std::vector<uint8_t>*>> pages(1);
+  size_t used = kRoomListPageOverhead;
+  for (Room* room : roomOrder_) {
+    if (room->appVersion != version || !room->visible) continue;
+    const std::vector<uint8_t>& info = room->InfoBytes();
+    if (used + info.size() > config_.limits.maxMessageBytes && !pages.back().empty()) {
+      pages.emplace_back();
+      used = kRoomListPageOverhead;
+    }
+    pages.back().push_back(&info);
+    used += info.size();
+  }
+  std::vector<uint8_t> bytes;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    EncodeRoomListPage(static_cast<int32_t>(i), static_cast<int32_t>(pages.size()), pages[i], bytes);
+    SendTo(to, bytes, kReliableChannel);
+  }
 }
 
 void Hub::OnSetProperties(Client& c, SetProperties& m, std::span<const uint8_t> bytes) {
   Room& room = *c.room;
-  Table merged = room.properties;
-  MergeTable(merged, m.properties);
-  if (merged.size() > config_.limits.maxTableEntries) {
+  FailCode refusal = FailCode::None;
+  // What the lobby lists steers matchmaking and the match clock: only the
+  // master client writes it (lobby clients cannot check who did).
+  if (room.master != c.actor)
+    for (const auto& [key, value] : m.properties)
+      if (room.IsListed(key) || key == "starttime") refusal = FailCode::NotAllowed;
+  size_t count, total, listed;
+  if (refusal == FailCode::None) refusal = CheckProperties(room, m.properties, count, total, listed);
+  if (refusal != FailCode::None) {
     ++stats_.dropped;
-    return Strike(c, "too many room properties");
+    Strike(c, "room property change refused");
+    Fail(c, TypeOf<SetProperties>(), refusal);
+    // The sender applied its change at once: put its copy back.
+    SetProperties undo;
+    for (const auto& [key, value] : m.properties) {
+      const std::string* have = room.properties.Find(key);
+      undo.properties[key] = have ? room.properties.ToTable()[key] : Value();
+    }
+    SendTo(c.id, undo);
+    return;
   }
-  room.properties = std::move(merged);
-  for (const auto& [key, value] : m.properties)
-    if (std::find(room.lobbyKeys.begin(), room.lobbyKeys.end(), key) != room.lobbyKeys.end())
-      MarkListDirty(room.appVersion);
+  bool listing = false;
+  for (auto& [key, value] : m.properties) {
+    listing = listing || room.IsListed(key);
+    room.properties.Set(key, value.isNull() ? std::string() : EncodeValue(value));
+  }
+  if (listing) {
+    room.ListingChanged();
+    MarkListDirty(room.appVersion);
+  }
   // Back to the sender too: everyone applies changes in the relay's order.
   SendTo(Recipients(room, 0), Stamp(bytes, c.actor), kReliableChannel);
 }
@@ -319,11 +495,11 @@ void Hub::OnInstantiate(Client& c, Instantiate& m, std::span<const uint8_t> byte
     ++stats_.dropped;
     return Strike(c, "instantiation with views it may not use");
   }
+  std::vector<uint8_t>& out = Stamp(bytes, c.actor);
+  if (!Cache(c, {c.actor, m.viewIds, true, m.roomObject, out}, TypeOf<Instantiate>())) return;
   for (int32_t v : m.viewIds)
     room.views[v] = ViewRecord{m.roomObject ? 0 : c.actor, c.actor, m.viewIds.front(), m.ownership, m.roomObject};
-  std::vector<uint8_t>& out = Stamp(bytes, c.actor);
-  room.cache.push_back({c.actor, m.viewIds, true, m.roomObject, out});
-  SendTo(Recipients(room, c.id), out, kReliableChannel);
+  SendTo(Recipients(room, c.id), room.cache.back().bytes, kReliableChannel);
 }
 
 void Hub::OnDestroy(Client& c, Destroy& m, std::span<const uint8_t> bytes) {
@@ -336,7 +512,10 @@ void Hub::OnDestroy(Client& c, Destroy& m, std::span<const uint8_t> bytes) {
   if (Room::IsSceneView(m.viewId)) {
     room.sceneOwners.erase(m.viewId);
     std::erase_if(room.cache, [&](const CacheEntry& e) { return e.views.size() == 1 && e.views[0] == m.viewId; });
-    room.cache.push_back({c.actor, {m.viewId}, false, true, out});
+    room.RecountCache();
+    // Kept for late joiners without counting against the sender: the
+    // erased entries made room for it.
+    room.AddToCache({c.actor, {m.viewId}, false, true, out});
   } else {
     room.RemoveObject(m.viewId);
   }
@@ -350,8 +529,10 @@ void Hub::TransferNow(Room& room, int32_t viewId, int32_t newOwner, int32_t by) 
 
 void Hub::OnTransfer(Client& c, TransferOwnership& m) {
   Room& room = *c.room;
-  bool allowed = room.ViewExists(m.viewId) &&
-                 (room.ControllerOf(m.viewId) == c.actor || room.OptionOf(m.viewId) == OwnershipOption::Takeover);
+  // A takeover view is taken by the one asking, never handed to a third.
+  bool allowed =
+      room.ViewExists(m.viewId) && (room.ControllerOf(m.viewId) == c.actor ||
+                                    (room.OptionOf(m.viewId) == OwnershipOption::Takeover && m.newOwner == c.actor));
   if (!allowed || (m.newOwner != 0 && !room.Find(m.newOwner))) {
     ++stats_.dropped;
     return;
@@ -386,7 +567,7 @@ void Hub::OnRemoteCall(Client& c, RemoteCall& m, std::span<const uint8_t> bytes)
     return;
   }
   std::vector<uint8_t>& out = Stamp(bytes, c.actor);
-  if (IsBuffered(m.target)) room.cache.push_back({c.actor, {m.viewId}, false, false, out});
+  if (IsBuffered(m.target) && !Cache(c, {c.actor, {m.viewId}, false, false, out}, TypeOf<RemoteCall>())) return;
   switch (m.target) {
     case Target::MasterClient:
       if (room.master != c.actor)
@@ -396,8 +577,8 @@ void Hub::OnRemoteCall(Client& c, RemoteCall& m, std::span<const uint8_t> bytes)
         }
       return;
     case Target::AllViaServer:
-    case Target::AllViaServerBuffered: return SendTo(Recipients(room, 0), out, kReliableChannel);
-    default: return SendTo(Recipients(room, c.id), out, kReliableChannel);
+    case Target::AllViaServerBuffered: SendTo(Recipients(room, 0), out, kReliableChannel); return;
+    default: SendTo(Recipients(room, c.id), out, kReliableChannel); return;
   }
 }
 
@@ -410,6 +591,37 @@ void Hub::OnStream(Client& c, Stream& m, std::span<const uint8_t> bytes) {
     return;
   }
   SendTo(Recipients(room, c.id), Stamp(bytes, c.actor), kStreamChannel);
+}
+
+void Hub::OnKick(Client& c, KickPlayer& m) {
+  Room& room = *c.room;
+  Member* target = room.Find(m.actor);
+  if (room.master != c.actor || !target || m.actor == c.actor) {
+    ++stats_.dropped;
+    return Fail(c, TypeOf<KickPlayer>(), FailCode::NotAllowed);
+  }
+  if (log_) log_->info("{} kicks actor {} from room '{}'", c.nickname, m.actor, room.name);
+  room.kicked.insert(target->client);
+  kicks_.push_back({clock_() + config_.kickDelay, target->client, RoomKey(room.appVersion, room.name), m.actor});
+}
+
+void Hub::CarryOutKicks(double now) {
+  for (size_t i = 0; i < kicks_.size();) {
+    if (kicks_[i].at > now) {
+      ++i;
+      continue;
+    }
+    PendingKick k = std::move(kicks_[i]);
+    kicks_.erase(kicks_.begin() + static_cast<std::ptrdiff_t>(i));
+    auto it = clients_.find(k.client);
+    auto room = rooms_.find(k.room);
+    if (it == clients_.end() || room == rooms_.end()) continue;
+    Client& c = it->second;
+    if (c.room != room->second.get() || c.actor != k.actor) continue;  // it left by itself
+    LeaveRoom(c);
+    Fail(c, TypeOf<KickPlayer>(), FailCode::Kicked);
+    SendTo(c.id, RoomLeft{});
+  }
 }
 
 std::vector<uint8_t>& Hub::Stamp(std::span<const uint8_t> bytes, int32_t sender) {
@@ -426,21 +638,34 @@ std::span<const ClientId> Hub::Recipients(const Room& room, ClientId except) {
   return recipients_;
 }
 
-void Hub::Broadcast(Room& room, const Message& m, ClientId except) {
+bool Hub::Broadcast(Room& room, const Message& m, ClientId except) {
   std::vector<uint8_t> bytes = Encode(m);
-  SendTo(Recipients(room, except), bytes, kReliableChannel);
+  return SendTo(Recipients(room, except), bytes, kReliableChannel);
 }
 
-void Hub::SendTo(ClientId to, const Message& m, uint8_t channel) {
+bool Hub::SendTo(ClientId to, const Message& m, uint8_t channel) {
   std::vector<uint8_t> bytes = Encode(m);
   ClientId list[] = {to};
-  SendTo(list, bytes, channel);
+  return SendTo(list, bytes, channel);
 }
 
-void Hub::SendTo(std::span<const ClientId> to, std::span<const uint8_t> bytes, uint8_t channel) {
-  if (to.empty()) return;
-  stats_.delivered += to.size();
-  out_.Send(to, channel, bytes);
+bool Hub::SendTo(std::span<const ClientId> to, std::span<const uint8_t> bytes, uint8_t channel) {
+  if (to.empty()) return true;
+  if (bytes.size() > config_.limits.maxMessageBytes) {
+    stats_.unsent += to.size();
+    if (log_) log_->error("{} of {} bytes is over the message size: not sent", MessageName(bytes[1]), bytes.size());
+    return false;
+  }
+  failed_.clear();
+  out_.Send(to, channel, bytes, failed_);
+  stats_.delivered += to.size() - failed_.size();
+  stats_.unsent += failed_.size();
+  // Streams may be lost anyway; a reliable message a client missed leaves
+  // it out of step with its room.
+  if (channel != kStreamChannel)
+    for (ClientId id : failed_)
+      if (std::find(laggards_.begin(), laggards_.end(), id) == laggards_.end()) laggards_.push_back(id);
+  return failed_.empty();
 }
 
 }  // namespace roost::relay

@@ -3,6 +3,7 @@
 // version, rooms, matchmaking and the authority rules. Single-threaded; the
 // caller feeds it connections, messages and ticks.
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,7 +29,9 @@ struct HubStats {
   uint64_t delivered = 0;  // messages handed out, one per recipient
   uint64_t dropped = 0;    // not allowed, unknown view, over rate
   uint64_t malformed = 0;  // failed to decode or over a limit
-  uint64_t kicked = 0;
+  uint64_t refused = 0;    // operations answered with a failure
+  uint64_t unsent = 0;     // messages that could not go to one of their recipients
+  uint64_t kicked = 0;     // clients turned away
 };
 
 class Hub {
@@ -40,7 +43,8 @@ class Hub {
   void OnConnect(ClientId client);
   void OnReceive(ClientId client, uint8_t channel, std::span<const uint8_t> bytes);
   void OnDisconnect(ClientId client);
-  // Pushes pending room lists; call regularly.
+  // Pushes pending room lists, turns away clients that never greeted and
+  // carries out kicks; call regularly.
   void Tick();
 
   double ServerTime() const;
@@ -59,11 +63,24 @@ class Hub {
     Room* room = nullptr;
     int32_t actor = 0;
     TokenBucket rate;
+    TokenBucket byteRate;
+    TokenBucket passwordTries;
     double strikes = 0;
     double strikeTime = 0;
+    wire::DisconnectCause strikeCause = wire::DisconnectCause::TooManyBadMessages;
+  };
+  struct PendingKick {
+    double at = 0;
+    ClientId client = 0;
+    std::string room;  // its key: the room may be gone by then
+    int32_t actor = 0;
   };
 
-  void Strike(Client& c, const char* why);
+  void Strike(Client& c, const char* why, double weight = 1,
+              wire::DisconnectCause cause = wire::DisconnectCause::TooManyBadMessages);
+  void TurnAway(ClientId id, wire::DisconnectCause cause);
+  // Turns away the clients a send failed for: they have missed a message.
+  void DropLaggards();
   void Handle(Client& c, wire::Message& m, std::span<const uint8_t> bytes);
   void OnHello(Client& c, wire::Hello& m);
   void OnCreate(Client& c, wire::CreateRoom& m);
@@ -76,8 +93,15 @@ class Hub {
   void OnRequest(Client& c, wire::RequestOwnership& m, std::span<const uint8_t> bytes);
   void OnRemoteCall(Client& c, wire::RemoteCall& m, std::span<const uint8_t> bytes);
   void OnStream(Client& c, wire::Stream& m, std::span<const uint8_t> bytes);
+  void OnKick(Client& c, wire::KickPlayer& m);
+  void CarryOutKicks(double now);
 
   void Fail(Client& c, uint8_t op, wire::FailCode code);
+  // The first cap a room's property change would break, or None.
+  wire::FailCode CheckProperties(const Room& room, const wire::Table& changes, size_t& count, size_t& bytes,
+                                 size_t& listed) const;
+  // Caches `bytes` for late joiners within the room's and the sender's caps.
+  bool Cache(Client& c, CacheEntry entry, uint8_t op);
   void EnterRoom(Client& c, Room& room, bool created);
   void LeaveRoom(Client& c);
   void RemoveRoom(Room& room);
@@ -85,13 +109,16 @@ class Hub {
   void MarkListDirty(const std::string& appVersion);
   void SendRoomList(const std::string& appVersion, Client* only);
 
-  void SendTo(ClientId to, const wire::Message& m, uint8_t channel = wire::kReliableChannel);
-  void SendTo(std::span<const ClientId> to, std::span<const uint8_t> bytes, uint8_t channel);
+  // False when the message could not go to every recipient: over the
+  // clients' message size (sent to no one), or some recipients could not
+  // take it (they are turned away: they missed part of the room).
+  bool SendTo(ClientId to, const wire::Message& m, uint8_t channel = wire::kReliableChannel);
+  bool SendTo(std::span<const ClientId> to, std::span<const uint8_t> bytes, uint8_t channel);
   // The client's bytes with the real sender (and relay time) written in.
   std::vector<uint8_t>& Stamp(std::span<const uint8_t> bytes, int32_t sender);
   // Every member of the room but `except` (0: everyone).
   std::span<const ClientId> Recipients(const Room& room, ClientId except);
-  void Broadcast(Room& room, const wire::Message& m, ClientId except = 0);
+  bool Broadcast(Room& room, const wire::Message& m, ClientId except = 0);
   void TransferNow(Room& room, int32_t viewId, int32_t newOwner, int32_t by);
 
   HubConfig config_;
@@ -108,6 +135,10 @@ class Hub {
   HubStats stats_;
   std::vector<uint8_t> scratch_;
   std::vector<ClientId> recipients_;
+  std::vector<ClientId> failed_;
+  std::vector<ClientId> laggards_;
+  std::deque<std::pair<double, ClientId>> ungreeted_;  // in connection order
+  std::vector<PendingKick> kicks_;
 };
 
 }  // namespace roost::relay

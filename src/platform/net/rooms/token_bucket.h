@@ -9,12 +9,16 @@ class TokenBucket {
  public:
   TokenBucket(double rate = 0, double burst = 0) : rate_(rate), burst_(burst), tokens_(burst) {}
 
-  // Takes one token; false when the bucket is empty.
-  bool Take(double now) {
+  // Takes `amount` tokens; false (and nothing taken) when there are fewer.
+  bool Take(double now, double amount = 1.0) {
     Refill(now);
-    if (tokens_ < 1.0) return false;
-    tokens_ -= 1.0;
+    if (tokens_ < amount) return false;
+    tokens_ -= amount;
     return true;
+  }
+  bool Has(double now, double amount = 1.0) {
+    Refill(now);
+    return tokens_ >= amount;
   }
 
  private:

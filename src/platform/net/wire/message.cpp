@@ -22,6 +22,11 @@ const char* FailCodeName(FailCode c) {
     case FailCode::NameTaken: return "room name taken";
     case FailCode::InvalidRequest: return "invalid request";
     case FailCode::NotAllowed: return "not allowed";
+    case FailCode::TooLarge: return "too large";
+    case FailCode::CacheFull: return "room cache full";
+    case FailCode::TooManyAttempts: return "too many attempts, try again later";
+    case FailCode::Kicked: return "kicked from the room";
+    case FailCode::NotDelivered: return "could not be delivered";
   }
   return "unknown";
 }
@@ -36,6 +41,9 @@ const char* DisconnectCauseName(DisconnectCause c) {
     case DisconnectCause::ServerShutdown: return "server shutdown";
     case DisconnectCause::ProtocolMismatch: return "protocol mismatch";
     case DisconnectCause::ConnectFailed: return "connect failed";
+    case DisconnectCause::NoHello: return "no hello in time";
+    case DisconnectCause::TooMuchTraffic: return "too much traffic";
+    case DisconnectCause::CannotKeepUp: return "cannot keep up";
   }
   return "unknown";
 }
@@ -63,7 +71,7 @@ void Fields(IO& io, RoomInfo& m) {
 }
 template <class IO>
 void Fields(IO& io, RoomList& m) {
-  io(m.rooms);
+  io(m.page), io(m.pageCount), io(m.rooms);
 }
 template <class IO>
 void Fields(IO& io, Ping& m) {
@@ -147,6 +155,10 @@ template <class IO>
 void Fields(IO& io, Stream& m) {
   io(m.sender), io(m.viewId), io(m.values), io(m.serverTime);
 }
+template <class IO>
+void Fields(IO& io, KickPlayer& m) {
+  io(m.sender), io(m.actor);
+}
 
 struct Out {
   ByteWriter w;
@@ -203,7 +215,7 @@ struct In {
   }
   void operator()(FailCode& c) {
     uint8_t v = r.U8();
-    if (v > static_cast<uint8_t>(FailCode::NotAllowed)) r.Fail("unknown failure code " + std::to_string(v));
+    if (v > static_cast<uint8_t>(kLastFailCode)) r.Fail("unknown failure code " + std::to_string(v));
     c = static_cast<FailCode>(v);
   }
   template <class T>
@@ -238,7 +250,7 @@ constexpr const char* kNames[] = {
     "Hello",    "Welcome",           "JoinLobby",        "LobbyJoined",   "LeaveLobby",    "RoomList",    "Ping",
     "Pong",     "CreateRoom",        "JoinRoom",         "JoinRandom",    "LeaveRoom",     "OpFailed",    "RoomJoined",
     "RoomLeft", "PlayerEntered",     "PlayerLeft",       "MasterChanged", "SetProperties", "SetNickname", "Instantiate",
-    "Destroy",  "TransferOwnership", "RequestOwnership", "RemoteCall",    "Stream"};
+    "Destroy",  "TransferOwnership", "RequestOwnership", "RemoteCall",    "Stream",        "KickPlayer"};
 static_assert(std::size(kNames) == std::variant_size_v<Message>);
 
 }  // namespace
@@ -261,6 +273,23 @@ std::vector<uint8_t> Encode(const Message& m) {
   std::vector<uint8_t> out;
   EncodeInto(m, out);
   return out;
+}
+
+void AppendRoomInfo(const RoomInfo& info, std::vector<uint8_t>& out) {
+  Out io{ByteWriter(out)};
+  Fields(io, const_cast<RoomInfo&>(info));
+}
+
+void EncodeRoomListPage(int32_t page, int32_t pageCount, std::span<const std::vector<uint8_t>* const> rooms,
+                        std::vector<uint8_t>& out) {
+  out.clear();
+  ByteWriter w(out);
+  w.U8(kProtocolVersion);
+  w.U8(TypeOf<RoomList>());
+  w.I32(page);
+  w.I32(pageCount);
+  w.VarU(rooms.size());
+  for (const std::vector<uint8_t>* room : rooms) out.insert(out.end(), room->begin(), room->end());
 }
 
 DecodeResult Decode(std::span<const uint8_t> bytes, const Limits& limits) {
@@ -300,7 +329,7 @@ namespace roost::wire {
 bool HasSenderStamp(uint8_t type) {
   return type == TypeOf<SetProperties>() || type == TypeOf<SetNickname>() || type == TypeOf<Instantiate>() ||
          type == TypeOf<Destroy>() || type == TypeOf<TransferOwnership>() || type == TypeOf<RequestOwnership>() ||
-         type == TypeOf<RemoteCall>() || type == TypeOf<Stream>();
+         type == TypeOf<RemoteCall>() || type == TypeOf<Stream>() || type == TypeOf<KickPlayer>();
 }
 
 bool HasTimeStamp(uint8_t type) {

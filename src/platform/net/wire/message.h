@@ -18,7 +18,7 @@ namespace roost::wire {
 
 // Bumped whenever a message changes shape; peers of other versions are
 // turned away at connection.
-inline constexpr uint8_t kProtocolVersion = 1;
+inline constexpr uint8_t kProtocolVersion = 2;
 
 // Channel 0 is reliable and ordered, channel 1 unreliable and sequenced.
 inline constexpr uint8_t kReliableChannel = 0;
@@ -54,7 +54,13 @@ enum class FailCode : uint8_t {
   NameTaken,
   InvalidRequest,
   NotAllowed,
+  TooLarge,         // over one of the relay's size caps
+  CacheFull,        // the room keeps no more buffered messages from this sender
+  TooManyAttempts,  // wrong passwords too fast: wait and try again
+  Kicked,           // removed by the master client; the room stays closed to this connection
+  NotDelivered,     // the relay could not send the answer
 };
+inline constexpr FailCode kLastFailCode = FailCode::NotDelivered;
 const char* FailCodeName(FailCode c);
 
 // Sent as the disconnect data of the transport.
@@ -67,6 +73,9 @@ enum class DisconnectCause : uint32_t {
   ServerShutdown,
   ProtocolMismatch,
   ConnectFailed,
+  NoHello,         // connected and never greeted in time
+  TooMuchTraffic,  // kept sending over the message or byte rate
+  CannotKeepUp,    // its queue of unsent messages grew past the cap
 };
 const char* DisconnectCauseName(DisconnectCause c);
 
@@ -91,8 +100,12 @@ struct RoomInfo {
   Table listed;  // the lobby-listed properties only
   bool operator==(const RoomInfo&) const = default;
 };
+// A long list goes out as several pages, each within the decoders' message
+// size; the list is whole once page `pageCount - 1` has arrived.
 struct RoomList {
   std::vector<RoomInfo> rooms;
+  int32_t page = 0;
+  int32_t pageCount = 1;
 };
 struct Ping {
   double clientTime = 0;
@@ -202,12 +215,18 @@ struct Stream {
   Array values;
   double serverTime = 0;
 };
+// The master client removes a player: the relay takes it out of the room a
+// moment later (so its own client can show why first) and keeps it out.
+struct KickPlayer {
+  int32_t sender = 0;
+  int32_t actor = 0;
+};
 
 // The variant index + 1 is the message type byte; append only.
 using Message = std::variant<Hello, Welcome, JoinLobby, LobbyJoined, LeaveLobby, RoomList, Ping, Pong, CreateRoom,
                              JoinRoom, JoinRandom, LeaveRoom, OpFailed, RoomJoined, RoomLeft, PlayerEntered, PlayerLeft,
                              MasterChanged, SetProperties, SetNickname, Instantiate, Destroy, TransferOwnership,
-                             RequestOwnership, RemoteCall, Stream>;
+                             RequestOwnership, RemoteCall, Stream, KickPlayer>;
 
 template <class T, class V>
 struct VariantIndex;
@@ -237,6 +256,13 @@ struct DecodeResult {
 };
 // Never reads past `bytes`, never throws; the whole input must be one message.
 DecodeResult Decode(std::span<const uint8_t> bytes, const Limits& limits = {});
+
+// The relay pages its room list from entries it keeps encoded.
+void AppendRoomInfo(const RoomInfo& info, std::vector<uint8_t>& out);
+// The most a page adds around its entries.
+inline constexpr size_t kRoomListPageOverhead = 2 + 4 + 4 + 10;
+void EncodeRoomListPage(int32_t page, int32_t pageCount, std::span<const std::vector<uint8_t>* const> rooms,
+                        std::vector<uint8_t>& out);
 
 }  // namespace roost::wire
 
