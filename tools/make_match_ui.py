@@ -480,6 +480,15 @@ def controls():
     fire = el("Fire", [{"type": "Image", "color": "#E8453CCC"}, trigger("ShootBtnDown", "ShootBtnUp")],
               [label("Label", "FIRE", 52, WHITE, MC, True, en="FIRE", ru="ОГОНЬ", **STRETCH)],
               amin=(1, 0), pivot=(0.5, 0.5), pos=(-330, 420), size=(260, 260))
+    # Weapons that fire on release (the grenade launcher) charge on this one,
+    # shown in place of FIRE while such a weapon is in hand.
+    charge = el("FireCharge", [{"type": "Image", "color": "#D9822BCC"},
+                               {"type": "LongTapButton", "PeriodTime": 1.2,
+                                "radialDisplay": "MainUI/PlayerControls/FireCharge/Fill"}],
+                [el("Fill", [{"type": "Image", "color": "#FFFFFF55", "imageType": 1, "fillMethod": 2,
+                              "fillAmount": 0, "raycastTarget": False}], **STRETCH),
+                 label("Label", "HOLD", 48, WHITE, MC, True, en="HOLD", ru="ДЕРЖИ", **STRETCH)],
+                active=False, amin=(1, 0), pivot=(0.5, 0.5), pos=(-330, 420), size=(260, 260))
     jump = el("Jump", [{"type": "Image", "color": "#3CB371CC"}, trigger("OnJumpBtn", "OnJumpBtnUp")],
               [label("Label", "JUMP", 48, WHITE, MC, True, en="JUMP", ru="ПРЫЖОК", **STRETCH)],
               amin=(1, 0), pivot=(0.5, 0.5), pos=(-150, 170), size=(220, 220))
@@ -494,7 +503,7 @@ def controls():
                    active=False, amin=(1, 0), pivot=(1, 0.5), pos=(-40, y), size=(240, 64))
 
     return el("PlayerControls", [], [
-        look, stick, fire, jump, ammo,
+        look, stick, fire, charge, jump, ammo,
         round_button("Grenade", "GREN", "GrenadeThrowBtnClick", SLATE, (-570, 170), size=(170, 170), font=36),
         round_button("Reload", "R", "ReloadBtnClick", SLATE, (-580, 380), size=(150, 150), font=52),
         round_button("Sniper", "AIM", "EnterSniperModeBtnClick", SLATE, (-560, 580), size=(150, 150), font=40,
@@ -672,6 +681,7 @@ def canvas():
                              "respawnPanel": "RespawnFadePanel"}, **GAME_WINDOW_FIELDS),
                        {"type": "GameInputController", "myJoystick": "MainUI/PlayerControls/JoystickArea",
                         "shootNormalBtn": "MainUI/PlayerControls/Fire",
+                        "shootLongTapBtn": "MainUI/PlayerControls/FireCharge",
                         "sniperModeBtn": "MainUI/PlayerControls/Sniper"}],
         "children": [
             el("MainUI", [], game_window_parts() + [part("MatchHud"), part("WeaponSelectionWidget")], **STRETCH),
