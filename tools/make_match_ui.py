@@ -480,6 +480,15 @@ def controls():
     fire = el("Fire", [{"type": "Image", "color": "#E8453CCC"}, trigger("ShootBtnDown", "ShootBtnUp")],
               [label("Label", "FIRE", 52, WHITE, MC, True, en="FIRE", ru="ОГОНЬ", **STRETCH)],
               amin=(1, 0), pivot=(0.5, 0.5), pos=(-330, 420), size=(260, 260))
+    # Weapons that fire on release (the grenade launcher) charge on this one,
+    # shown in place of FIRE while such a weapon is in hand.
+    charge = el("FireCharge", [{"type": "Image", "color": "#D9822BCC"},
+                               {"type": "LongTapButton", "PeriodTime": 1.2,
+                                "radialDisplay": "MainUI/PlayerControls/FireCharge/Fill"}],
+                [el("Fill", [{"type": "Image", "color": "#FFFFFF55", "imageType": 1, "fillMethod": 2,
+                              "fillAmount": 0, "raycastTarget": False}], **STRETCH),
+                 label("Label", "HOLD", 48, WHITE, MC, True, en="HOLD", ru="ДЕРЖИ", **STRETCH)],
+                active=False, amin=(1, 0), pivot=(0.5, 0.5), pos=(-330, 420), size=(260, 260))
     jump = el("Jump", [{"type": "Image", "color": "#3CB371CC"}, trigger("OnJumpBtn", "OnJumpBtnUp")],
               [label("Label", "JUMP", 48, WHITE, MC, True, en="JUMP", ru="ПРЫЖОК", **STRETCH)],
               amin=(1, 0), pivot=(0.5, 0.5), pos=(-150, 170), size=(220, 220))
@@ -494,7 +503,7 @@ def controls():
                    active=False, amin=(1, 0), pivot=(1, 0.5), pos=(-40, y), size=(240, 64))
 
     return el("PlayerControls", [], [
-        look, stick, fire, jump, ammo,
+        look, stick, fire, charge, jump, ammo,
         round_button("Grenade", "GREN", "GrenadeThrowBtnClick", SLATE, (-570, 170), size=(170, 170), font=36),
         round_button("Reload", "R", "ReloadBtnClick", SLATE, (-580, 380), size=(150, 150), font=52),
         round_button("Sniper", "AIM", "EnterSniperModeBtnClick", SLATE, (-560, 580), size=(150, 150), font=40,
@@ -733,6 +742,45 @@ def overlays():
     world_plates()
 
 
+# ---- the weapon picker ----------------------------------------------------------------------
+
+def weapon_picker():
+    """The picker's own button (the current weapon's icon, name and rounds)
+    above the health bar, and the list it opens in the middle of the screen."""
+    entry = {"comment": "One weapon of the picker's list.",
+             "components": [rect(size=(300, 190)), {"type": "Image", "color": PANEL_LIGHT},
+                            {"type": "Button", "onClick": [{"target": ".", "method": "OnClick"}]},
+                            {"type": "WeaponSelectionButton", "icon": "Icon", "title": "Title"}],
+             "children": [box("Icon", "#FFFFFF30", amin=(0.5, 1), pivot=(0.5, 1), pos=(0, -16), size=(120, 100)),
+                          label("Title", "", 34, WHITE, MC, True, amin=(0, 0), amax=(1, 0), pivot=(0.5, 0),
+                                pos=(0, 12), size=(-16, 56))]}
+    write("WeaponSelectionButton", entry)
+    own = el("Button", [{"type": "Image", "color": PANEL},
+                        {"type": "Button", "onClick": [{"target": ".", "method": "OnClickMe"}]}], [
+        box("Icon", "#FFFFFF30", amin=(0, 0.5), pivot=(0, 0.5), pos=(16, 0), size=(90, 80)),
+        label("Title", "", 34, WHITE, ML, True, amin=(0, 0), amax=(1, 1), pos=(122, 0), size=(-250, 0)),
+        label("Ammo", "0", 44, GOLD, MR, True, amin=(1, 0), amax=(1, 1), pivot=(1, 0.5), pos=(-16, 0),
+              size=(120, 0)),
+        label("Hint", "WEAPONS", 22, GREY, MC, True, amin=(0, 1), amax=(1, 1), pivot=(0.5, 0), pos=(0, 4),
+              size=(0, 30), en="WEAPONS", ru="ОРУЖИЕ"),
+    ], amin=(0.5, 0), pivot=(0.5, 0), pos=(430, 24), size=(480, 100))
+    grid = el("Entries", [{"type": "GridLayoutGroup", "cellSize": [300, 190], "spacing": [16, 16],
+                           "childAlignment": 1, "constraint": 1, "constraintCount": 5}],
+              amin=(0, 0), amax=(1, 1), pivot=(0.5, 1), pos=(0, -150), size=(-60, -190))
+    listing = box("List", DIM, [box("Box", PANEL, [
+        label("Title", "WEAPONS", 64, WHITE, MC, True, en="WEAPONS", ru="ОРУЖИЕ", amin=(0.5, 1), pivot=(0.5, 1),
+              pos=(0, -24), size=(1000, 90)),
+        button("Close", "Back", ".", "CloseWidget", SLATE, size=(260, 90), pos=(-24, -24), amin=(1, 1),
+               pivot=(1, 1), key="back", font=40),
+        grid,
+    ], amin=(0.5, 0.5), size=(1700, 1000))], raycast=True, active=False, **STRETCH)
+    write("WeaponSelectionWidget", holder({
+        "type": "WeaponSelectionWidget", "ammoCountLabel": "Button/Ammo", "weaponIcon": "Button/Icon",
+        "weaponTitle": "Button/Title", "scroll": "List", "scollContent": "List/Box/Entries", "myButton": "Button",
+        "weaponSelectionButtonPrefab": "WeaponSelectionButton"},
+        [own, listing], "The weapon picker: the current weapon, and the list of weapons to pick from."))
+
+
 # ---- the canvas ---------------------------------------------------------------------------
 
 def canvas():
@@ -756,9 +804,10 @@ def canvas():
                              "respawnPanel": "RespawnFadePanel"}, **GAME_WINDOW_FIELDS),
                        {"type": "GameInputController", "myJoystick": "MainUI/PlayerControls/JoystickArea",
                         "shootNormalBtn": "MainUI/PlayerControls/Fire",
+                        "shootLongTapBtn": "MainUI/PlayerControls/FireCharge",
                         "sniperModeBtn": "MainUI/PlayerControls/Sniper"}],
         "children": [
-            el("MainUI", [], [part("HudOverlays")] + game_window_parts() + [part("MatchHud")], **STRETCH),
+            el("MainUI", [], [part("HudOverlays")] + game_window_parts() + [part("MatchHud"), part("WeaponSelectionWidget")], **STRETCH),
             part("RespawnFadePanel", active=False),
             part("BattleRoyaleWaitingPanel"),
             part("TeamSelectionPanel"),
@@ -793,6 +842,7 @@ def main():
     capture_flag_table()
     battle_royale_table()
     overlays()
+    weapon_picker()
     canvas()
     print("match interface templates written to", TEMPLATES)
 

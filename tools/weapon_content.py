@@ -87,6 +87,16 @@ WEAPON_KINDS = {
 }
 
 
+# Third-person presets a weapon brings while in hand (distance 0: keep the
+# character's): the scoped rifle sits closer over the shoulder, the rocket
+# launcher stands back to see where it lands.
+CAMERA_PRESETS = {
+    "Sniper": [{"normalDistanceFromPivotToCamera": 2.0, "pivotShoulderLength": 0.75, "pivotHeight": 1.65, "mode": 0}],
+    "RocketLauncher": [{"normalDistanceFromPivotToCamera": 4.2, "pivotShoulderLength": 0.7, "pivotHeight": 1.8,
+                        "mode": 0}],
+}
+
+
 def weapon_doc(wid, shop_component):
     kind, fields, parts, muzzles, flash = WEAPON_KINDS[wid]
     names = ["Muzzle"] if len(muzzles) == 1 else ["Muzzle%d" % i for i in range(len(muzzles))]
@@ -103,8 +113,11 @@ def weapon_doc(wid, shop_component):
             "startLifetime": 0.45, "startSpeed": 11, "startSize": 0.35, "endSizeScale": 3,
             "startColor": "#FFB030", "endColor": "#FF200000", "coneAngle": 9, "additive": True}]})
         comp["fireFlameAttack"] = "Flame"
+    comps = [shop_component, comp, {"type": "AudioSource", "spatialBlend": 1}]
+    if wid in CAMERA_PRESETS:
+        comps.append({"type": "TPSCamSettingsList", "settings": CAMERA_PRESETS[wid]})
     return {"comment": "A weapon of the catalogue, written by tools/make_catalogue.py.",
-            "components": [shop_component, comp, {"type": "AudioSource", "spatialBlend": 1}],
+            "components": comps,
             "children": children}
 
 

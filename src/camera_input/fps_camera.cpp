@@ -1,5 +1,8 @@
 #include "camera_input/fps_camera.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "camera_input/car_or_player_switcher.h"
 #include "camera_input/control_contracts.h"
 #include "camera_input/game_input_controller.h"
@@ -35,7 +38,17 @@ void FPSCamera::Describe(TypeBuilder<FPSCamera>& t) {
 
 FPSCamera* FPSCamera::instance() { return Instance<FPSCamera>::Get(); }
 
-Camera* FPSCamera::cam() const { return Camera::main(context()); }
+Camera* FPSCamera::cam() const {
+  if (Camera* c = Camera::main(context())) return c;
+  return camera_.get();
+}
+
+void FPSCamera::FollowPoint(Transform& rig) {
+  GameObject* p = follow_.get();
+  if (!p || !p->activeInHierarchy()) return;
+  rig.SetPosition(p->transform().position());
+  rig.SetRotation(p->transform().rotation());
+}
 
 namespace {
 
@@ -111,11 +124,27 @@ void FPSCamera::AttachToPoint() {
   CharacterMotor* m = LocalPlayer(context());
   Camera* c = cam();
   if (!m || !c) return;
+  camera_ = c;
   Transform* point = CameraPoint(*m, eyeHeight);
+  follow_.Reset();
+  if (point->gameObject().name != "FPSCameraPoint") {
+    // A weapon's camera point: the weapon is hidden while another is in hand
+    // or a grenade is thrown, and a camera under it would go dark with it,
+    // so the camera rides a rig on the character that follows the point.
+    Transform* rig = m->transform().Find("FPSCameraRig");
+    if (!rig) {
+      rig = &m->context().CreateObject("FPSCameraRig")->transform();
+      rig->SetParent(&m->transform(), false);
+    }
+    follow_ = &point->gameObject();
+    FollowPoint(*rig);
+    point = rig;
+  }
   c->transform().SetParent(point, false);
   c->transform().SetLocalPosition(vec3(0.0f));
   c->transform().SetLocalRotation(mathf::kIdentity);
   cameraBaseLocalPos = vec3(0.0f);
+  baseRot_ = mathf::kIdentity;
   c->nearClipPlane = 0.1f;
   wasGrounded_ = m->IsGrounded();
 }
@@ -126,7 +155,22 @@ void FPSCamera::Enable() {
   AttachToPoint();
   motionBlend_ = 0.0f;
   EnterSniperMode(false);
+  recoilPitch_ = fovKick_ = shake_ = 0.0f;
+  baseFov_ = normalFieldOfView;
   if (Camera* c = cam()) c->fieldOfView = normalFieldOfView;
+}
+
+void FPSCamera::AddKick(float recoil, float fov) {
+  if (!enabled()) return;
+  // A scoped view kicks less, or a sniper could not follow its own shot.
+  const float g = isInSniperMode ? 0.35f : 1.0f;
+  recoilPitch_ = std::min(recoilPitch_ + g * recoil, 8.0f);
+  fovKick_ = std::min(fovKick_ + g * fov, 6.0f);
+  shake_ = std::min(shake_ + 0.5f * g * recoil, 3.0f);
+}
+
+void FPSCamera::OnWeaponSwitched() {
+  if (enabled()) AttachToPoint();
 }
 
 void FPSCamera::Disable() {
@@ -175,6 +219,8 @@ void FPSCamera::LateUpdate() {
   appliedYaw_ = moveOffset.x;
   if (turn != 0.0f) m->transform().SetLocalEulerAngles(vec3(0.0f, m->transform().localEulerAngles().y + turn, 0.0f));
   m->SetSpinePitch(-moveOffset.y);
+  if (Camera* c = follow_ ? cam() : nullptr)
+    if (Transform* rig = c->transform().parent()) FollowPoint(*rig);
   UpdateMotion(*m, dt);
   UpdateAim(*m, dt);
 }
@@ -194,8 +240,14 @@ void FPSCamera::UpdateMotion(CharacterMotor& m, float dt) {
   const float w = moving ? 1.0f - blockedBlend_ : 0.0f;
   motionBlend_ = mathf::MoveTowards(motionBlend_, w, 4.0f * dt);
 
-  c->fieldOfView =
-      mathf::Lerp(c->fieldOfView, isInSniperMode ? sniperFieldOfView : normalFieldOfView, fovSmoothSpeed * dt);
+  baseFov_ = mathf::Lerp(baseFov_, isInSniperMode ? sniperFieldOfView : normalFieldOfView, fovSmoothSpeed * dt);
+  // Shot kicks settle fast: about a tenth of a second for the shake, a
+  // quarter for the pitch and the field of view.
+  const float settle = std::exp(-12.0f * dt);
+  recoilPitch_ *= settle;
+  fovKick_ *= settle;
+  shake_ *= std::exp(-25.0f * dt);
+  c->fieldOfView = baseFov_ + fovKick_;
   const float now = static_cast<float>(context().time().time);
   const float breath = std::sin(now * idleBreathFrequency) * idleBreathAmplitude;
   noiseTimer_ += dt;
@@ -228,7 +280,9 @@ void FPSCamera::UpdateMotion(CharacterMotor& m, float dt) {
   Transform& t = c->transform();
   t.SetLocalPosition(mathf::Lerp(t.localPosition(), targetPos, dt * weaponLagSpeed));
   const quat targetRot = mathf::Euler(fallTilt_, 0.0f, bobRoll + sideLean_);
-  t.SetLocalRotation(mathf::Slerp(t.localRotation(), targetRot, dt * weaponLagSpeed));
+  baseRot_ = mathf::Slerp(baseRot_, targetRot, dt * weaponLagSpeed);
+  const float jitter = shake_ > 0.01f ? shake_ * (mathf::PerlinNoise(now * 40.0f, 3.0f) - 0.5f) : 0.0f;
+  t.SetLocalRotation(baseRot_ * mathf::Euler(-recoilPitch_, jitter, 0.0f));
 }
 
 void FPSCamera::UpdateAim(CharacterMotor& m, float dt) {
@@ -243,8 +297,11 @@ void FPSCamera::UpdateAim(CharacterMotor& m, float dt) {
     aimPoint = hit.point;
     if (w) w->SetBulletTargetPoint(aimPoint);
     GameObject* go = hit.gameObject();
-    if (auto* part = go ? go->GetComponent<BodyPartDmgReceiver>() : nullptr; part && part->myPlayer) {
-      CharacterMotor* other = part->myPlayer;
+    // The character's capsule wraps its body parts, so the ray meets it
+    // first: either is the character.
+    auto* part = go ? go->GetComponent<BodyPartDmgReceiver>() : nullptr;
+    CharacterMotor* other = part ? part->myPlayer : (go ? go->GetComponent<CharacterMotor>() : nullptr);
+    if (other) {
       const bool mate = other->myTeam != TeamID::None && other->myTeam == m.myTeam;
       if (other == &m || mate) return;
       hasTarget = true;

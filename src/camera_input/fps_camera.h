@@ -6,6 +6,7 @@
 // starting and stopping auto-shoot on enemies there.
 
 #include "camera_input/base_camera.h"
+#include "platform/engine/life.h"
 #include "platform/engine/mathf.h"
 #include "platform/engine/sequence.h"
 
@@ -60,6 +61,14 @@ class FPSCamera : public BaseCamera {
   vec3 GetCamLookBulletPoint();
   void OnGoToMainMenu();
   void OnRotationStarted();
+  // A shot of the local player's weapon: the view kicks up by `recoil`
+  // degrees, shakes, and the field of view widens by `fov`, all settling
+  // back within a few tenths of a second.
+  void AddKick(float recoil, float fov);
+  // The weapon in hand changed: the camera moves to its camera point.
+  void OnWeaponSwitched();
+  float recoilPitch() const { return recoilPitch_; }
+  float fovKick() const { return fovKick_; }
 
   void Start() override;
   void LateUpdate() override;
@@ -72,11 +81,17 @@ class FPSCamera : public BaseCamera {
   void UpdateAim(CharacterMotor& m, float dt);
   void ResetAim(CharacterMotor& m);
   Camera* cam() const;
+  void FollowPoint(Transform& rig);
+  Weak<Camera> camera_;      // the camera this one drives
+  Weak<GameObject> follow_;  // the weapon's camera point the rig follows
   vec3 moveVel_{0.0f};
   float appliedYaw_ = 0.0f;
   float bobTime_ = 0.0f, motionBlend_ = 0.0f, blockedBlend_ = 0.0f, sideLean_ = 0.0f, noiseTimer_ = 0.0f;
   float fallTilt_ = 0.0f, landingOffsetY_ = 0.0f;
   bool wasGrounded_ = true;
+  quat baseRot_{1.0f, 0.0f, 0.0f, 0.0f};
+  float baseFov_ = 65.0f;
+  float recoilPitch_ = 0.0f, fovKick_ = 0.0f, shake_ = 0.0f;
   int startedSub_ = -1, finishSub_ = -1, continueSub_ = -1, menuSub_ = -1;
 };
 

@@ -3,6 +3,7 @@
 #include "camera_input/car_or_player_switcher.h"
 #include "camera_input/control_contracts.h"
 #include "camera_input/joystick_controller.h"
+#include "camera_input/long_tap_button.h"
 #include "character/character_input_controller.h"
 #include "character/character_motor.h"
 #include "character/jet_pack.h"
@@ -66,6 +67,10 @@ void GameInputController::Start() {
   if (autoshootToggle) {
     autoshootToggle->SetIsOnWithoutNotify(autoshootEnabled);
     autoshootToggle->onValueChanged.Add([this](bool on) { OnAutoshootToggle(on); });
+  }
+  if (auto* charge = shootLongTapBtn ? shootLongTapBtn->GetComponent<LongTapButton>() : nullptr) {
+    charge->TouchDown.Add([this] { ShootBtnDown(); });
+    charge->TouchUp.Add([this](float periods) { ShootBtnUp(mathf::Clamp01(periods)); });
   }
   RefreshFireButtons();
 }
@@ -265,8 +270,15 @@ void GameInputController::OnAutoshootToggle(bool on) {
   events().AutoshootToggled.Raise(on);
 }
 
+void GameInputController::SetShootBtnMode(ShootBtnMode mode) {
+  shootBtnMode = mode;
+  RefreshFireButtons();
+}
+
 void GameInputController::RefreshFireButtons() {
-  if (shootNormalBtn) shootNormalBtn->SetActive(!autoshootEnabled);
+  const bool charged = shootLongTapBtn && shootBtnMode == ShootBtnMode::ShootOnUp;
+  if (shootNormalBtn) shootNormalBtn->SetActive(!autoshootEnabled && !charged);
+  if (shootLongTapBtn) shootLongTapBtn->SetActive(charged);
 }
 
 void GameInputController::ShowSniperModeBtn(bool show) {
@@ -399,15 +411,28 @@ void GameInputController::UpdateDesktop() {
 
   if (!cursorCaptured()) return;
   // The captured mouse: left fires, right holds the aim.
+  // A weapon that fires on release charges while the button is held, as on
+  // the long-tap button.
   if (in.GetMouseButtonDown(MouseButton::Left)) {
-    if (IWeaponControls* w = weapons())
+    IWeaponControls* w = weapons();
+    if (w && w->shootBtnMode() == ShootBtnMode::ShootOnUp)
+      chargeStart_ = static_cast<float>(context().time().time);
+    else if (w)
       w->StartShoot(0.0f);
     else
       m->StartShoot();
   }
   if (in.GetMouseButtonUp(MouseButton::Left)) {
-    if (IWeaponControls* w = weapons()) w->StopShooting();
-    m->StopShoot();
+    IWeaponControls* w = weapons();
+    if (w && chargeStart_ >= 0.0f) {
+      auto* charge = shootLongTapBtn ? shootLongTapBtn->GetComponent<LongTapButton>() : nullptr;
+      const float period = charge && charge->PeriodTime > 0.0f ? charge->PeriodTime : 1.8f;
+      w->StartShoot(mathf::Clamp01((static_cast<float>(context().time().time) - chargeStart_) / period));
+      chargeStart_ = -1.0f;
+    } else {
+      if (w) w->StopShooting();
+      m->StopShoot();
+    }
   }
   if (in.GetMouseButtonDown(MouseButton::Right) || in.GetMouseButtonUp(MouseButton::Right)) EnterSniperModeBtnClick();
 }

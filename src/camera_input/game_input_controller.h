@@ -84,7 +84,10 @@ class GameInputController : public Component, public IJoystickListener {
   void GrenadeThrowBtnClick(int grenadeType);
   void ReloadBtnClick();
   void OnAutoshootToggle(bool on);
-  void SetShootBtnMode(ShootBtnMode mode) { shootBtnMode = mode; }
+  // The weapon in hand fires on press or on release; a weapon that fires on
+  // release is charged on the long-tap button, which shows in place of the
+  // plain fire button.
+  void SetShootBtnMode(ShootBtnMode mode);
   void ShowSniperModeBtn(bool show);
   // Look gradients: degrees per pixel of drag.
   void EnterSniperMode(bool enter);
@@ -121,6 +124,7 @@ class GameInputController : public Component, public IJoystickListener {
   bool lookedFromMouse_ = false;
   vec2 padPointer_{0.0f};
   bool padFiring_ = false;
+  float chargeStart_ = -1.0f;  // the captured mouse holds a charge since
   float padSensitivity_ = 1.0f;
   bool padInvertY_ = false;
   float mouseSensitivity_ = 1.0f;

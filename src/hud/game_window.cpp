@@ -294,6 +294,8 @@ void GameWindow::OnEnterVehicleMode(VehicleType type) {
 
 void GameWindow::ShowGetInCarBtn(bool show) { Show(getInCarButton, show); }
 void GameWindow::ShowCrosshair(bool show) { Show(crosshair ? &crosshair->gameObject() : nullptr, show); }
+// Only a weapon with a scope shows the zoom button.
+void GameWindow::ShowSniperButton(bool show) { Show(sniperModeBtn, show); }
 
 // ---- weapons ------------------------------------------------------------------------------
 

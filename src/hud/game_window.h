@@ -75,6 +75,7 @@ class GameWindow : public MatchWindow, public IGameWindow, public IControlsHost 
   void OnEnterVehicleMode(VehicleType type) override;
   void ShowGetInCarBtn(bool show);
   void ShowCrosshair(bool show) override;
+  void ShowSniperButton(bool show) override;
   // ---- weapons ----
   void SetAmmo(int n) override;
   void SetGrenades(int val, int smokes, int molotov) override;

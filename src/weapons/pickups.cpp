@@ -57,7 +57,8 @@ void AmmoGenerator::Describe(TypeBuilder<AmmoGenerator>& t) {
       .Field("lootItems", &AmmoGenerator::lootItems)
       .Method("CreateBonus", &AmmoGenerator::CreateBonus)
       .Rpc("CreateBonus", &AmmoGenerator::CreateBonusRPC)
-      .Rpc("OnBoomLootBoxR", &AmmoGenerator::OnBoomLootBoxR);
+      .Rpc("OnBoomLootBoxR", &AmmoGenerator::OnBoomLootBoxR)
+      .Rpc("OnBoomLootBoxAsk", &AmmoGenerator::OnBoomLootBoxAsk);
 }
 
 AmmoGenerator* AmmoGenerator::instance() { return Instance<AmmoGenerator>::Get(); }
@@ -129,20 +130,48 @@ void AmmoGenerator::CreateBonusRPC(int32_t posIndex, int32_t type, const CallInf
 }
 
 void AmmoGenerator::OnBoomLootBox(const vec3& pos) {
+  // The master draws the gun, so a peer cannot choose it or make guns out
+  // of boxes that were never there.
+  if (auto* v = gameObject().GetComponent<net::NetView>()) {
+    if (Net(*this).session().isMasterClient() || !Net(*this).session().inRoom())
+      GrantLoot(pos);
+    else
+      v->RPC(this, "OnBoomLootBoxAsk", Target::MasterClient, pos);
+  }
+}
+
+void AmmoGenerator::OnBoomLootBoxAsk(vec3 pos, const CallInfo& info) {
+  if (info.sender == 0 || !Net(*this).session().isMasterClient()) return;
+  GrantLoot(pos);
+}
+
+void AmmoGenerator::GrantLoot(const vec3& pos) {
   if (lootItems.empty()) return;
+  // One gun per box: the box must be one of ours, near where it broke, and
+  // not yet paid out.
+  LootBox* box = nullptr;
+  for (LootBox* b : context().FindObjectsOfType<LootBox>(true))
+    if (!b->lootGiven && glm::length(b->transform().position() - pos) < 1.0f) {
+      box = b;
+      break;
+    }
+  if (!box) return;
+  box->lootGiven = true;
   const int i = context().random().Range(0, static_cast<int>(lootItems.size()));
   if (auto* v = gameObject().GetComponent<net::NetView>())
     v->RPC(this, "OnBoomLootBoxR", Target::All, static_cast<uint8_t>(i), pos + vec3(0, 0.5f, 0));
 }
 
 void AmmoGenerator::OnBoomLootBoxR(uint8_t index, vec3 pos, const CallInfo& info) {
-  // Any peer may break a box, but the gun it gives is one of ours.
-  (void)info;
+  if (!info.fromMaster()) return;
   if (index >= lootItems.size()) return;
   WeaponsPoolManager* pool = WeaponsPoolManager::instance();
   GameObject* g = pool ? pool->Take(lootItems[index], pos, mathf::kIdentity) : nullptr;
   if (!g) return;
-  g->name = lootItems[index];
+  // The pickup gives the gun its name says; loot templates are the gun's
+  // id after "Loot_", as the weapon templates already carry the bare id.
+  const std::string& t = lootItems[index];
+  g->name = t.rfind("Loot_", 0) == 0 ? t.substr(5) : t;
   const vec3 full = g->transform().localScale();
   g->transform().SetLocalScale(full * 0.1f);
   context().tweens().Scale(g, full, 0.3f);

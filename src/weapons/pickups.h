@@ -47,6 +47,9 @@ class AmmoGenerator : public Component {
   void CreateBonusRPC(int32_t posIndex, int32_t type, const net::CallInfo& info);
   void OnBoomLootBox(const vec3& pos);
   void OnBoomLootBoxR(uint8_t index, vec3 pos, const net::CallInfo& info);
+  // A peer that broke a box asks the master for its gun.
+  void OnBoomLootBoxAsk(vec3 pos, const net::CallInfo& info);
+  void GrantLoot(const vec3& pos);
 
   void Awake() override;
   void Start() override;
@@ -66,6 +69,7 @@ class LootBox : public Component, public IDestroyable {
   GameObject* crate = nullptr;
   ParticleSystem* explodeFX = nullptr;
   int hp = 1;
+  bool lootGiven = false;  // on the master: its gun was drawn
   void ApplyDamage(float val, int32_t fromWhom) override;
   void ApplyHeal(float) override {}
 };

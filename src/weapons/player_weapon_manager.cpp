@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "camera_input/fps_camera.h"
+#include "camera_input/tps_cam_settings.h"
+#include "camera_input/tps_camera.h"
 #include "character/character_animation.h"
 #include "character/character_motor.h"
 #include "character/player_clothing_manager.h"
@@ -102,6 +105,10 @@ int PlayerWeaponManager::IndexOf(const BaseWeaponScript* w) const {
 
 void PlayerWeaponManager::Start() {
   if (!isMine()) return;
+  // The first-person camera sits on the weapon in hand.
+  WeaponSwitched.Add([this] {
+    if (FPSCamera* c = FPSCamera::instance(); c && isMine()) c->OnWeaponSwitched();
+  });
   if (IsBattleRoyale()) {
     for (BaseWeaponScript* w : BoughtWeapons)
       if (w->gunId() == defaultBattleRoyaleGunId) w->isActiveBattleRoyale = true;
@@ -183,6 +190,29 @@ void PlayerWeaponManager::OnWeaponShown(BaseWeaponScript& w) {
     gw->ShowCrosshair(w.showCrosshair);
     gw->ShowSniperButton(w.hasSniperMode);
   }
+  ApplyCameraPresets(w);
+}
+
+std::vector<TPSCamSettings> PlayerWeaponManager::CameraPresetsFor(const BaseWeaponScript& w) const {
+  auto* own = player_ ? player_->gameObject().GetComponent<TPSCamSettingsList>() : nullptr;
+  std::vector<TPSCamSettings> out = own && !own->settings.empty() ? own->settings : TPSCamSettingsList::Defaults();
+  if (auto* mine = w.gameObject().GetComponent<TPSCamSettingsList>())
+    for (const TPSCamSettings& p : mine->settings) {
+      if (p.normalDistanceFromPivotToCamera == 0.0f) continue;
+      for (TPSCamSettings& c : out)
+        if (c.mode == p.mode) c = p;
+    }
+  return out;
+}
+
+void PlayerWeaponManager::ApplyCameraPresets(const BaseWeaponScript& w) {
+  if (TPSCamera* tps = context().FindObjectOfType<TPSCamera>(true)) tps->SetSettingsList(CameraPresetsFor(w));
+}
+
+void PlayerWeaponManager::OnShotFired(BaseWeaponScript& w) {
+  ShotFired.Raise(&w);
+  if (!isMine()) return;
+  if (FPSCamera* c = FPSCamera::instance(); c && c->enabled()) c->AddKick(w.recoilKick, w.fovKick);
 }
 
 std::vector<BaseWeaponScript*> PlayerWeaponManager::AllPlayerGuns() const {

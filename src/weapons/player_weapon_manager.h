@@ -25,6 +25,7 @@ class NetView;
 }  // namespace net
 class BaseWeaponScript;
 class CharacterMotor;
+struct TPSCamSettings;
 
 class PlayerWeaponManager : public Component,
                             public ICharacterWeapons,
@@ -92,8 +93,11 @@ class PlayerWeaponManager : public Component,
   void ThrowGrenadeFor(int grenadeType) override;
   void InspectWeapon() override;
   bool IsAttackHeld() const;
-  void OnShotFired(BaseWeaponScript& w) { ShotFired.Raise(&w); }
+  void OnShotFired(BaseWeaponScript& w);
   void OnWeaponShown(BaseWeaponScript& w);
+  // The character's third-person presets with those of the weapon (distance
+  // not 0) in place of the same mode's.
+  std::vector<TPSCamSettings> CameraPresetsFor(const BaseWeaponScript& w) const;
   // Animation events, forwarded by the model's relay.
   void OnShootCycleEnded();
   void OnReloadFinished();
@@ -147,6 +151,7 @@ class PlayerWeaponManager : public Component,
   void DoStartShoot(float strength);
   void DoStopShooting();
   void ShowGrenadeCounts() const;
+  void ApplyCameraPresets(const BaseWeaponScript& w);
   CharacterMotor* player_ = nullptr;
   bool firing_ = false;  // between a fire start and its stop, on this peer
 };

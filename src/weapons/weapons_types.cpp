@@ -8,6 +8,7 @@
 #include "weapons/player_weapon_manager.h"
 #include "weapons/weapon_animation_events.h"
 #include "weapons/weapon_script.h"
+#include "weapons/weapon_selection_widget.h"
 #include "weapons/weapons_pool_manager.h"
 
 namespace roost {
@@ -55,6 +56,8 @@ void RegisterWeaponsTypes() {
   t.Add<LifeHeart>();
   t.Add<Explosion>();
   t.Add<RecycleAfteTime>();
+  t.Add<WeaponSelectionWidget>();
+  t.Add<WeaponSelectionButton>();
 }
 
 }  // namespace roost

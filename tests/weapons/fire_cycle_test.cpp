@@ -82,7 +82,10 @@ TEST(FireCycle, SpreadStaysWithinTheGunsErrorDelta) {
       t.me->PushBullet();
       BaseBulletScript* b = WeaponsPoolManager::instance()->bullet;
       const vec3 aim = glm::normalize(t.pwm->bulletTargetPoint - b->transform().position());
-      widest = std::max(widest, mathf::Angle(aim, b->transform().forward()));
+      // atan2 keeps its precision near zero, where acos of the dot loses a
+      // sniper's whole spread to rounding.
+      const vec3 f = b->transform().forward();
+      widest = std::max(widest, glm::degrees(std::atan2(glm::length(glm::cross(aim, f)), glm::dot(aim, f))));
       t.g.Frames(1);
     }
     EXPECT_LE(widest, limit);
