@@ -496,11 +496,12 @@ def controls():
                amin=(1, 0), pivot=(0.5, 0.5), pos=(-370, 600), size=(200, 80))
 
     def grenade_row(name, caption, y):
-        return box(name, PANEL, [label("Caption", caption, 30, GREY, ML, True, amin=(0, 0), amax=(0.6, 1),
+        # Wide enough for the longest caption on one line.
+        return box(name, PANEL, [label("Caption", caption, 30, GREY, ML, True, amin=(0, 0), amax=(0.7, 1),
                                        pos=(14, 0), size=(-14, 0)),
-                                 label("Value", "0", 40, WHITE, MR, True, amin=(0.6, 0), amax=(1, 1), pos=(-14, 0),
+                                 label("Value", "0", 40, WHITE, MR, True, amin=(0.7, 0), amax=(1, 1), pos=(-14, 0),
                                        size=(-14, 0))],
-                   active=False, amin=(1, 0), pivot=(1, 0.5), pos=(-40, y), size=(240, 64))
+                   active=False, amin=(1, 0), pivot=(1, 0.5), pos=(-40, y), size=(290, 64))
 
     return el("PlayerControls", [], [
         look, stick, fire, charge, jump, ammo,
@@ -763,7 +764,7 @@ def weapon_picker():
               size=(120, 0)),
         label("Hint", "WEAPONS", 22, GREY, MC, True, amin=(0, 1), amax=(1, 1), pivot=(0.5, 0), pos=(0, 4),
               size=(0, 30), en="WEAPONS", ru="ОРУЖИЕ"),
-    ], amin=(0.5, 0), pivot=(0.5, 0), pos=(430, 24), size=(480, 100))
+    ], amin=(0.5, 0), pivot=(0.5, 0), pos=(0, 150), size=(480, 100))
     grid = el("Entries", [{"type": "GridLayoutGroup", "cellSize": [300, 190], "spacing": [16, 16],
                            "childAlignment": 1, "constraint": 1, "constraintCount": 5}],
               amin=(0, 0), amax=(1, 1), pivot=(0.5, 1), pos=(0, -150), size=(-60, -190))

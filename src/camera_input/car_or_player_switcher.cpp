@@ -108,7 +108,10 @@ void CarOrPlayerSwitcher::TottleCameras() {
 
 void CarOrPlayerSwitcher::ShowOwnHead(CharacterMotor& m) const {
   // The own head is hidden in first person only, so it does not fill the view.
-  if (PlayerClothingManager* wear = m.clothing()) thirdPerson_ ? wear->ShowHead() : wear->HideHead();
+  if (PlayerClothingManager* wear = m.clothing()) {
+    thirdPerson_ ? wear->ShowHead() : wear->HideHead();
+    wear->ShowOwnBody(thirdPerson_);
+  }
 }
 
 void CarOrPlayerSwitcher::ToggleSniperMode() {

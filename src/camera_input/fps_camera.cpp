@@ -47,7 +47,13 @@ void FPSCamera::FollowPoint(Transform& rig) {
   GameObject* p = follow_.get();
   if (!p || !p->activeInHierarchy()) return;
   rig.SetPosition(p->transform().position());
-  rig.SetRotation(p->transform().rotation());
+  // The point's heading and pitch, never its roll: the wing that holds the
+  // weapon sways with the idle pose, and a rolling horizon makes players ill.
+  const vec3 forward = p->transform().forward();
+  if (std::fabs(forward.y) < 0.999f)
+    rig.SetRotation(mathf::LookRotation(forward, mathf::kUp));
+  else
+    rig.SetRotation(p->transform().rotation());
 }
 
 namespace {

@@ -232,8 +232,12 @@ void CharacterMotor::ApplySkinClothing() {
     wear->WearSmile(smileId);
     wear->WearShoes(shoesId);
     if (data.size() > 6) wear->WearCostume(costumeId);
-    // The owner looks out of this head in first person.
-    if (isMine()) wear->HideHead();
+    // The owner looks out of this head in first person (the view a match
+    // starts in; the camera switcher shows them again in third person).
+    if (isMine()) {
+      wear->HideHead();
+      wear->ShowOwnBody(false);
+    }
   }
 }
 

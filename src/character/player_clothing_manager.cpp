@@ -6,6 +6,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/template_library.h"
 #include "platform/engine/type_registry.h"
+#include "platform/render/mesh_renderer.h"
 
 namespace roost {
 
@@ -99,6 +100,18 @@ void PlayerClothingManager::HideHead() {
 
 void PlayerClothingManager::ShowHead() {
   if (HeadContainer) HeadContainer->SetActive(true);
+}
+
+void PlayerClothingManager::ShowOwnBody(bool show) {
+  // What the wing holds stays: the weapons, and a grenade about to be thrown.
+  Transform* guns = gunsContainer ? &gunsContainer->transform() : nullptr;
+  Transform* hand = guns ? guns->parent() : nullptr;
+  for (MeshRenderer* r : gameObject().GetComponentsInChildren<MeshRenderer>(true)) {
+    bool held = false;
+    for (Transform* t = &r->transform(); t && !held; t = t->parent())
+      held = t == guns || (hand && t->parent() == hand && t->gameObject().name == "HandGrenade");
+    if (!held) r->SetEnabled(show);
+  }
 }
 
 void PlayerClothingManager::HideAll(bool hide) {

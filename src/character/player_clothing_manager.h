@@ -41,6 +41,9 @@ class PlayerClothingManager : public Component {
   void WearCostume(const std::string& id);
   void HideHead();
   void ShowHead();
+  // The owner's own body in first person: everything but what the wing holds
+  // (weapons, a grenade) is left undrawn, or the camera would sit inside it.
+  void ShowOwnBody(bool show);
   // Hides or shows the body and clothing roots (the kill effect, respawn).
   void HideAll(bool hide);
   void SetUpBody(bool, int) {}
