@@ -413,8 +413,17 @@ void NetworkService::WriteStreams() {
     }
     if (!streamed) continue;
     auto [last, fresh] = lastSent_.try_emplace(v->viewID);
-    if (!fresh && last->second == sections) continue;  // idle: nothing to say
-    last->second = sections;
+    SentState& sent = last->second;
+    const double now = ctx_.time().unscaledTime;
+    if (!fresh && sent.sections == sections) {
+      // Idle: nothing to say, but once, in case the last change was lost.
+      if (sent.repeated || now - sent.sentAt < kIdleRepeatSeconds) continue;
+      sent.repeated = true;
+    } else {
+      sent.sections = sections;
+      sent.repeated = false;
+    }
+    sent.sentAt = now;
     session_.SendStream(v->viewID, std::move(sections));
   }
 }

@@ -167,7 +167,16 @@ class NetworkService : public EngineSystem {
   std::map<int32_t, Weak<NetView>> views_;
   // The object each instantiation made, by its first view id.
   std::map<int32_t, Weak<GameObject>> instances_;
-  std::map<int32_t, wire::Array> lastSent_;
+  // The last state each of our views streamed. Streams are unreliable: a
+  // view that stops changing says its last state once more a moment later,
+  // so losing the one packet that moved it does not strand it elsewhere.
+  struct SentState {
+    wire::Array sections;
+    double sentAt = 0.0;
+    bool repeated = false;
+  };
+  static constexpr double kIdleRepeatSeconds = 0.5;
+  std::map<int32_t, SentState> lastSent_;
   const CallInfo* current_ = nullptr;
   float sendRate_ = 10.0f;
   double nextSend_ = 0;

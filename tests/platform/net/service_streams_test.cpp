@@ -29,6 +29,14 @@ TEST_F(GameTest, StreamReachesOthersInOrderAndGoesQuietWhenIdle) {
   const size_t quiet = got->received.size();
   StepFor(0.3);
   EXPECT_EQ(got->received.size(), quiet);
+  // Half a second after it stopped, the last state once more (streams may
+  // lose a packet, and the one that moved it must not be the last word);
+  // then nothing for good.
+  StepFor(0.6);
+  ASSERT_EQ(got->received.size(), quiet + 1);
+  EXPECT_EQ(got->received.back(), sent->value);
+  StepFor(1.0);
+  EXPECT_EQ(got->received.size(), quiet + 1);
 
   // A newcomer gets the current state even of an idle stream.
   Peer& c = Guest("c");
