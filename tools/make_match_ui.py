@@ -764,7 +764,7 @@ def weapon_picker():
               size=(120, 0)),
         label("Hint", "WEAPONS", 22, GREY, MC, True, amin=(0, 1), amax=(1, 1), pivot=(0.5, 0), pos=(0, 4),
               size=(0, 30), en="WEAPONS", ru="ОРУЖИЕ"),
-    ], amin=(0.5, 0), pivot=(0.5, 0), pos=(0, 150), size=(480, 100))
+    ], amin=(0.5, 0), pivot=(0.5, 0), pos=(-570, 24), size=(480, 100))
     grid = el("Entries", [{"type": "GridLayoutGroup", "cellSize": [300, 190], "spacing": [16, 16],
                            "childAlignment": 1, "constraint": 1, "constraintCount": 5}],
               amin=(0, 0), amax=(1, 1), pivot=(0.5, 1), pos=(0, -150), size=(-60, -190))

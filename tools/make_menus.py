@@ -111,7 +111,7 @@ KEYS = {
     "Password": "password", "Incorrect password": "incorrect_password", "Loading...": "loading",
     "DEATHMATCH": "deathmatch", "TEAM FIGHT": "team_fight", "SANDBOX": "sandbox", "CREATE GAME": "create_game_btn",
     "Select map": "select_map_lbl", "Select game mode": "select_game_mode_lbl", "Players count": "map_players",
-    "Balance": "balance", "PLAY": "play", "ROOMS": "connection_screen_title", "NEW GAME": "new_game_screen_title",
+    "Balance": "balance", "PLAY": "play", "Connect to game": "connection_screen_title", "NEW GAME": "new_game_screen_title",
     "LOAD GAME": "load_game_btn", "CREATE NEW GAME": "create_new_game_btn", "Room": "room_title",
     "Players": "room_players_count", "Your name": "toch_to_enter_name", "You were kicked": "me_was_kicked_msg",
 }
@@ -119,10 +119,12 @@ KEYS = {
 
 def loc(s):
     """The localization component of a caption: its key, or its own texts."""
+    # A caption written in capitals stays in capitals in every language.
+    caps = {"upperCase": True} if s.isupper() else {}
     if s in KEYS:
-        return [{"type": "LocalizedLabel", "localizationKey": KEYS[s], "saveMyFont": True}]
+        return [{"type": "LocalizedLabel", "localizationKey": KEYS[s], "saveMyFont": True, **caps}]
     if s in RU:
-        return [{"type": "LocalizedLabel2", "englishText": s, "russianText": RU[s], "saveMyFont": True}]
+        return [{"type": "LocalizedLabel2", "englishText": s, "russianText": RU[s], "saveMyFont": True, **caps}]
     return []
 
 
@@ -372,7 +374,7 @@ def room_browser_screen():
               "teamFightNameInput": ROOMS + "/NewTeamFightPanel/TeamFightNameInput",
               "passwordPanel": ROOMS + "/PasswordPanel", "cameraPose": "CameraPoses/Rooms"}
     return el("RoomBrowser", stretch(), [image("#00000000", raycast=False), screen],
-              [label("Title", offset(0.5, 1, 900, 60, -130, -36), "ROOMS", 46, MIDDLE_CENTER, WHITE, True), log,
+              [label("Title", offset(0.5, 1, 900, 60, -130, -36), "Connect to game", 46, MIDDLE_CENTER, WHITE, True), log,
                list_panel, pager] + side +
               [legacy("NewDeathmatchPanel", "New deathmatch", "DeathmatchNameInput"),
                legacy("NewTeamFightPanel", "New team fight", "TeamFightNameInput"),

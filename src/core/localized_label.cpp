@@ -4,18 +4,23 @@
 #include "platform/engine/object.h"
 #include "platform/engine/type_registry.h"
 #include "platform/ui/text.h"
+#include "platform/ui/utf8.h"
 
 namespace roost {
 
 ROOST_COMPONENT_IMPL(LocalizedLabel)
 ROOST_COMPONENT_IMPL(LocalizedLabel2)
 
+std::string LocalizedLabel::Cased(const std::string& s) const { return upperCase ? utf8::ToUpper(s) : s; }
+
 void LocalizedLabel::Describe(TypeBuilder<LocalizedLabel>& t) {
-  t.Field("localizationKey", &LocalizedLabel::localizationKey).Field("saveMyFont", &LocalizedLabel::saveMyFont);
+  t.Field("localizationKey", &LocalizedLabel::localizationKey)
+      .Field("saveMyFont", &LocalizedLabel::saveMyFont)
+      .Field("upperCase", &LocalizedLabel::upperCase);
 }
 
 void LocalizedLabel::SetTextByKey(const std::string& key) {
-  if (Text* label = gameObject().GetComponent<Text>()) label->text = LocalizatioManager::GetStringByKey(key);
+  if (Text* label = gameObject().GetComponent<Text>()) label->text = Cased(LocalizatioManager::GetStringByKey(key));
   if (LocalizatioManager* m = LocalizatioManager::instance()) appliedFont_ = m->GetLocalizedFont();
 }
 
@@ -27,7 +32,7 @@ void LocalizedLabel::OnEnable() {
 
 void LocalizedLabel::Refresh() {
   Text* label = gameObject().GetComponent<Text>();
-  if (label && !localizationKey.empty()) label->text = LocalizatioManager::GetStringByKey(localizationKey);
+  if (label && !localizationKey.empty()) label->text = Cased(LocalizatioManager::GetStringByKey(localizationKey));
   if (!saveMyFont)
     if (LocalizatioManager* m = LocalizatioManager::instance()) appliedFont_ = m->GetLocalizedFont();
 }
@@ -39,7 +44,8 @@ void LocalizedLabel2::Describe(TypeBuilder<LocalizedLabel2>& t) {
       .Field("portugueseText", &LocalizedLabel2::portugueseText)
       .Field("frenchText", &LocalizedLabel2::frenchText)
       .Field("germanText", &LocalizedLabel2::germanText)
-      .Field("saveMyFont", &LocalizedLabel2::saveMyFont);
+      .Field("saveMyFont", &LocalizedLabel2::saveMyFont)
+      .Field("upperCase", &LocalizedLabel2::upperCase);
 }
 
 void LocalizedLabel2::OnEnable() {
@@ -67,6 +73,7 @@ void LocalizedLabel2::Refresh() {
     label->text = *own;
   else
     label->text = englishText;
+  if (upperCase) label->text = utf8::ToUpper(label->text);
 }
 
 }  // namespace roost

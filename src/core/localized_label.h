@@ -14,6 +14,9 @@ class LocalizedLabel : public Component {
  public:
   std::string localizationKey;
   bool saveMyFont = false;
+  // The caption is set in capitals whatever the table's casing, so a row of
+  // buttons reads alike in every language.
+  bool upperCase = false;
   static void Describe(TypeBuilder<LocalizedLabel>& t);
 
   // Puts the text of `key` (and the language's font) into the label.
@@ -26,6 +29,7 @@ class LocalizedLabel : public Component {
   void OnEnable() override;
 
  private:
+  std::string Cased(const std::string& s) const;
   bool done_ = false;
   std::string appliedFont_;
 };
@@ -36,6 +40,7 @@ class LocalizedLabel2 : public Component {
  public:
   std::string englishText, russianText, spanishText, portugueseText, frenchText, germanText;
   bool saveMyFont = false;
+  bool upperCase = false;
   static void Describe(TypeBuilder<LocalizedLabel2>& t);
 
   // Writes the text of the interface language again.

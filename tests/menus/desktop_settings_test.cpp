@@ -40,8 +40,9 @@ TEST(DesktopSettings, VolumeMouseLanguageAndFullScreenAreStoredAndApplied) {
   ASSERT_TRUE(g.Tap(kSettings + "LanguageBtn"));
   EXPECT_EQ(Prefs().GetString(prefkey::Language), "ru");
   EXPECT_EQ(g.TextOf(kSettings + "LanguageBtn"), "Русский");
-  EXPECT_EQ(g.TextOf("MenuCanvas/Screens/Settings/BackBtn"), "Назад");
-  EXPECT_EQ(g.TextOf(kMain + "ShopBtn"), "Магазин") << "hidden screens too";
+  // Captions set in capitals keep them whatever the table's casing.
+  EXPECT_EQ(g.TextOf("MenuCanvas/Screens/Settings/BackBtn"), "НАЗАД");
+  EXPECT_EQ(g.TextOf(kMain + "ShopBtn"), "МАГАЗИН") << "hidden screens too";
 }
 
 // A Russian system gets Russian menus: every keyed label finds its key.

@@ -81,4 +81,34 @@ std::string Encode(char32_t cp) {
   return out;
 }
 
+std::string ToUpper(std::string_view s) {
+  std::string out;
+  out.reserve(s.size());
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      out += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    const size_t n = CharLength(s, i);
+    // Two-byte Cyrillic lower case: а-п (D0 B0-BF), р-я (D1 80-8F), ё (D1 91).
+    if (n == 2 && i + 1 < s.size()) {
+      const unsigned char d = static_cast<unsigned char>(s[i + 1]);
+      char32_t cp = ((c & 0x1F) << 6) | (d & 0x3F);
+      if (cp >= 0x430 && cp <= 0x44F)
+        cp -= 0x20;
+      else if (cp >= 0x450 && cp <= 0x45F)
+        cp -= 0x50;
+      else if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7)
+        cp -= 0x20;  // Latin-1 accents
+      out += Encode(cp);
+    } else {
+      out.append(s.substr(i, n));
+    }
+    i += n;
+  }
+  return out;
+}
+
 }  // namespace roost::utf8

@@ -21,5 +21,8 @@ size_t NextChar(std::string_view s, size_t at);
 std::string Sanitize(std::string_view s);
 // Encodes one code point.
 std::string Encode(char32_t cp);
+// Capitals of the Latin and Cyrillic letters the interface draws; every other
+// character (and broken bytes) is kept as it is.
+std::string ToUpper(std::string_view s);
 
 }  // namespace roost::utf8

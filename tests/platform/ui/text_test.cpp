@@ -3,6 +3,7 @@
 #include "platform/ui/rich_text.h"
 #include "platform/ui/text_layout.h"
 #include "platform/ui/ui_fonts.h"
+#include "platform/ui/utf8.h"
 #include "ui_fixture.h"
 
 using namespace roost;
@@ -110,4 +111,20 @@ TEST_F(TextLayoutTest, LabelsGrowTheirPreferredSizeWithText) {
   EXPECT_NEAR(t->PreferredHeight(-1), 20, 0.01f);
   EXPECT_GT(t->PreferredHeight(60), 20) << "wrapped at 60 it takes more lines";
   EXPECT_EQ(t->plainText(), "a longer line");
+}
+
+TEST(Utf8, ToUpperTakesLatinAndCyrillicAndLeavesTheRest) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {{"Shop", "SHOP"},
+               {"Магазин", "МАГАЗИН"},
+               {"ёжик Ёж", "ЁЖИК ЁЖ"},
+               {"café 3 ÷ 2", "CAFÉ 3 ÷ 2"},
+               {"ПРЫЖОК", "ПРЫЖОК"},
+               {"a\xFF"
+                "b",
+                "A\xFF"
+                "B"}};
+  for (const auto& c : cases) EXPECT_EQ(utf8::ToUpper(c.in), c.out) << c.in;
 }
