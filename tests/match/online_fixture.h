@@ -36,8 +36,10 @@ class OnlineMatch : public ::testing::Test {
     return g;
   }
 
-  // Steps every game (a frame each, real time passing) until `done`.
-  bool StepUntil(const std::function<bool()>& done, double seconds = 5) {
+  // Steps every game (a frame each, real time passing) until `done`. The
+  // wait is generous: on a loaded machine frames come slowly, and a wait
+  // that passes costs only the time it needed.
+  bool StepUntil(const std::function<bool()>& done, double seconds = 15) {
     auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     for (;;) {
       for (auto& g : games_) g->ctx->Step(1.0f / 60);

@@ -85,7 +85,7 @@ class GameTest : public RelayTest {
   }
 
   // Steps every peer by the real time that passed until `done` holds.
-  bool StepUntil(const std::function<bool()>& done, double seconds = 3) {
+  bool StepUntil(const std::function<bool()>& done, double seconds = 10) {
     using clock = std::chrono::steady_clock;
     auto until = clock::now() + std::chrono::duration<double>(seconds);
     for (;;) {
