@@ -128,7 +128,29 @@ TextLayout LayoutText(const UiFonts& fonts, std::string_view text, const TextSty
     runs.emplace_back();
     runs.back().text = std::string(text);
   }
-  Breaker breaker(fonts, style, rectSize.x);
+  TextStyle fitted = style;
+  if (style.fitWords && style.wrap && rectSize.x > 0.0f) {
+    // The widest word at its own size; captions such as a translated button
+    // label must not read "ПРЫЖО / К".
+    float widest = 0.0f;
+    for (const TextRun& r : runs) {
+      const float size = r.size > 0.0f ? r.size : style.fontSize;
+      std::string_view t = r.text;
+      for (size_t i = 0; i < t.size();) {
+        size_t j = i;
+        while (j < t.size() && t[j] != ' ' && t[j] != '\n') ++j;
+        if (j > i) widest = std::max(widest, fonts.Width(t.substr(i, j - i), size, r.bold));
+        i = j + 1;
+      }
+    }
+    if (widest > rectSize.x + 0.01f) {
+      const float scale = std::max(0.5f, rectSize.x / widest);
+      fitted.fontSize *= scale;
+      for (TextRun& r : runs)
+        if (r.size > 0.0f) r.size *= scale;
+    }
+  }
+  Breaker breaker(fonts, fitted, rectSize.x);
   size_t plain = 0;
   for (const TextRun& r : runs) breaker.Run(r, plain);
   std::vector<Line>& lines = breaker.Finish();

@@ -31,6 +31,9 @@ struct TextStyle {
   bool wrap = true;
   bool richText = true;
   float lineSpacing = 1.0f;
+  // A word wider than the rectangle shrinks the whole text until it fits
+  // (down to half size) rather than breaking between its letters.
+  bool fitWords = true;
 };
 
 struct TextPiece {

@@ -90,13 +90,22 @@ TEST_F(TextLayoutTest, WrapsAlignsAndBreaksLines) {
   s.lineSpacing = 1.5f;
   EXPECT_EQ(LayoutText(f, "a\nb\n\nc", s, box).lines, 4);
   EXPECT_NEAR(LayoutText(f, "a\nb", s, box).size.y, 20 * 1.5f + 20, 0.01f);
-  // A word longer than the line is cut, never lost.
+  // A word a little wider than the line shrinks the text to fit, whole.
   s.lineSpacing = 1;
-  TextLayout cut = LayoutText(f, "Длинноеслово", s, vec2(f.Width("Длин", 20, false) + 0.5f, 100));
-  std::string joined;
-  for (auto& p : cut.pieces) joined += p.text;
-  EXPECT_EQ(joined, "Длинноеслово");
-  EXPECT_EQ(cut.lines, 3);
+  TextLayout fit = LayoutText(f, "ПРЫЖОК", s, vec2(f.Width("ПРЫЖОК", 20, false) * 0.8f, 100));
+  EXPECT_EQ(fit.lines, 1);
+  ASSERT_FALSE(fit.pieces.empty());
+  EXPECT_NEAR(fit.pieces[0].size, 16.0f, 0.1f);
+  // Far wider than the line (past half size), or with fitting off, it is cut,
+  // never lost.
+  for (bool fitWords : {true, false}) {
+    s.fitWords = fitWords;
+    TextLayout cut = LayoutText(f, "Длинноеслово", s, vec2(f.Width("Длин", 20, false) + 0.5f, 100));
+    std::string joined;
+    for (auto& p : cut.pieces) joined += p.text;
+    EXPECT_EQ(joined, "Длинноеслово");
+    EXPECT_EQ(cut.lines, fitWords ? 2 : 3);
+  }
 }
 
 TEST_F(TextLayoutTest, LabelsGrowTheirPreferredSizeWithText) {
