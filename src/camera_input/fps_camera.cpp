@@ -11,6 +11,7 @@
 #include "character/damage.h"
 #include "match/game_controller.h"
 #include "match/game_window_link.h"
+#include "platform/anim/animator.h"
 #include "platform/engine/context.h"
 #include "platform/engine/instance.h"
 #include "platform/engine/object.h"
@@ -61,6 +62,22 @@ namespace {
 CharacterMotor* LocalPlayer(Context& ctx) {
   GameController* gc = GameController::instance(ctx);
   return gc ? dynamic_cast<CharacterMotor*>(gc->ourPlayer()) : nullptr;
+}
+
+// Where `point` sits in `ancestor`'s space in the rest pose (clips not
+// applied); false when `point` is not below `ancestor`.
+bool RestOffset(const Transform& point, const Transform& ancestor, const Animator* animator, vec3& pos, quat& rot) {
+  pos = vec3(0.0f);
+  rot = mathf::kIdentity;
+  const Transform* t = &point;
+  for (; t && t != &ancestor; t = t->parent()) {
+    vec3 lp = t->localPosition();
+    quat lr = t->localRotation();
+    if (animator) animator->RestPose(*t, lp, lr);
+    pos = lp + lr * (t->localScale() * pos);
+    rot = lr * rot;
+  }
+  return t == &ancestor;
 }
 
 // The character's first-person camera point: the current weapon's, else an
@@ -137,13 +154,29 @@ void FPSCamera::AttachToPoint() {
     // A weapon's camera point: the weapon is hidden while another is in hand
     // or a grenade is thrown, and a camera under it would go dark with it,
     // so the camera rides a rig on the character that follows the point.
-    Transform* rig = m->transform().Find("FPSCameraRig");
+    // The rig sits where the point is in the rest pose, on the upper body,
+    // so the view turns and pitches with the aim but not with the wing's
+    // attack and idle swings (an attack raises the wing far up).
+    CharacterAnimation* anim = m->animation();
+    Transform* spine = anim && anim->topBody ? anim->topBody : nullptr;
+    vec3 restPos(0.0f);
+    quat restRot = mathf::kIdentity;
+    const bool onSpine = spine && RestOffset(*point, *spine, anim->animator, restPos, restRot);
+    Transform* holder = onSpine ? spine : &m->transform();
+    Transform* rig = holder->Find("FPSCameraRig");
     if (!rig) {
       rig = &m->context().CreateObject("FPSCameraRig")->transform();
-      rig->SetParent(&m->transform(), false);
+      rig->SetParent(holder, false);
     }
-    follow_ = &point->gameObject();
-    FollowPoint(*rig);
+    if (onSpine) {
+      // Looking along the point's rest direction, level with the upper body.
+      const vec3 forward = restRot * vec3(0, 0, 1);
+      rig->SetLocalPosition(restPos);
+      rig->SetLocalRotation(std::fabs(forward.y) < 0.999f ? mathf::LookRotation(forward, mathf::kUp) : restRot);
+    } else {
+      follow_ = &point->gameObject();
+      FollowPoint(*rig);
+    }
     point = rig;
   }
   c->transform().SetParent(point, false);

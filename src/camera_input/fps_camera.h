@@ -5,6 +5,8 @@
 // landing, zooms in sniper mode, and finds the aim point under the aim cross,
 // starting and stopping auto-shoot on enemies there.
 
+#include <string>
+
 #include "camera_input/base_camera.h"
 #include "platform/engine/life.h"
 #include "platform/engine/mathf.h"

@@ -109,7 +109,8 @@ TEST(FirstPersonWeapons, TheCameraSitsOnTheWeaponInHandAndTheWeaponSetsButtonsAn
     t.Pick(c.gun);
     ASSERT_NE(t.cam(), nullptr) << "the camera stays live when the weapon it sat on is hidden";
     const vec3 point = t.pwm->CurrentWeapon->fpsCameraPivot->transform().position();
-    EXPECT_LT(glm::length(t.cam()->transform().parent()->position() - point), 1e-3f)
+    // Where the point is in the rest pose: the idle sway moves it by millimetres.
+    EXPECT_LT(glm::length(t.cam()->transform().parent()->position() - point), 0.02f)
         << "first person sits on the weapon's camera point";
     EXPECT_EQ(sniperBtn->activeSelf(), c.sniperButton);
     EXPECT_EQ(charge->activeSelf(), c.charged);

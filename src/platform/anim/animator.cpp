@@ -382,6 +382,18 @@ void Animator::Evaluate(float dt) {
   ApplyPose();
 }
 
+bool Animator::RestPose(const Transform& bone, vec3& position, quat& rotation) const {
+  for (const BoneRest& b : bones_) {
+    const GameObject* g = b.object.get();
+    if (g && &g->transform() == &bone) {
+      position = b.pos;
+      rotation = b.rot;
+      return true;
+    }
+  }
+  return false;
+}
+
 void Animator::ApplyPose() {
   for (size_t b = 0; b < bones_.size(); ++b) {
     GameObject* g = bones_[b].object.get();

@@ -61,6 +61,9 @@ class Animator : public Component {
 
   // A child transform by path below this object (what clips call bones).
   Transform* Bone(std::string_view path) const;
+  // The local pose a bone has without any clip; false for a transform the
+  // clips do not move (its current local pose is its rest pose then).
+  bool RestPose(const Transform& bone, vec3& position, quat& rotation) const;
 
   // Advances the states by dt and poses the bones; Update calls it.
   void Evaluate(float dt);
