@@ -58,6 +58,7 @@ void GameWindow::Describe(TypeBuilder<GameWindow>& t) {
       .Field("messageLabel", &GameWindow::messageLabel)
       .Field("healthLabel", &GameWindow::healthLabel)
       .Field("bindingsLabel", &GameWindow::bindingsLabel)
+      .Field("gamepadBindingsLabel", &GameWindow::gamepadBindingsLabel)
       .Field("chatLines", &GameWindow::chatLines)
       .Field("AimSprite", &GameWindow::AimSprite)
       .Field("crosshair", &GameWindow::crosshair)
@@ -164,11 +165,16 @@ void GameWindow::Start() {
   Show(sniperAimPanel, false);
   if (CurrentGameMode() == GameMode::ZombieSurvival) Show(timelLabel ? &timelLabel->gameObject() : nullptr, false);
   if (bindingsLabel) {
-    std::string s;
-    for (auto& [key, action] : Bindings()) s += key + "   " + action + "\n";
-    s += "\nGamepad\n";
-    for (auto& [key, action] : GamepadBindings()) s += key + "   " + action + "\n";
-    bindingsLabel->SetText(s);
+    std::string keys, pad;
+    for (auto& [key, action] : Bindings()) keys += key + "   " + action + "\n";
+    for (auto& [key, action] : GamepadBindings()) pad += key + "   " + action + "\n";
+    // The pad's list has a column of its own where the window has one.
+    if (gamepadBindingsLabel) {
+      gamepadBindingsLabel->SetText(pad);
+    } else {
+      keys += "\nGamepad\n" + pad;
+    }
+    bindingsLabel->SetText(keys);
   }
   if (messageLabel) messageLabel->SetText("");
 }

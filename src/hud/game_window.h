@@ -34,7 +34,7 @@ class GameWindow : public MatchWindow, public IGameWindow, public IControlsHost 
              *survivalEndPanel = nullptr, *sniperAimPanel = nullptr, *ChatWidget = nullptr, *playersList = nullptr;
   Text *ammoCount = nullptr, *grenadesCount = nullptr, *smokeGrenadesCount = nullptr, *molotovGrenadesCount = nullptr,
        *timelLabel = nullptr, *connectionLog = nullptr, *messageLabel = nullptr, *healthLabel = nullptr,
-       *bindingsLabel = nullptr;
+       *bindingsLabel = nullptr, *gamepadBindingsLabel = nullptr;
   std::vector<Text*> chatLines;
   Image *AimSprite = nullptr, *crosshair = nullptr, *jetpackFuelIndicator = nullptr;
   GameObject *getInCarButton = nullptr, *leaveCarButton = nullptr, *useButton = nullptr, *inspectWeaponButton = nullptr,

@@ -123,9 +123,12 @@ TEST(GameWindowTest, ThePauseWindowListsTheBindings) {
   ASSERT_TRUE(ui::Press(*t.g.ctx, "MainUI/PauseButton"));
   t.g.Frames(1);
   EXPECT_TRUE(t.w()->IsPaused());
-  const std::string text = ui::TextOf(*t.g.ctx, "PausePanel/Box/Bindings");
-  for (const char* key : {"W A S D", "Space", "Esc", "Tab", "right mouse", "Gamepad", "right trigger", "d-pad up"})
-    EXPECT_NE(text.find(key), std::string::npos) << key;
+  const std::string keys = ui::TextOf(*t.g.ctx, "PausePanel/Box/Bindings");
+  for (const char* key : {"W A S D", "Space", "Esc", "Tab", "right mouse"})
+    EXPECT_NE(keys.find(key), std::string::npos) << key;
+  const std::string pad = ui::TextOf(*t.g.ctx, "PausePanel/Box/GamepadBindings");
+  for (const char* key : {"left stick", "right trigger", "d-pad up", "Start"})
+    EXPECT_NE(pad.find(key), std::string::npos) << key;
   ASSERT_TRUE(ui::Press(*t.g.ctx, "PausePanel/Box/Resume"));
   EXPECT_FALSE(t.w()->IsPaused());
 }
