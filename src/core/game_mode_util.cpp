@@ -37,6 +37,10 @@ const ModeRules& RulesOf(GameMode mode) { return kRules[InRange(mode) ? static_c
 bool GameModeUtil::IsCreativeMode(GameMode mode) {
   return mode == GameMode::Sandbox || mode == GameMode::Gathering || mode == GameMode::Maze;
 }
+bool GameModeUtil::IsBattleRoyale(GameMode mode) {
+  return mode == GameMode::BattleRoyalePvP || mode == GameMode::BattleRoyaleTeams;
+}
+
 bool GameModeUtil::IsMazeMode(GameMode mode) { return mode == GameMode::Maze; }
 bool GameModeUtil::AllowsNoclip(GameMode mode) { return mode == GameMode::Sandbox; }
 bool GameModeUtil::AllowsFoodCategory(GameMode mode) { return mode != GameMode::Gathering; }

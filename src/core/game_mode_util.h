@@ -34,6 +34,8 @@ const ModeRules& RulesOf(GameMode mode);
 struct GameModeUtil {
   static bool IsCreativeMode(GameMode mode);
   static bool IsMazeMode(GameMode mode);
+  // Both battle royale modes: last alive wins, loot instead of a loadout.
+  static bool IsBattleRoyale(GameMode mode);
   static bool AllowsNoclip(GameMode mode);
   static bool AllowsFoodCategory(GameMode mode);
 };

@@ -4,6 +4,7 @@
 
 #include "core/data_model.h"
 #include "core/game_config.h"
+#include "core/game_mode_util.h"
 #include "match/game_controller.h"
 #include "match/match_character.h"
 #include "platform/engine/object.h"
@@ -69,7 +70,7 @@ void FragsWidget::OnEnable() {
   }
   for (GameObject* p : {deathmatchPanel, teamFightPanel, zombiePanel, battleRoyaleSoloPanel, battleRoyaleTeamsPanel})
     if (p) p->SetActive(p == shown);
-  const bool battleRoyale = mode == GameMode::BattleRoyalePvP || mode == GameMode::BattleRoyaleTeams;
+  const bool battleRoyale = GameModeUtil::IsBattleRoyale(mode);
   if (aliveLabel) aliveLabel->gameObject().SetActive(battleRoyale);
   if (DataModel* dm = DataModel::instance()) {
     if (teamAIcon) teamAIcon->color = dm->TeamColor(TeamID::TeamA);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/game_config.h"
+#include "core/game_mode_util.h"
 #include "core/localization.h"
 #include "match/game_controller.h"
 #include "match/match_character.h"
@@ -58,7 +59,7 @@ void MyKillerWindow::OnOurPlayerKilled() {
   const GameMode mode = CurrentGameMode();
   // A battle royale has no way back in: the window's one button, clickable
   // at once, leads to the menu instead of a respawn that never comes.
-  leadsToMenu_ = mode == GameMode::BattleRoyalePvP || mode == GameMode::BattleRoyaleTeams;
+  leadsToMenu_ = GameModeUtil::IsBattleRoyale(mode);
   if (MatchWindow* w = MatchWindow::instance()) w->ShowMainUI(false);
   if (window) window->SetActive(true);
   // After the window is up: its label takes its key's text when first shown.

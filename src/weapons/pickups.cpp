@@ -39,10 +39,7 @@ using net::CallInfo;
 using net::Target;
 
 namespace {
-bool IsBattleRoyale() {
-  const GameMode m = CurrentGameMode();
-  return m == GameMode::BattleRoyalePvP || m == GameMode::BattleRoyaleTeams;
-}
+bool IsBattleRoyale() { return GameModeUtil::IsBattleRoyale(CurrentGameMode()); }
 net::NetworkService& Net(Component& c) { return net::NetworkService::For(c.context()); }
 }  // namespace
 

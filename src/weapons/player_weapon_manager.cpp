@@ -33,10 +33,7 @@ using net::CallInfo;
 using net::Target;
 
 namespace {
-bool IsBattleRoyale() {
-  const GameMode m = CurrentGameMode();
-  return m == GameMode::BattleRoyalePvP || m == GameMode::BattleRoyaleTeams;
-}
+bool IsBattleRoyale() { return GameModeUtil::IsBattleRoyale(CurrentGameMode()); }
 bool IsHandGrenade(BulletType t) {
   return t == BulletType::Grenade || t == BulletType::SmokeGrenade || t == BulletType::MolotovGrenade;
 }
