@@ -32,6 +32,7 @@
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_window.h"
 #include "rooms/multiplayer_controller.h"
+#include "support/windowed_game.h"
 
 using namespace roost;
 
@@ -50,28 +51,12 @@ class ParkedCar : public Component, public IHudVehicle {
 };
 ROOST_COMPONENT_IMPL(ParkedCar)
 
-class HudScreens : public ::testing::Test {
+class HudScreens : public ::testing::Test, public roost::test::WindowedGame {
  protected:
   void SetUp() override {
-    ContextOptions o;
-    o.headless = false;
-    o.echoLog = false;
-    ctx = std::make_unique<Context>(o);
-    ctx->log().SetCapture(true);
-    window = Window::Create(*ctx, {.width = 1280, .height = 720, .vsync = false, .resizable = false});
-    if (!window) GTEST_SKIP() << "no display";
-    DrawUiInWindow(*window, ctx->Get<UiSystem>());
-    BootGame(*ctx, {});
-    ctx->Instantiate("GameManagers");
-    Frames(3);
-    ContextScope s(*ctx);
-    StorageController::SetPlayerName("KoKoKo");
+    if (!Open(1280, 720)) GTEST_SKIP() << "no display";
   }
-  void TearDown() override {
-    if (window) window->SetUiDrawer(nullptr);
-    window.reset();
-    ctx.reset();
-  }
+  void TearDown() override { Close(); }
   CharacterMotor* PlayOffline() {
     {
       ContextScope s(*ctx);
@@ -91,30 +76,10 @@ class HudScreens : public ::testing::Test {
     Frames(10);
     return me;
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) window->RunFrame(1.0f / 60);
-  }
-  Bitmap Shoot(const std::string& name) {
-    const char* keep = std::getenv("ROOST_KEEP_SHOTS");
-    std::filesystem::path dir = keep && *keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path();
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / (name + "_" + std::to_string(::getpid()) + ".png")).string();
-    window->RequestScreenshot(path);
-    window->RunFrame(1.0f / 60);
-    Bitmap img;
-    std::string error;
-    EXPECT_TRUE(window->screenshotWritten());
-    EXPECT_TRUE(LoadImageFile(path, img, error)) << error;
-    if (!keep || !*keep) std::filesystem::remove(path);
-    return img;
-  }
   // A pixel at a screen point (y up).
   static const uint8_t* At(const Bitmap& img, vec2 p) {
     return img.Pixel(static_cast<int>(p.x), img.height - 1 - static_cast<int>(p.y));
   }
-
-  std::unique_ptr<Context> ctx;
-  std::unique_ptr<Window> window;
 };
 
 TEST_F(HudScreens, AfterAHitTheNumberFloatsOverTheHitAndTheArrowPointsAtTheShooter) {

@@ -29,6 +29,7 @@
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_window.h"
 #include "rooms/multiplayer_controller.h"
+#include "support/windowed_game.h"
 
 using namespace roost;
 
@@ -38,32 +39,12 @@ struct Size {
   int w, h;
 };
 
-class MatchScreens : public ::testing::TestWithParam<Size> {
+class MatchScreens : public ::testing::TestWithParam<Size>, public roost::test::WindowedGame {
  protected:
   void SetUp() override {
-    ContextOptions o;
-    o.headless = false;
-    o.echoLog = false;
-    ctx = std::make_unique<Context>(o);
-    ctx->log().SetCapture(true);
-    window = Window::Create(*ctx, {.width = GetParam().w, .height = GetParam().h, .vsync = false, .resizable = false});
-    if (!window) GTEST_SKIP() << "no display";
-    UiSystem& ui = ctx->Get<UiSystem>();
-    DrawUiInWindow(*window, ui);
-    BootGame(*ctx, {});
-    ctx->Instantiate("GameManagers");
-    Frames(3);
-    ContextScope s(*ctx);
-    StorageController::SetPlayerName("KoKoKo");
+    if (!Open(GetParam().w, GetParam().h)) GTEST_SKIP() << "no display";
   }
-  void TearDown() override {
-    if (window) window->SetUiDrawer(nullptr);
-    window.reset();
-    ctx.reset();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) window->RunFrame(1.0f / 60);
-  }
+  void TearDown() override { Close(); }
   void OpenRoom(GameMode mode, const char* map) {
     ContextScope s(*ctx);
     SetCurrentGameMode(mode);
@@ -89,20 +70,7 @@ class MatchScreens : public ::testing::TestWithParam<Size> {
     return c;
   }
   Bitmap Shoot(const std::string& name) {
-    const char* keep = std::getenv("ROOST_KEEP_SHOTS");
-    std::filesystem::path dir = keep && *keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path();
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / (name + "_" + std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h) +
-                                     "_" + std::to_string(::getpid()) + ".png"))
-                                 .string();
-    window->RequestScreenshot(path);
-    window->RunFrame(1.0f / 60);
-    Bitmap img;
-    std::string error;
-    EXPECT_TRUE(window->screenshotWritten());
-    EXPECT_TRUE(LoadImageFile(path, img, error)) << error;
-    if (!keep || !*keep) std::filesystem::remove(path);
-    return img;
+    return WindowedGame::Shoot(name + "_" + std::to_string(GetParam().w) + "x" + std::to_string(GetParam().h));
   }
   // The pixel at a fraction of an element's width, halfway up (screen y up).
   static const uint8_t* At(const Bitmap& img, GameObject* g, float fx = 0.5f) {
@@ -110,9 +78,6 @@ class MatchScreens : public ::testing::TestWithParam<Size> {
     vec2 c(r.min.x + (r.max.x - r.min.x) * fx, (r.min.y + r.max.y) * 0.5f);
     return img.Pixel(static_cast<int>(c.x), img.height - 1 - static_cast<int>(c.y));
   }
-
-  std::unique_ptr<Context> ctx;
-  std::unique_ptr<Window> window;
 };
 
 }  // namespace
