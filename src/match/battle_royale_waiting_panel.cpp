@@ -104,6 +104,16 @@ void BattleRoyaleLobbyWaitingPanel::Update() {
   StartSequence(StartCrt());
 }
 
+void BattleRoyaleLobbyWaitingPanel::OnBattleStarted() {
+  if (!isWaiting) return;
+  Unsubscribe();
+  secondPlayerTimer_ = -1.0f;
+  starting_ = true;
+  isWaiting = false;
+  if (innerPanel) innerPanel->SetActive(false);
+  gameObject().SetActive(false);
+}
+
 void BattleRoyaleLobbyWaitingPanel::Unsubscribe() {
   GameController::Events& ev = GameController::events();
   if (joinedSub_) ev.PlayerJoined.Remove(joinedSub_);
@@ -117,6 +127,7 @@ Sequence BattleRoyaleLobbyWaitingPanel::StartCrt() {
   if (innerPanel) innerPanel->SetActive(false);
   co_await WaitSeconds{0.6f};
   if (GameController* gc = GameController::instance()) gc->StartBattleRoyaleGame();
+  if (!isWaiting) co_return;  // the master's start already closed it
   isWaiting = false;
   gameObject().SetActive(false);
 }

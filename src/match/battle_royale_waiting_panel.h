@@ -35,6 +35,10 @@ class BattleRoyaleLobbyWaitingPanel : public Component {
   void OnDestroy() override;
   // Distinct characters in the lobby.
   int PlayersIn() const;
+  // The master client started the battle: the lobby closes on this peer too,
+  // whatever its own count and wait say (a guest that joined last never
+  // heard a second player arrive).
+  void OnBattleStarted();
   // Seconds until the battle starts without a full room; below 0 while
   // fewer than two are in.
   float secondsToStart() const { return secondPlayerTimer_; }

@@ -8,6 +8,7 @@
 #include "core/game_mode_util.h"
 #include "core/storage.h"
 #include "match/arena_script.h"
+#include "match/battle_royale_waiting_panel.h"
 #include "match/match_character.h"
 #include "match/match_window.h"
 #include "match/team_selection_panel.h"
@@ -359,6 +360,7 @@ void GameController::StartBattleRoyaleR(const net::CallInfo& info) {
   Transform* p = CurrentGameMode() == GameMode::BattleRoyaleTeams ? arena->GetTeamRespawnPoint(me->myTeam)
                                                                   : arena->GetRandomRespawnPoint();
   if (p) me->PlaceAt(p->position() + vec3(0, 40, 0), me->transform().rotation());
+  if (BattleRoyaleLobbyWaitingPanel* lobby = BattleRoyaleLobbyWaitingPanel::instance()) lobby->OnBattleStarted();
 }
 
 // ---- team scores -------------------------------------------------------------------

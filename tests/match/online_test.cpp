@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "match/battle_royale_waiting_panel.h"
 #include "online_fixture.h"
 #include "platform/net/net_view.h"
 
@@ -128,4 +129,28 @@ TEST_F(OnlineMatch, OnlyTheMasterClientEndsOrStartsABattleRoyale) {
   }
   EXPECT_TRUE(StepUntil([&] { return endedOnA.size() == 1 && endedOnB.size() == 1; }));
   EXPECT_EQ(endedOnB[0], "Master");
+}
+
+// A battle royale room of ten need not fill up: once a second player is in,
+// the lobby starts after its wait, and both peers leave the lobby.
+TEST_F(OnlineMatch, ABattleRoyaleStartsAWhileAfterASecondPlayerIsIn) {
+  Game& a = NewGame("Master");
+  Game& b = NewGame("Guest");
+  ASSERT_TRUE(EnterMatch(a, "br", true, GameMode::BattleRoyalePvP, "Dust"));
+  auto panelOf = [](Game& g) { return g.ctx->FindObjectOfType<BattleRoyaleLobbyWaitingPanel>(true); };
+  BattleRoyaleLobbyWaitingPanel* onA = panelOf(a);
+  ASSERT_NE(onA, nullptr);
+  onA->startAfterSecondPlayer = 1.5f;
+  Settle(1.0);
+  EXPECT_TRUE(onA->isWaiting) << "alone in a room of ten, the lobby waits";
+  ASSERT_TRUE(EnterMatch(b, "br", false, GameMode::BattleRoyalePvP, "Dust"));
+  ASSERT_EQ(a.net().session().roomMaxPlayers(), 10);
+  EXPECT_TRUE(onA->isWaiting);
+  const vec3 lobby = a.me()->transform().position();
+  EXPECT_TRUE(StepUntil([&] { return !onA->isWaiting; }, 6.0));
+  EXPECT_TRUE(StepUntil([&] { return a.me() && glm::length(a.me()->transform().position() - lobby) > 5.0f; }, 3.0))
+      << "the master's start drops its players from the lobby into the arena";
+  BattleRoyaleLobbyWaitingPanel* onB = panelOf(b);
+  ASSERT_NE(onB, nullptr);
+  EXPECT_TRUE(StepUntil([&] { return !onB->isWaiting; })) << "the guest's lobby closes too";
 }
