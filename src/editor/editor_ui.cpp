@@ -96,7 +96,10 @@ Button* MakeButton(Context& ctx, GameObject* parent, std::string_view russianLab
   img->color = Color(0.18f, 0.42f, 0.75f, 0.95f);
   Button* b = g->AddComponent<Button>();
   if (onClick) b->onClick.Add(std::move(onClick));
-  Text* t = Label(ctx, "Text", g, Tr(russianLabel), 18.0f, vec2(0.5f), size, vec2(0.0f));
+  // The interface font has no minus sign; a hyphen reads the same.
+  std::string caption = Tr(russianLabel);
+  for (size_t at; (at = caption.find("\u2212")) != std::string::npos;) caption.replace(at, 3, "-");
+  Text* t = Label(ctx, "Text", g, caption, 18.0f, vec2(0.5f), size, vec2(0.0f));
   t->wrap = false;
   return b;
 }

@@ -82,12 +82,12 @@ void MapCustomSceneController::BuildInterface() {
   GameObject* bar = editor_ui::Panel(ctx, "TopBar", canvas, vec2(0.5f, 1.0f), vec2(600.0f, 80.0f), vec2(0.0f, -20.0f));
   const std::optional<std::string>& name = CustomMapSession::For(ctx).MapNameToLoad;
   titleLabel = editor_ui::Label(ctx, "MapTitle", bar, name ? *name : std::string("Custom Map"), 24.0f, vec2(0.0f, 0.5f),
-                                vec2(260.0f, 44.0f), vec2(140.0f, 0.0f));
+                                vec2(240.0f, 44.0f), vec2(20.0f, 0.0f));
   titleLabel->wrap = false;
   editor_ui::MakeButton(
-      ctx, bar, "В редактор", vec2(1.0f, 0.5f), vec2(-250.0f, 0.0f), [this] { OnEditorClick(); }, vec2(150.0f, 44.0f));
+      ctx, bar, "В редактор", vec2(1.0f, 0.5f), vec2(-180.0f, 0.0f), [this] { OnEditorClick(); }, vec2(150.0f, 44.0f));
   editor_ui::MakeButton(
-      ctx, bar, "Меню", vec2(1.0f, 0.5f), vec2(-90.0f, 0.0f), [this] { OnMenuClick(); }, vec2(150.0f, 44.0f));
+      ctx, bar, "Меню", vec2(1.0f, 0.5f), vec2(-20.0f, 0.0f), [this] { OnMenuClick(); }, vec2(150.0f, 44.0f));
 }
 
 void MapCustomSceneController::LoadMap() {

@@ -18,6 +18,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
+#include "platform/render/line_renderer.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -129,6 +130,22 @@ void MapEditorController::BuildWorld() {
   BoxCollider* gc = ground->AddComponent<BoxCollider>();
   gc->size = vec3(10.0f, 0.1f, 10.0f);
   gc->center = vec3(0.0f, -0.05f, 0.0f);
+
+  // Faint lines on the cell borders, so a player sees where a cube will go.
+  GameObject* grid = ctx.CreateObject("EditorGrid");
+  constexpr int kGridHalf = 20;
+  for (int i = -kGridHalf; i <= kGridHalf; ++i) {
+    const float k = static_cast<float>(i) + 0.5f * GridSize;
+    for (int axis = 0; axis < 2; ++axis) {
+      GameObject* line = ctx.CreateObject("GridLine", &grid->transform());
+      LineRenderer* lr = line->AddComponent<LineRenderer>();
+      const float e = kGridHalf + 0.5f;
+      lr->positions = axis == 0 ? std::vector<vec3>{{k, 0.01f, -e}, {k, 0.01f, e}}
+                                : std::vector<vec3>{{-e, 0.01f, k}, {e, 0.01f, k}};
+      lr->startWidth = lr->endWidth = 0.03f;
+      lr->startColor = lr->endColor = Color(1.0f, 1.0f, 1.0f, 0.18f);
+    }
+  }
 
   GameObject* light = ctx.CreateObject("EditorLight");
   light->transform().SetRotation(mathf::Euler(50.0f, -30.0f, 0.0f));
@@ -433,7 +450,7 @@ void MapEditorController::OnSaveClick() {
 
 void MapEditorController::OnTestMapClick() {
   OnSaveClick();
-  MapEditorSceneLoader::PlayCustomMap(context(), currentMapName);
+  if (!MapEditorSceneLoader::PlayCustomMap(context(), currentMapName)) SetStatus("Custom maps work offline only.");
 }
 
 void MapEditorController::ExitEditor() {
@@ -466,7 +483,7 @@ void MapEditorController::RebuildLoadList() {
     row->GetComponent<RectTransform>()->Place(vec2(0.5f, 1.0f), vec2(380.0f, 44.0f),
                                               vec2(0.0f, -22.0f - 44.0f * static_cast<float>(i)));
     Button* load = editor_ui::MakeButton(
-        ctx, row, name, vec2(0.0f, 0.5f), vec2(150.0f, 0.0f),
+        ctx, row, name, vec2(0.0f, 0.5f), vec2(0.0f),
         [this, name] {
           LoadMapByName(name);
           if (loadPanel) loadPanel->SetActive(false);
@@ -474,7 +491,7 @@ void MapEditorController::RebuildLoadList() {
         vec2(300.0f, 40.0f), "Load_" + name);
     (void)load;
     editor_ui::MakeButton(
-        ctx, row, "X", vec2(1.0f, 0.5f), vec2(-30.0f, 0.0f),
+        ctx, row, "X", vec2(1.0f, 0.5f), vec2(0.0f),
         [this, name] {
           CustomMapSaveManager::DeleteMap(Prefs(), name);
           RebuildLoadList();

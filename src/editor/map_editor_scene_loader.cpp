@@ -11,22 +11,22 @@ namespace {
 bool Offline(Context& ctx) { return net::NetworkService::For(ctx).session().offlineMode(); }
 }  // namespace
 
-void MapEditorSceneLoader::OpenEditor(Context& ctx, const std::optional<std::string>& mapNameToLoad) {
+bool MapEditorSceneLoader::OpenEditor(Context& ctx, const std::optional<std::string>& mapNameToLoad) {
   if (!Offline(ctx)) {
     ctx.log().Warning("Map editor is offline only.");
-    return;
+    return false;
   }
   CustomMapSession::For(ctx).MapNameToLoad = mapNameToLoad;
-  ctx.scenes().LoadScene(EditorSceneName);
+  return ctx.scenes().LoadScene(EditorSceneName);
 }
 
-void MapEditorSceneLoader::PlayCustomMap(Context& ctx, const std::string& mapName) {
+bool MapEditorSceneLoader::PlayCustomMap(Context& ctx, const std::string& mapName) {
   if (!Offline(ctx)) {
     ctx.log().Warning("Custom maps work offline only.");
-    return;
+    return false;
   }
   if (!mapName.empty()) CustomMapSession::For(ctx).MapNameToLoad = mapName;
-  ctx.scenes().LoadScene(CustomSceneName);
+  return ctx.scenes().LoadScene(CustomSceneName);
 }
 
 void MapEditorSceneLoader::ReturnToMainMenu(Context& ctx) {

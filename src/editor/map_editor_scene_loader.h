@@ -16,8 +16,9 @@ class MapEditorSceneLoader {
   static constexpr const char* CustomSceneName = "MapCustom";
   static constexpr const char* MainMenuSceneName = "MainMenu";
 
-  static void OpenEditor(Context& ctx, const std::optional<std::string>& mapNameToLoad);
-  static void PlayCustomMap(Context& ctx, const std::string& mapName);
+  // False (and a warning) when refused.
+  static bool OpenEditor(Context& ctx, const std::optional<std::string>& mapNameToLoad);
+  static bool PlayCustomMap(Context& ctx, const std::string& mapName);
   static void ReturnToMainMenu(Context& ctx);
 };
 

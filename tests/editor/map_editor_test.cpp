@@ -71,6 +71,15 @@ TEST(MapEditor, OpensFromTheMenuWithItsWorldAndInterface) {
   for (const char* b : buttons) EXPECT_TRUE(g.Shown(b)) << b;
 }
 
+TEST(MapEditor, GameCreationOpensItOffline) {
+  MenuGame g;
+  ASSERT_TRUE(g.Tap("MenuCanvas/Screens/MainMenu/OfflineBtn"));
+  ASSERT_TRUE(g.Tap("MenuCanvas/Screens/GameCreation/MapEditorBtn"));
+  g.Frames(3);
+  EXPECT_EQ(g.scene(), "MapEditor");
+  EXPECT_NE(MapEditorController::instance(*g.ctx), nullptr);
+}
+
 TEST(MapEditor, SnapRoundsHalfToEven) {
   struct Case {
     vec3 in, out;
