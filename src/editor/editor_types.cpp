@@ -1,5 +1,6 @@
 #include "editor/editor_types.h"
 
+#include "editor/block_batcher.h"
 #include "editor/map_custom_scene_controller.h"
 #include "editor/map_editor_block.h"
 #include "editor/map_editor_controller.h"
@@ -9,6 +10,7 @@
 namespace roost {
 
 void RegisterEditorTypes() {
+  Types().Add<CustomMapBlockBatcher>();
   Types().Add<MapEditorBlock>();
   Types().Add<MapEditorController>();
   Types().Add<MapEditorVirtualJoystick>();

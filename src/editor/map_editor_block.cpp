@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "editor/block_batcher.h"
 #include "platform/engine/context.h"
 #include "platform/engine/object.h"
 #include "platform/engine/type_registry.h"
@@ -53,6 +54,7 @@ void CustomMapBlockSpawner::Clear(Transform* blocksRoot) {
     GameObject& g = kids[i]->gameObject();
     if (!g.pendingDestroy()) ctx.Destroy(&g);
   }
+  if (auto* b = blocksRoot->gameObject().GetComponent<CustomMapBlockBatcher>()) b->MarkDirty();
 }
 
 MapEditorBlock* CustomMapBlockSpawner::SpawnBlock(Transform* blocksRoot, const CustomMapBlockData* data) {
@@ -63,6 +65,7 @@ MapEditorBlock* CustomMapBlockSpawner::SpawnBlock(Transform* blocksRoot, const C
   r->mesh = "Cube";
   r->outline = true;
   cube->AddComponent<BoxCollider>();
+  CustomMapBlockBatcher::For(blocksRoot);
   cube->transform().SetParent(blocksRoot, true);
   MapEditorBlock* block = cube->AddComponent<MapEditorBlock>();
   block->ApplyData(data);
@@ -77,7 +80,17 @@ void CustomMapBlockSpawner::SpawnAll(Transform* blocksRoot, const std::vector<Cu
 
 void CustomMapBlockSpawner::ApplyColor(GameObject* cube, int colorIndex) {
   if (!cube) return;
-  if (MeshRenderer* r = cube->GetComponent<MeshRenderer>()) r->color = ColorFor(colorIndex);
+  MeshRenderer* r = cube->GetComponent<MeshRenderer>();
+  if (!r) return;
+  r->color = ColorFor(colorIndex);
+  if (CustomMapBlockBatcher* b = CustomMapBlockBatcher::Of(cube)) {
+    r->SetEnabled(false);
+    b->MarkDirty();
+  }
+}
+
+void CustomMapBlockSpawner::Changed(GameObject* cube) {
+  if (CustomMapBlockBatcher* b = CustomMapBlockBatcher::Of(cube)) b->MarkDirty();
 }
 
 void CustomMapBlockSpawner::ApplyHighlight(GameObject* cube, int colorIndex) {
@@ -87,6 +100,8 @@ void CustomMapBlockSpawner::ApplyHighlight(GameObject* cube, int colorIndex) {
   Color c = ColorFor(colorIndex);
   for (int i = 0; i < 3; ++i) c[i] = c[i] + (1.0f - c[i]) * 0.35f;
   r->color = c;
+  r->SetEnabled(true);
+  Changed(cube);
 }
 
 }  // namespace roost

@@ -38,8 +38,11 @@ class CustomMapBlockSpawner {
   static MapEditorBlock* SpawnBlock(Transform* blocksRoot, const CustomMapBlockData* data);
   static void SpawnAll(Transform* blocksRoot, const std::vector<CustomMapBlockData>& blocks);
   static void ApplyColor(GameObject* cube, int colorIndex);
-  // The table colour lightened towards white (the selected cube).
+  // The table colour lightened towards white (the selected cube), drawn by
+  // the cube itself instead of its chunk.
   static void ApplyHighlight(GameObject* cube, int colorIndex);
+  // A cube was moved, scaled or deleted: its chunk is drawn again.
+  static void Changed(GameObject* cube);
 };
 
 }  // namespace roost

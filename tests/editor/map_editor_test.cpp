@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/localization.h"
+#include "editor/block_batcher.h"
 #include "editor/custom_map.h"
 #include "editor/map_custom_scene_controller.h"
 #include "editor/map_editor_block.h"
@@ -173,6 +174,42 @@ TEST(MapEditor, TheToolsActOnCubes) {
   EXPECT_EQ(g.status(), "All cubes deleted.");
   EXPECT_TRUE(g.blocks().empty());
   EXPECT_TRUE(ed->CollectBlocks().empty());
+}
+
+TEST(MapEditor, CubesAreDrawnByChunkAndColour) {
+  EditorGame g;
+  MapEditorController* ed = g.ed();
+  ed->CreateBlock(vec3(0, 0, 0), vec3(0), vec3(1), 0);
+  ed->CreateBlock(vec3(1, 0, 0), vec3(0), vec3(1), 0);
+  MapEditorBlock* red = ed->CreateBlock(vec3(2, 0, 0), vec3(0), vec3(1), 1);
+  ed->CreateBlock(vec3(40, 0, 0), vec3(0), vec3(1), 0);  // another chunk
+  ed->CreateBlock(vec3(3, 0, 0), vec3(0), vec3(1), 9);   // shown purple
+  g.Frames(1);
+  CustomMapBlockBatcher* batch = ed->blocksRoot->gameObject().GetComponent<CustomMapBlockBatcher>();
+  ASSERT_NE(batch, nullptr);
+  EXPECT_EQ(batch->drawnChunks(), 4) << "grey here, red, purple, grey far away";
+  EXPECT_EQ(batch->batchedCubes(), 5);
+  for (MapEditorBlock* b : g.blocks()) EXPECT_FALSE(b->gameObject().GetComponent<MeshRenderer>()->enabled());
+
+  // The selection draws itself, lightened; its chunk goes while it is out.
+  ed->SelectBlock(red);
+  g.Frames(1);
+  EXPECT_TRUE(red->gameObject().GetComponent<MeshRenderer>()->enabled());
+  EXPECT_EQ(batch->batchedCubes(), 4);
+  EXPECT_EQ(batch->drawnChunks(), 3);
+  ed->SelectBlock(nullptr);
+  g.Frames(1);
+  EXPECT_EQ(batch->batchedCubes(), 5);
+
+  // Deleting and clearing empty the chunks at the end of that frame.
+  ed->SelectBlock(g.blocks()[3]);
+  ed->DeleteSelected();
+  g.Frames(1);
+  EXPECT_EQ(batch->drawnChunks(), 3);
+  ed->ClearAllBlocks();
+  g.Frames(1);
+  EXPECT_EQ(batch->drawnChunks(), 0);
+  EXPECT_EQ(batch->batchedCubes(), 0);
 }
 
 TEST(MapEditor, SaveLoadAndDeleteThroughThePanel) {

@@ -107,6 +107,18 @@ TEST_F(EditorScreens, TheEditorWithABuildingAndTheSameMapWalkedThrough) {
   ExpectColour(At(img, ed->editorCamera, vec3(4, 2, 1.5f)), colors[2], "the blue tower");
   ExpectColour(At(img, ed->editorCamera, vec3(0, 0.2f, -1.5f)), colors[4], "the yellow lamp");
 
+  // One red cube goes: the red chunk is built again in place and the
+  // picture follows (an old copy on the graphics card would still show it).
+  for (MapEditorBlock* b : ed->blocksRoot->gameObject().GetComponentsInChildren<MapEditorBlock>())
+    if (b->transform().position() == vec3(-1, 1, 1)) ed->SelectBlock(b);
+  ASSERT_NE(ed->selectedBlock.get(), nullptr);
+  ed->DeleteSelected();
+  Frames(2);
+  Bitmap after = Shoot("editor_red_cube_gone");
+  const uint8_t* gone = At(after, ed->editorCamera, vec3(-1, 1, 0.5f));
+  EXPECT_FALSE(gone[0] > gone[1] + 60 && gone[0] > gone[2] + 60) << "no red where the cube stood";
+  ExpectColour(At(after, ed->editorCamera, vec3(1, 1, 0.5f)), colors[1], "the rest of the red row");
+
   // Test: the same cubes in the custom map scene.
   ASSERT_TRUE(ui::Press(*ctx, "Btn_Тест"));
   Frames(4);
@@ -114,7 +126,7 @@ TEST_F(EditorScreens, TheEditorWithABuildingAndTheSameMapWalkedThrough) {
   Camera* cam = Camera::main(*ctx);
   ASSERT_NE(cam, nullptr);
   Bitmap walked = Shoot("custom_map");
-  ExpectColour(At(walked, cam, vec3(-1, 1, 0.5f)), colors[1], "the red row, walked through");
+  ExpectColour(At(walked, cam, vec3(1, 1, 0.5f)), colors[1], "the red row, walked through");
 }
 
 TEST_F(EditorScreens, AGeneratedMazeFromAbove) {
