@@ -11,12 +11,14 @@
 #include <benchmark/benchmark.h>
 
 #include "boot/game_boot.h"
+#include "editor/block_batcher.h"
 #include "editor/custom_map.h"
 #include "editor/map_editor_controller.h"
 #include "editor/map_editor_scene_loader.h"
 #include "floor_ratio.h"
 #include "platform/engine/context.h"
 #include "platform/net/network_service.h"
+#include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/store/preference_store.h"
 #include "platform/ui/ui_system.h"
@@ -100,6 +102,11 @@ void EditorFrames(benchmark::State& state, bool windowed, int blocks) {
   }
   for (auto _ : state) e.Frame();
   state.counters["blocks"] = static_cast<double>(e.ed->CollectBlocks().size());
+  if (e.window) {
+    // Mesh draws of the last frame (every camera pass, shadows not counted).
+    state.counters["draws"] = e.window->renderer().stats().meshes;
+    state.counters["triangles"] = e.window->renderer().stats().triangles;
+  }
 }
 
 void BM_FrameSkipDrawFloorEmpty(benchmark::State& s) { EditorFrames(s, false, 0); }
@@ -140,6 +147,20 @@ void BM_Load10000(benchmark::State& state) {
   if (n != kBlocks) state.SkipWithError("the map did not load whole");
 }
 BENCHMARK(BM_Load10000)->Unit(benchmark::kMillisecond);
+
+// One edit in a 10,000-block map: every chunk merged again.
+void BM_RebuildChunks10000(benchmark::State& state) {
+  Editor e;
+  if (!e.Open(false, kBlocks)) {
+    state.SkipWithError("no editor");
+    return;
+  }
+  ContextScope s(*e.ctx);
+  CustomMapBlockBatcher* b = e.ed->blocksRoot->gameObject().GetComponent<CustomMapBlockBatcher>();
+  for (auto _ : state) b->Rebuild();
+  state.counters["cubes"] = b->batchedCubes();
+}
+BENCHMARK(BM_RebuildChunks10000)->Unit(benchmark::kMillisecond);
 
 // Loading into the editor: parse plus building the cubes and their colliders.
 void BM_LoadIntoEditor10000(benchmark::State& state) {
