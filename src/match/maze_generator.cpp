@@ -104,7 +104,10 @@ void MazeGenerator::Start() {
   if (height % 2 == 0) ++height;
   net::NetworkService& net = net::NetworkService::For(context());
   net::NetSession& session = net.session();
-  propertiesSub_ = Subscription(net.propertiesChanged, [this](const net::PropertiesChange& c) {
+  propertiesSub_ = Subscription(net.propertiesChanged, [this, &session](const net::PropertiesChange& c) {
+    // Only the master client picks the maze: any other peer could otherwise
+    // make every client tear down and rebuild its walls at will.
+    if (c.actor != session.masterActor()) return;
     auto it = c.changes.find(SeedProperty);
     if (it == c.changes.end()) return;
     if (const int32_t* s = it->second.get<int32_t>(); s && (!built_ || static_cast<uint32_t>(*s) != seed_))

@@ -6,7 +6,8 @@
 // Every match gets a fresh maze, and every peer of a room must stand in the
 // same one, so the grid comes from a seed: the master client picks it when
 // the match starts and puts it in the room's properties ("mazeseed"); every
-// other peer builds from that property and rebuilds if it changes. The
+// other peer builds from that property and rebuilds when the master changes
+// it (a change by anyone else is ignored). The
 // random source is the game's own small generator, so one seed gives one
 // maze on every platform.
 

@@ -81,6 +81,22 @@ TEST(MapEditor, GameCreationOpensItOffline) {
   EXPECT_NE(MapEditorController::instance(*g.ctx), nullptr);
 }
 
+TEST(MapEditor, ControllersOutsideTheirScenesDoNothing) {
+  MenuGame g;
+  ContextScope scope(*g.ctx);
+  GameObject* a = g.ctx->CreateObject("StrayEditor");
+  a->AddComponent<MapEditorController>();
+  GameObject* b = g.ctx->CreateObject("StrayCustom");
+  MapCustomSceneController* custom = b->AddComponent<MapCustomSceneController>();
+  g.Frames(2);
+  EXPECT_EQ(a->GetComponent<MapEditorController>(), nullptr) << "the editor controller removes itself";
+  EXPECT_FALSE(MapEditorController::IsEditorActive(*g.ctx));
+  EXPECT_FALSE(custom->enabled());
+  EXPECT_EQ(g.Find("EditorGround"), nullptr);
+  EXPECT_EQ(g.Find("CustomMapGround"), nullptr);
+  EXPECT_EQ(g.scene(), "MainMenu");
+}
+
 TEST(MapEditor, SnapRoundsHalfToEven) {
   struct Case {
     vec3 in, out;

@@ -145,6 +145,15 @@ TEST_F(MazeOnline, EveryPeerOfARoomBuildsTheSameMaze) {
   EXPECT_EQ(ga->maze().cells, gb->maze().cells);
   EXPECT_EQ(ga->pieceCount(), gb->pieceCount());
 
+  // A seed written by another peer changes nothing.
+  {
+    ContextScope s(*b.ctx);
+    b.net().session().SetRoomProperties({{MazeGenerator::SeedProperty, wire::Value(int32_t{777})}});
+  }
+  Settle(0.5);
+  EXPECT_NE(ga->seed(), 777u);
+  EXPECT_NE(gb->seed(), 777u);
+
   // A new seed from the master (the next match) reaches the other peer too.
   {
     ContextScope s(*a.ctx);
