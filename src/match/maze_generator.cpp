@@ -130,7 +130,15 @@ void MazeGenerator::Start() {
   }
   auto it = session.roomProperties().find(SeedProperty);
   if (it != session.roomProperties().end())
-    if (const int32_t* s = it->second.get<int32_t>()) Build(static_cast<uint32_t>(*s));
+    if (const int32_t* s = it->second.get<int32_t>()) {
+      Build(static_cast<uint32_t>(*s));
+      return;
+    }
+  // No seed yet (or a master that writes none): walls from the room's name,
+  // the same for everyone in the room, until the master's seed arrives.
+  uint32_t h = 2166136261u;
+  for (unsigned char ch : session.roomName()) h = (h ^ ch) * 16777619u;
+  Build(h & 0x7FFFFFFF);
 }
 
 void MazeGenerator::Build(uint32_t seed) {
