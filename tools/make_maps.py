@@ -497,6 +497,53 @@ def maze():
     return m
 
 
+MAZE_CELL = 3.0
+MAZE_SIDE = 21
+
+
+def maze_generated():
+    """The Maze map whose walls are built by MazeGenerator at the start of
+    every match (one seed for the whole room). Spawn points stand on cells
+    with odd column and row: the carving opens every one of them, whatever
+    the seed."""
+    cell, side = MAZE_CELL, MAZE_SIDE
+    m = Map("Maze", "#A5D6A7", side * cell + 10, ambient="#98B0A0")
+    origin = -(side - 1) * cell / 2
+    m.level.append({"name": "MazeGenerator", "position": r3((origin, 0, origin)), "scale": [1, 1, 1],
+                    "components": [{"type": "MazeGenerator", "wallPrefab": "MazeWall", "floorPrefab": "MazeFloor",
+                                    "exitPrefab": "MazeExit", "width": side, "height": side}]})
+    odd = [(origin + c * cell, origin + r * cell) for r in range(1, side - 1, 2) for c in range(1, side - 1, 2)]
+    rnd = random.Random(8)
+    rnd.shuffle(odd)
+    for key, n in (("General", 10), ("TeamA", 4), ("TeamB", 4), ("Bonus", 6)):
+        for _ in range(n):
+            x, z = odd.pop()
+            m.points[key].append((x, 0.1, z, 0))
+    return m
+
+
+def write_maze_templates():
+    """The three pieces of the generated maze: a hedge block of one cell, a
+    floor tile (drawn only: the map's ground carries the players) and the
+    golden exit marker."""
+    pieces = {
+        "MazeWall": {"scale": [MAZE_CELL, MAZE_CELL, MAZE_CELL],
+                     "components": [{"type": "MeshRenderer", "mesh": "Cube", "color": "#2E7D32", "outline": True},
+                                    {"type": "BoxCollider"}]},
+        "MazeFloor": {"scale": [MAZE_CELL, 0.05, MAZE_CELL],
+                      "components": [{"type": "MeshRenderer", "mesh": "Cube", "color": "#9CCC65",
+                                      "castShadows": False}]},
+        "MazeExit": {"scale": [1.2, 1.2, 1.2],
+                     "components": [{"type": "MeshRenderer", "mesh": "Cube", "color": "#FFD700", "outline": True}]},
+    }
+    for name, doc in pieces.items():
+        doc = dict({"comment": f"A piece of the generated maze, written by tools/make_maps.py."}, **doc)
+        path = os.path.join(ROOT, "content", "templates", name + ".json")
+        with open(path, "w", encoding="utf-8") as f:
+            json.dump(doc, f, ensure_ascii=False, indent=1)
+            f.write("\n")
+
+
 BUILDERS = {
     "Dust": dust,
     "VanduHouse": lambda: vandu_house(),
@@ -506,7 +553,7 @@ BUILDERS = {
     "Base01": base01,
     "GrassStruct": grass_struct,
     "Pool": pool,
-    "Maze": maze,
+    "Maze": maze_generated,
     "VillageFull": lambda: village("VillageFull", full=True),
 }
 
@@ -514,6 +561,8 @@ BUILDERS = {
 def main(names):
     for name in names or BUILDERS:
         BUILDERS[name]().write()
+        if name == "Maze":
+            write_maze_templates()
 
 
 if __name__ == "__main__":

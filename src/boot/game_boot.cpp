@@ -2,6 +2,7 @@
 
 #include "character/character_types.h"
 #include "core/game_settings.h"
+#include "editor/editor_types.h"
 #include "hud/hud_types.h"
 #include "menus/menus_types.h"
 #include "platform/analytics/analytics.h"
@@ -39,6 +40,7 @@ void RegisterAllTypes() {
   RegisterWeaponsTypes();
   RegisterRoomsTypes();
   RegisterMenusTypes();
+  RegisterEditorTypes();
 }
 
 void BootGame(Context& ctx, const GameBootOptions& options) {

@@ -12,6 +12,7 @@
 #include "match/game_controller.h"
 #include "match/match_character.h"
 #include "match/match_window.h"
+#include "match/maze_generator.h"
 #include "match/my_killer_window.h"
 #include "match/player_row.h"
 #include "match/players_list_widget.h"
@@ -44,6 +45,7 @@ void RegisterMatchTypes() {
   Types().Add<RespawnFadePanel>();
   Types().Add<TeamFightFinalTable>();
   Types().Add<TeamSelectionPanel>();
+  Types().Add<MazeGenerator>();
 }
 
 }  // namespace roost

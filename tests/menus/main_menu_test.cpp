@@ -38,8 +38,7 @@ TEST(MainMenu, FeaturesStillToComeSayComingSoonForThreeSeconds) {
     const char* message;
   } cases[] = {{"ShopBtn", "Shop: coming soon"},
                {"FreeCoinsBtn", "Free coins: coming soon"},
-               {"SavedGamesBtn", "Saved games: coming soon"},
-               {"MapEditorBtn", "Map editor: coming soon"}};
+               {"SavedGamesBtn", "Saved games: coming soon"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
     ASSERT_TRUE(g.Tap(kMain + c.button));

@@ -57,6 +57,7 @@ GLuint Link(const char* vs, const char* fs, std::string& error) {
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei indexCount = 0;
+  uint64_t revision = 0;
 };
 
 struct LitProgram {
@@ -167,10 +168,17 @@ GlRenderer::Impl::~Impl() {
 }
 
 const GpuMesh& GlRenderer::Impl::Upload(const Mesh& m) {
-  // Meshes are immutable once shared, so their address identifies them for
-  // the life of the library that owns them.
+  // A mesh is known by its address while its revision stays; a new revision
+  // (geometry rebuilt in place, or a new mesh where a freed one was) replaces
+  // the buffers.
   auto it = meshes.find(&m);
-  if (it != meshes.end()) return it->second;
+  if (it != meshes.end()) {
+    if (it->second.revision == m.revision) return it->second;
+    glDeleteVertexArrays(1, &it->second.vao);
+    glDeleteBuffers(1, &it->second.vbo);
+    glDeleteBuffers(1, &it->second.ebo);
+    meshes.erase(it);
+  }
   std::vector<float> interleaved;
   interleaved.reserve(m.positions.size() * 8);
   for (size_t i = 0; i < m.positions.size(); ++i) {
@@ -197,6 +205,7 @@ const GpuMesh& GlRenderer::Impl::Upload(const Mesh& m) {
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)(6 * sizeof(float)));
   glBindVertexArray(0);
   g.indexCount = static_cast<GLsizei>(m.indices.size());
+  g.revision = m.revision;
   return meshes.emplace(&m, g).first->second;
 }
 

@@ -10,6 +10,9 @@
 
 namespace roost {
 
+// A number no other mesh state has had (see Mesh::revision).
+uint64_t NextMeshRevision();
+
 struct Mesh {
   std::vector<vec3> positions;
   std::vector<vec3> normals;  // one per position
@@ -17,6 +20,12 @@ struct Mesh {
   std::vector<uint32_t> indices;
   vec3 boundsMin{0.0f};
   vec3 boundsMax{0.0f};
+  // Tells the renderer's copy apart from the current geometry: new meshes
+  // and every MarkChanged get a number never used before, so geometry that
+  // is rebuilt in place, or a mesh that lives where a freed one lived, is
+  // uploaded again instead of drawing the old triangles.
+  uint64_t revision = NextMeshRevision();
+  void MarkChanged() { revision = NextMeshRevision(); }
 
   size_t triangleCount() const { return indices.size() / 3; }
   vec3 boundsCenter() const { return (boundsMin + boundsMax) * 0.5f; }
