@@ -2,6 +2,8 @@
 // Small yards for the creature tests: a floor with whatever walls, ledges
 // and gaps a test adds, in a bare game (no match) or an offline match.
 
+#include "boot/game_boot.h"
+#include "npc/simple_wander_npc_rigidbody.h"
 #include "platform/engine/context.h"
 #include "platform/engine/object.h"
 #include "platform/physics/box_collider.h"
@@ -13,8 +15,24 @@ struct Yard {
   Context ctx;
   Yard() {
     ctx.log().SetCapture(true);
+    RegisterAllTypes();
     PhysicsWorld::Of(ctx);
   }
+  // A creature of a content template standing at `feet`, with no pauses and
+  // its rescue searched from `rescue`.
+  SimpleWanderNpcRigidbody* Creature(const vec3& feet, const vec3& rescue = vec3(0, 1, 0),
+                                     const char* templateName = "WanderPig") {
+    ContextScope s(ctx);
+    GameObject* g = ctx.Instantiate(templateName, feet);
+    if (!g) return nullptr;
+    auto* n = g->GetComponent<SimpleWanderNpcRigidbody>();
+    n->idlePauseChance = 0.0f;
+    n->preferredRespawnX = rescue.x;
+    n->preferredRespawnY = rescue.y;
+    n->preferredRespawnZ = rescue.z;
+    return n;
+  }
+  void Seconds(float s) { ctx.StepSeconds(s); }
   GameObject* Box(const vec3& center, const vec3& size, const char* name = "Box") {
     ContextScope s(ctx);
     GameObject* g = ctx.CreateObject(name);
