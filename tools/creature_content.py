@@ -148,9 +148,17 @@ VARIANTS = [
 ]
 
 
+# Obstacle casts and path searches skip the creatures' own layer (11) besides
+# the ignore-casts layer (2): a cast from inside a creature's own capsule costs
+# a penetration solve against it every time, and creatures push each other
+# aside as bodies anyway.
+CREATURE_OBSTACLE_LAYERS = ~((1 << 2) | (1 << 11))
+
+
 def creature_doc(name, builder, voices, tuning):
     rig, animator, (radius, height) = builder()
-    npc = {"type": "SimpleWanderNpcRigidbody", "animator": "Model", "voiceSource": ".", "voiceClips": voices}
+    npc = {"type": "SimpleWanderNpcRigidbody", "animator": "Model", "voiceSource": ".", "voiceClips": voices,
+           "obstacleLayers": CREATURE_OBSTACLE_LAYERS}
     npc.update(tuning)
     return {
         "comment": "A wandering creature, written by tools/make_catalogue.py (tools/creature_content.py).",
