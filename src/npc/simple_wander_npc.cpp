@@ -230,6 +230,7 @@ void W::Update() {
 
   if (FlatDist(targetPos, pos) <= reachDistance) {
     PickNewTarget(false);
+    cc->Move(vec3(0, verticalSpeed * dt, 0));
     return;
   }
   const vec3 desired = NpcFlatNormalized(targetPos - pos);
@@ -237,6 +238,7 @@ void W::Update() {
     nextRepathTime = now + repathInterval;
     if (IsObstructed(desired)) {
       PickNewTarget(false);
+      cc->Move(vec3(0, verticalSpeed * dt, 0));
       return;
     }
   }
@@ -256,6 +258,8 @@ void W::Update() {
   if (glm::dot(move, move) > 1e-4f) {
     if (!HasGroundAhead(move) || !HasSafeGroundAtNextStep(move)) {
       PickNewTarget(true);
+      // Refusing the step must not hold it up in the air: gravity still acts.
+      cc->Move(vec3(0, verticalSpeed * dt, 0));
       Animate(vec3(0.0f));
       return;
     }
