@@ -1,13 +1,17 @@
 // How a creature steps: ledges, walls, waypoints, stuck checks and falls, on
 // small yards with no match running.
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "npc/npc_steering.h"
 #include "npc/simple_wander_npc_rigidbody.h"
 #include "npc_fixture.h"
+#include "platform/audio/audio_source.h"
 #include "platform/engine/transform.h"
 
 using namespace roost;
@@ -148,4 +152,52 @@ TEST(Steering, FiveStuckStrikesInARowTeleportToTheRescuePoint) {
   EXPECT_TRUE(teleported);
   const std::vector<int> want = {0, 1, 2, 3, 4, 0};
   EXPECT_EQ(strikes, want) << "each check adds one, the fifth teleports and starts over";
+}
+
+TEST(Steering, AtAWallItTriesTheTangentOnItsOwnSideFirst) {
+  struct Case {
+    vec3 desired;
+    vec3 expected;  // the first free tangent
+  };
+  // The wall's face looks toward -z; the tangent with a non-negative dot
+  // product to the desired way is taken first. (Straight on, the cast's
+  // normal decides by its last digits.)
+  const Case cases[] = {{NpcFlatNormalized({0.3f, 0, 1}), {1, 0, 0}}, {NpcFlatNormalized({-0.3f, 0, 1}), {-1, 0, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.desired.x);
+    Yard y;
+    y.Floor(-40, 40, -40, 40);
+    y.Box({0, 1.5f, 2.5f}, {20, 3, 1});
+    auto* pig = y.Creature({0, 0, 0});
+    y.Seconds(0.05f);
+    ContextScope s(y.ctx);
+    const vec3 d = pig->steering.ResolveMoveDirection(pig->transform().position(), c.desired, false, nullptr);
+    EXPECT_NEAR(d.x, c.expected.x, 1e-3f);
+    EXPECT_NEAR(d.z, c.expected.z, 1e-3f);
+    EXPECT_GT(pig->steering.wallFollowUntil, y.ctx.time().time) << "the side is remembered";
+  }
+}
+
+TEST(Steering, VoiceLinesComeFromAShuffledBagAndNeverRepeatBackToBack) {
+  Yard y;
+  y.Floor(-40, 40, -40, 40);
+  auto* pig = y.Creature({0, 0, 0});
+  ContextScope s(y.ctx);
+  pig->voiceMinInterval = pig->voiceMaxInterval = 1.0f;
+  pig->nextVoiceTime = 0.0;
+  std::vector<std::string> heard;
+  std::string last;
+  for (int i = 0; i < 60 * 14; ++i) {
+    y.ctx.Step(1.0f / 60);
+    if (pig->voiceSource->clip != last) heard.push_back(last = pig->voiceSource->clip);
+  }
+  ASSERT_GE(heard.size(), 9u);
+  const size_t n = pig->voiceClips.size();
+  for (size_t i = 0; i + n <= heard.size(); i += n) {
+    std::vector<std::string> bag(heard.begin() + i, heard.begin() + i + n);
+    std::sort(bag.begin(), bag.end());
+    std::vector<std::string> all = pig->voiceClips;
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(bag, all) << "each pass of the bag plays every line once";
+  }
 }
