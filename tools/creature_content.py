@@ -177,10 +177,37 @@ def creature_doc(name, builder, voices, tuning):
     }
 
 
+def duckling_doc():
+    """The lighter creature on a capsule controller: no moods, no hit points."""
+    rig, animator, (radius, height) = chick()
+    for part in rig["children"]:
+        if part["name"] in ("Body", "WingL", "WingR"):
+            part["components"][0]["color"] = "#F4F1E6"
+        if part["name"] == "Head":
+            for p in part["children"]:
+                if p["name"] == "Skull":
+                    p["components"][0]["color"] = "#F4F1E6"
+    return {
+        "comment": "A wandering duckling on a capsule controller, written by tools/make_catalogue.py "
+                   "(tools/creature_content.py).",
+        "layer": "NPC",
+        "components": [
+            {"type": "CharacterController", "center": [0, height / 2, 0], "radius": radius, "height": height,
+             "stepOffset": 0.2},
+            {"type": "SimpleWanderNpc", "animator": "Model", "moveSpeed": 2.4},
+            {"type": "NetView"},
+            {"type": "NetTransform", "syncVelocity": False},
+            {"type": "BlobShadow", "size": radius * 3},
+        ],
+        "children": [{"name": "Model", "components": [animator], "children": [rig]}],
+    }
+
+
 def templates():
     docs = {}
     for name, builder, voices, tuning in CREATURES:
         docs[name] = creature_doc(name, builder, voices, tuning)
+    docs["WanderDuckling"] = duckling_doc()
     for name, base, tuning in VARIANTS:
         docs[name] = {"comment": f"{base} with other moods, written by tools/make_catalogue.py.", "template": base,
                       "components": [dict({"type": "SimpleWanderNpcRigidbody"}, **tuning)]}

@@ -286,6 +286,8 @@ def standard_points(m, r_general, team_sep, lobby=None, zombie_r=None, bonus_r=N
 
 # Creatures are scene views of the master client, with ids from here up.
 CREATURE_VIEW_IDS = 700
+# Creatures that walk on a capsule controller rather than a rigid body.
+CONTROLLER_CREATURES = {"WanderDuckling"}
 
 
 def creatures(m, placements):
@@ -309,7 +311,8 @@ def creatures(m, placements):
         m.creatures.append({
             "name": f"{tmpl}{i}", "template": tmpl, "position": r3((spot[0], y, spot[1])), "rotation": [0, (i * 77) % 360, 0],
             "components": [{"type": "NetView", "viewID": CREATURE_VIEW_IDS + i},
-                           {"type": "SimpleWanderNpcRigidbody", "preferredRespawnX": round(spot[0], 3),
+                           {"type": "SimpleWanderNpc" if tmpl in CONTROLLER_CREATURES else "SimpleWanderNpcRigidbody",
+                            "preferredRespawnX": round(spot[0], 3),
                             "preferredRespawnY": round(y + 1.0, 3), "preferredRespawnZ": round(spot[1], 3)}]})
 
 
@@ -392,7 +395,8 @@ def plains():
     creatures(m, [("WanderPig", 14, 0, -14), ("WanderPig", 20, 0, -10), ("WanderChick", 16, 0, -18),
                   ("WanderChick", 12, 0, -20), ("WanderChick", 22, 0, -16), ("WanderGoat", -20, 0, 12),
                   ("WanderGoatShy", -26, 0, 18), ("WanderDog", 6, 0, 10), ("WanderDogAngry", -40, 0, -40),
-                  ("WanderChick", 2, 0, 3), ("WanderChick", 3, 0, 1), ("WanderPig", -3, 0, -2), ("WanderGoat", 4, 0, -4)])
+                  ("WanderChick", 2, 0, 3), ("WanderChick", 3, 0, 1), ("WanderPig", -3, 0, -2), ("WanderGoat", 4, 0, -4),
+                  ("WanderDuckling", -6, 0, 6), ("WanderDuckling", -7, 0, 5)])
     return m
 
 

@@ -111,6 +111,17 @@ TEST(CreatureMoods, AnAggressiveCreatureHuntsOnlyWithinItsRadiusAndOthersFleeFro
   far.Seconds(2.0f);
   EXPECT_EQ(dog->aggressiveTarget.get(), nullptr);
   EXPECT_EQ(far.me->HP(), hp);
+
+  // Once hunted, a player who gets beyond the chase radius is given up.
+  dog->aggressiveAcquireRadius = 60.0f;
+  dog->aggressiveChaseRadius = 40.0f;
+  dog->nextAggressiveScanTime = 0.0;
+  far.Seconds(0.2f);
+  ASSERT_EQ(dog->aggressiveTarget.get(), &far.me->gameObject());
+  dog->aggressiveAcquireRadius = 10.0f;  // no new pick either
+  far.Place(kGround + vec3(29, 0, 29));  // 41 away
+  far.Seconds(0.1f);
+  EXPECT_EQ(dog->aggressiveTarget.get(), nullptr);
 }
 
 TEST(CreatureMoods, DamageBlamesTheNearestPlayerWhenTheAttackerIsNoCharacter) {
