@@ -206,6 +206,8 @@ void Npc::SyncBodyToOwnership() {
     steering.lastStuckPos = transform().position();
     steering.ClearPath();
     hasTarget = false;
+    // A copy that died before the hand-over is removed by its new owner.
+    if (isDead && destroyAtTime < 0.0) destroyAtTime = Now() + std::max(0.0f, destroyAfterDeathDelay);
   }
   ranHere_ = here;
 }
@@ -535,18 +537,16 @@ void Npc::TryMelee(Transform& target) {
 
 bool Npc::DealDamage(Transform& target, float dmg) {
   const int32_t id = ViewId();
+  // The target, then its parents, then everything below it.
   auto find = [&](auto pick) -> bool {
     for (Transform* t = &target; t; t = t->parent())
       if (pick(t->gameObject())) return true;
-    // Children, breadth-first would need a queue; depth-first is enough here.
-    std::vector<Transform*> stack(target.children().begin(), target.children().end());
-    while (!stack.empty()) {
-      Transform* t = stack.back();
-      stack.pop_back();
-      if (pick(t->gameObject())) return true;
-      stack.insert(stack.end(), t->children().begin(), t->children().end());
-    }
-    return false;
+    auto below = [&](auto& self, Transform& t) -> bool {
+      for (Transform* c : t.children())
+        if (pick(c->gameObject()) || self(self, *c)) return true;
+      return false;
+    };
+    return below(below, target);
   };
   const bool hit = find([&](GameObject& g) {
     for (auto& c : g.components())
