@@ -1,5 +1,8 @@
 #include "npc/npc_state_sync.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "npc/simple_wander_npc_rigidbody.h"
 #include "platform/anim/animator.h"
 #include "platform/engine/context.h"
@@ -25,10 +28,11 @@ void NpcStateSync::OnSerializeRead(net::StreamReader& in) {
   float hp = 0.0f;
   in >> moving >> attacking >> dead >> hp;
   if (in.failed() || !npc_) return;
-  npc_->currentHp = hp;
+  // The copy may become the owner's one day: keep a count it can work with.
+  if (std::isfinite(hp)) npc_->currentHp = std::clamp(hp, 0.0f, npc_->maxHp);
   Animator* a = npc_->animator;
+  if (npc_->isDead) return;  // the dead do not get up again
   if (dead) {
-    if (npc_->isDead) return;
     npc_->isDead = true;
     if (auto* c = gameObject().GetComponent<CapsuleCollider>()) c->SetEnabled(false);
     if (a) {
