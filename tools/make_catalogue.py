@@ -12,6 +12,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import weapon_content  # noqa: E402
+import creature_content  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TEMPLATES = os.path.join(ROOT, "content", "templates")
@@ -186,6 +187,9 @@ def main():
         for f in flags:
             rec[FLAG_FIELDS[f]] = True
         maps.append(rec)
+
+    for name, doc in creature_content.templates().items():
+        write(name, doc)
 
     write("GameManagers", {
         "comment": "The managers every game keeps across scenes: catalogue, settings, service link, coins, texts. "

@@ -34,6 +34,7 @@ class Map:
         self.limits = {}
         self.allowed = []
         self.navmesh = False
+        self.creatures = []
         self.box("Ground", (0, -0.5, 0), (size, 1, size), ground, outline=False)
 
     # ---- geometry ------------------------------------------------------
@@ -248,7 +249,7 @@ class Map:
                  "components": [{"type": "Light", "lightType": 0, "intensity": 1.1, "shadows": True}]},
                 {"name": "Level", "children": self.level},
                 {"name": "Arena", "components": [arena], "children": arena_kids},
-            ] + MATCH_OBJECTS,
+            ] + ([{"name": "Creatures", "children": self.creatures}] if self.creatures else []) + MATCH_OBJECTS,
         }
         path = os.path.join(SCENES, self.name + ".json")
         with open(path, "w", encoding="utf-8") as f:
@@ -281,6 +282,38 @@ def standard_points(m, r_general, team_sep, lobby=None, zombie_r=None, bonus_r=N
     if zombie_r:
         m.ring("Zombie", 8, zombie_r, phase=0.1)
     m.ring("Bonus", 6, bonus_r or r_general * 0.6, y=0.5)
+
+
+# Creatures are scene views of the master client, with ids from here up.
+CREATURE_VIEW_IDS = 700
+# Creatures that walk on a capsule controller rather than a rigid body.
+CONTROLLER_CREATURES = {"WanderDuckling"}
+
+
+def creatures(m, placements):
+    """Places wandering creatures: (template, x, y, z) each, moved to the
+    nearest spot with ground under it and room above. Each is rescued back to
+    where it started if it falls far below it."""
+    solids = m._solids()
+    for i, (tmpl, x, y, z) in enumerate(placements):
+        spot = None
+        for ring in range(0, 16):
+            r = ring * 0.5
+            for k in range(16 if ring else 1):
+                a = k * math.pi / 8
+                nx, nz = x + r * math.cos(a), z + r * math.sin(a)
+                if m._clear(solids, nx, y, nz) and m._grounded(solids, nx, y, nz):
+                    spot = (nx, nz)
+                    break
+            if spot:
+                break
+        assert spot, (m.name, tmpl, x, z)
+        m.creatures.append({
+            "name": f"{tmpl}{i}", "template": tmpl, "position": r3((spot[0], y, spot[1])), "rotation": [0, (i * 77) % 360, 0],
+            "components": [{"type": "NetView", "viewID": CREATURE_VIEW_IDS + i},
+                           {"type": "SimpleWanderNpc" if tmpl in CONTROLLER_CREATURES else "SimpleWanderNpcRigidbody",
+                            "preferredRespawnX": round(spot[0], 3),
+                            "preferredRespawnY": round(y + 1.0, 3), "preferredRespawnZ": round(spot[1], 3)}]})
 
 
 def perimeter(m, height=3.0, color="#C8B48C"):
@@ -336,6 +369,9 @@ def vandu_house(name="VanduHouse", upstairs=False):
     m.box("Garage", (14, 1.5, -12), (6, 3, 5), "#B0B0B0")
     m.box("Car", (14, 0.6, -6), (2, 1.2, 4), "#C0392B")
     standard_points(m, 15, 17, lobby=(0, 0, 30) if not upstairs else None, zombie_r=19)
+    if not upstairs:
+        creatures(m, [("WanderChick", -14, 0, 10), ("WanderChick", -12, 0, 12), ("WanderPig", 12, 0, 12),
+                      ("WanderDog", -14, 0, -12)])
     return m
 
 
@@ -356,6 +392,11 @@ def plains():
     m.box("HayB", (19.7, 0.6, -20), (1.5, 1.2, 1.2), "#E6C35C")
     m.navmesh = True
     standard_points(m, 25, 30, lobby=(0, 0, 40), zombie_r=45)
+    creatures(m, [("WanderPig", 14, 0, -14), ("WanderPig", 20, 0, -10), ("WanderChick", 16, 0, -18),
+                  ("WanderChick", 12, 0, -20), ("WanderChick", 22, 0, -16), ("WanderGoat", -20, 0, 12),
+                  ("WanderGoatShy", -26, 0, 18), ("WanderDog", 6, 0, 10), ("WanderDogAngry", -40, 0, -40),
+                  ("WanderChick", 2, 0, 3), ("WanderChick", 3, 0, 1), ("WanderPig", -3, 0, -2), ("WanderGoat", 4, 0, -4),
+                  ("WanderDuckling", -6, 0, 6), ("WanderDuckling", -7, 0, 5)])
     return m
 
 
@@ -384,6 +425,9 @@ def village(name="Village", full=False):
         m.tree(f"Tree{i}", x, z)
     perimeter(m, 1.0, "#A07850")
     standard_points(m, size * 0.22, size * 0.35, lobby=(0, 0, 34), zombie_r=size * 0.4)
+    if full:
+        creatures(m, [("WanderPig", 20, 0, 20), ("WanderPig", -20, 0, 22), ("WanderChick", 8, 0, 20),
+                      ("WanderChick", 9, 0, 22), ("WanderGoat", -22, 0, -20), ("WanderDog", 22, 0, -22)])
     return m
 
 
@@ -420,8 +464,14 @@ def grass_struct():
     m.box("Cube stack A", (15, 1, 20), (2, 2, 2), "#58A848")
     m.box("Cube stack B", (15, 3, 20), (2, 2, 2), "#58A848")
     m.box("Cube stack C", (17, 1, 20), (2, 2, 2), "#58A848")
+    # A lookout high above the meadow: its creatures stay on top, and one
+    # that is knocked off lands far enough below to be brought back up.
+    m.box("Lookout", (-24, 9.5, 24), (8, 19, 8), "#8FBF70")
     perimeter(m, 2, "#5E9E48")
     standard_points(m, 18, 22, lobby=(0, 0, 34), zombie_r=24)
+    creatures(m, [("WanderChick", -24, 19, 24), ("WanderChick", -23, 19, 22), ("WanderPig", -20, 0, 0),
+                  ("WanderGoat", 0, 5.4, 10), ("WanderGoat", 10, 4.5, -10), ("WanderChick", 16, 0, 16),
+                  ("WanderChick", 20, 0, 14), ("WanderDog", 6, 0, 2), ("WanderPig", -8, 0, 18)])
     m.allowed = ["Props", "Vehicles", "Buildings", "Pets", "Memes", "OtherVehicles", "Horses", "Food"]
     return m
 

@@ -5,6 +5,7 @@
 #include "editor/editor_types.h"
 #include "hud/hud_types.h"
 #include "menus/menus_types.h"
+#include "npc/npc_types.h"
 #include "platform/analytics/analytics.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/audio_types.h"
@@ -41,6 +42,7 @@ void RegisterAllTypes() {
   RegisterRoomsTypes();
   RegisterMenusTypes();
   RegisterEditorTypes();
+  RegisterNpcTypes();
 }
 
 void BootGame(Context& ctx, const GameBootOptions& options) {

@@ -1,0 +1,67 @@
+#pragma once
+// A walkable route between two nearby points without any prebuilt navigation
+// data: a small square grid is laid over the area between start and goal,
+// each cell is probed with a ground ray and an overlap test of the agent's
+// capsule, cells that cannot be stepped onto from a neighbour are dropped,
+// and an eight-neighbour A* runs over the rest. The scratch storage is kept
+// per game and sized for the largest grid, so a search allocates nothing;
+// it is shared, so searches must not overlap (the creatures run at most one
+// per frame between them).
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/mathf.h"
+
+namespace roost {
+
+class Collider;
+class Transform;
+
+class NpcRaycastPathfinder {
+ public:
+  static constexpr int MaxGridSide = 25;
+  static constexpr int MaxGridCells = 441;  // 21 x 21, the largest grid used
+  static constexpr int ScratchCells = MaxGridSide * MaxGridSide;
+  static constexpr int OverlapCapacity = 12;
+
+  // What the last search of this game did, for tests and measurements.
+  struct Stats {
+    int side = 0;
+    int groundRays = 0;
+    int capsuleTests = 0;
+    int expanded = 0;
+  };
+
+  // Clears `outWaypoints`, then on success fills it with the ground points of
+  // the route from the first step after the start to the goal's cell.
+  // Colliders at or under `ignoreRoot` are never obstacles.
+  static bool TryFindPath(const vec3& worldStart, const vec3& worldGoal, float cellSize, int gridHalfExtentCells,
+                          float agentRadius, float agentHeight, float groundProbeUp, float groundProbeDown,
+                          float maxStepHeight, int obstacleLayers, std::vector<vec3>* outWaypoints,
+                          const Transform* ignoreRoot);
+
+  static bool HasLineOfSight(const vec3& from, const vec3& to, float radius, int layers, const Transform* ignoreRoot);
+  static bool ShouldIgnore(const Collider* collider, const Transform* ignoreRoot);
+  static const Stats& LastStats();
+
+  // The per-game scratch (public so the game can create it ahead of play).
+  struct Scratch {
+    Scratch();
+    std::array<bool, ScratchCells> walkable{};
+    std::array<vec3, ScratchCells> world{};
+    std::array<int, ScratchCells> openHeap{};
+    int heapCount = 0;
+    std::array<float, ScratchCells> gScore{};
+    std::array<float, ScratchCells> fScore{};
+    std::array<int, ScratchCells> cameFrom{};
+    std::array<bool, ScratchCells> closed{};
+    std::vector<vec3> path;
+    std::array<Collider*, OverlapCapacity> overlap{};
+    Stats stats;
+  };
+  static Scratch& ScratchOf();
+};
+
+}  // namespace roost
