@@ -1,0 +1,218 @@
+#include "sandbox/inventary_widget.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+#include "core/data_model.h"
+#include "core/game_config.h"
+#include "core/game_mode_util.h"
+#include "core/shop_item.h"
+#include "hud/game_window.h"
+#include "match/arena_script.h"
+#include "menus/game_message_logger.h"
+#include "platform/engine/instance.h"
+#include "platform/engine/type_registry.h"
+#include "platform/ui/input_field.h"
+#include "sandbox/game_saving_manager.h"
+#include "sandbox/inventory_object.h"
+#include "sandbox/player_inventary_manager.h"
+#include "sandbox/sandbox_ui.h"
+
+namespace roost {
+
+ROOST_COMPONENT_IMPL(InventaryWidget)
+ROOST_COMPONENT_IMPL(SaveGamePanel)
+
+using namespace sandbox_ui;
+
+namespace {
+
+bool CategoryAllowed(InventoryCategoryType type) {
+  if (ArenaScript* a = ArenaScript::instance()) return a->IsCategoryAllowed(type);
+  return type != InventoryCategoryType::Food || GameModeUtil::AllowsFoodCategory(CurrentGameMode());
+}
+
+bool Locked(GameObject& proto) {
+  ShopItem* s = proto.GetComponent<ShopItem>();
+  return s && !s->IsBought();
+}
+
+const Color kPanel(0.08f, 0.1f, 0.14f, 0.92f);
+const Color kTab(0.2f, 0.45f, 0.75f, 1.0f);
+const Color kItem(0.93f, 0.9f, 0.82f, 1.0f);
+
+}  // namespace
+
+void InventaryWidget::Describe(TypeBuilder<InventaryWidget>& t) {
+  t.Field("window", &InventaryWidget::window)
+      .Field("categoriesTabsContainer", &InventaryWidget::categoriesTabsContainer)
+      .Field("itemsContainer", &InventaryWidget::itemsContainer)
+      .Field("loadingLockPanel", &InventaryWidget::loadingLockPanel)
+      .Method("Show", &InventaryWidget::Show)
+      .Method("CloseWidget", &InventaryWidget::CloseWidget)
+      .Method("HideLoadingLock", &InventaryWidget::HideLoadingLock);
+}
+
+InventaryWidget* InventaryWidget::instance() { return Instance<InventaryWidget>::Get(); }
+
+InventaryWidget* InventaryWidget::Create(Context& ctx) {
+  GameObject* root = ui::CreateCanvas(ctx, "InventaryWidget", vec2(1280, 720), 0.5f, 50);
+  root->GetComponent<RectTransform>()->Stretch();
+  auto* w = root->AddComponent<InventaryWidget>();
+  GameObject* win = Element(ctx, "Window", root, vec2(0.5f, 0.5f), vec2(980, 460), vec2(0, 30));
+  win->AddComponent<Image>()->color = kPanel;
+  GameObject* title = Element(ctx, "Title", win, vec2(0.5f, 1), vec2(900, 44), vec2(0, -30));
+  Label(title, "INVENTORY", 30);
+  Weak<InventaryWidget> self(w);
+  MakeButton(ctx, "CloseButton", win, vec2(1, 1), vec2(48, 48), vec2(-34, -30), "X", Color(0.75f, 0.2f, 0.2f, 1),
+             [self] {
+               if (InventaryWidget* x = self.get()) x->CloseWidget();
+             });
+  w->categoriesTabsContainer = Element(ctx, "Tabs", win, vec2(0.5f, 1), vec2(940, 50), vec2(0, -86));
+  w->itemsContainer = Element(ctx, "Items", win, vec2(0.5f, 0.5f), vec2(940, 320), vec2(0, -50));
+  GameObject* lock = Element(ctx, "LoadingLock", root, vec2(0.5f), vec2(0.0f));
+  lock->GetComponent<RectTransform>()->Stretch();
+  lock->AddComponent<Image>()->color = Color(0, 0, 0, 0.01f);
+  lock->SetActive(false);
+  w->loadingLockPanel = lock;
+  w->window = win;
+  if (GameWindow* gw = GameWindow::instance()) gw->inventaryWidget = win;
+  return w;
+}
+
+void InventaryWidget::Awake() { Instance<InventaryWidget>::Set(this); }
+
+void InventaryWidget::Start() {
+  CreateCategories();
+  CloseWidget();
+}
+
+void InventaryWidget::OnDestroy() {
+  Instance<InventaryWidget>::Clear(this);
+  if (GameWindow* gw = GameWindow::instance(); gw && gw->inventaryWidget == window) gw->inventaryWidget = nullptr;
+}
+
+void InventaryWidget::Show() {
+  if (window) window->SetActive(!window->activeSelf());
+}
+
+void InventaryWidget::CloseWidget() {
+  if (window) window->SetActive(false);
+}
+
+bool InventaryWidget::isOpen() const { return window && window->activeInHierarchy(); }
+
+void InventaryWidget::HideLoadingLock() {
+  if (loadingLockPanel) loadingLockPanel->SetActive(false);
+}
+
+bool InventaryWidget::locked() const { return loadingLockPanel && loadingLockPanel->activeSelf(); }
+
+void InventaryWidget::CreateCategories() {
+  const DataModel* dm = DataModel::instance();
+  if (!dm || !categoriesTabsContainer) return;
+  Context& ctx = context();
+  for (Transform* c : categoriesTabsContainer->transform().children()) ctx.Destroy(&c->gameObject());
+  float x = 0;
+  const InventoryCategory* first = nullptr;
+  for (const InventoryCategory& c : dm->InventoryCategories) {
+    if (!CategoryAllowed(c.categoryType)) continue;
+    if (!first) first = &c;
+    Weak<InventaryWidget> self(this);
+    const InventoryCategory* cat = &c;
+    MakeButton(
+        ctx, "Tab", categoriesTabsContainer, vec2(0, 0.5f), vec2(112, 44), vec2(60 + x, 0), c.name, kTab,
+        [self, cat] {
+          if (InventaryWidget* w = self.get()) w->CreateItems(*cat);
+        },
+        20);
+    x += 117;
+  }
+  if (!dm->InventoryCategories.empty()) CreateItems(dm->InventoryCategories.front());
+}
+
+void InventaryWidget::CreateItems(const InventoryCategory& category) {
+  Context& ctx = context();
+  for (Weak<GameObject>& g : items)
+    if (GameObject* o = g.get()) ctx.Destroy(o);
+  items.clear();
+  if (!itemsContainer) return;
+  int n = 0;
+  for (const TemplateRef& ref : category.items) {
+    GameObject* proto = ref.prototype();
+    // Templates another part of the game has not made yet are left out.
+    InventoryObject* item = proto ? proto->GetComponent<InventoryObject>() : nullptr;
+    if (!item || !CategoryAllowed(item->category)) continue;
+    const int col = n % 6, row = n / 6;
+    Weak<InventaryWidget> self(this);
+    Weak<InventoryObject> what(item);
+    Button* b = MakeButton(
+        ctx, "Item", itemsContainer, vec2(0, 1), vec2(146, 100), vec2(78 + col * 156, -56 - row * 110), proto->name,
+        kItem,
+        [self, what] {
+          if (InventaryWidget* w = self.get()) w->OnItemClick(what.get());
+        },
+        20);
+    b->gameObject().GetComponentInChildren<Text>()->color = Color(0.1f, 0.1f, 0.1f, 1);
+    if (Locked(*proto)) {
+      GameObject* lock = Element(ctx, "Lock", &b->gameObject(), vec2(1, 1), vec2(30, 30), vec2(-18, -18));
+      lock->AddComponent<Image>()->color = Color(0.2f, 0.2f, 0.2f, 0.9f);
+      Label(Element(ctx, "Text", lock, vec2(0.5f), vec2(30, 30)), "L", 18);
+    }
+    items.push_back(&b->gameObject());
+    ++n;
+  }
+}
+
+std::vector<std::string> InventaryWidget::ItemTitles() const {
+  std::vector<std::string> out;
+  for (const Weak<GameObject>& g : items)
+    if (GameObject* o = g.get())
+      if (Text* t = o->GetComponentInChildren<Text>()) out.push_back(t->text);
+  return out;
+}
+
+void InventaryWidget::OnItemClick(InventoryObject* item) {
+  if (!item || locked() || Locked(item->gameObject())) return;
+  if (PlayerInventaryManager* m = PlayerInventaryManager::Local(context())) m->CreateItem(item);
+  if (loadingLockPanel) loadingLockPanel->SetActive(true);
+  CancelInvoke("HideLoadingLock");
+  if (item->category == InventoryCategoryType::Pets) {
+    Invoke("HideLoadingLock", kPetBlockSeconds);
+    CloseWidget();
+  } else {
+    Invoke("HideLoadingLock", kBlockSeconds);
+  }
+}
+
+// ---- saving from the match ---------------------------------------------------------------------
+
+void SaveGamePanel::Describe(TypeBuilder<SaveGamePanel>& t) {
+  t.Field("input", &SaveGamePanel::input)
+      .Field("status", &SaveGamePanel::status)
+      .Method("OnSaveBtnClick", &SaveGamePanel::OnSaveBtnClick);
+}
+
+std::string SaveGamePanel::TitleFor(const std::string& typed, int hour24, int minute, int second) {
+  int h = hour24 % 12;
+  if (h == 0) h = 12;
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", h, minute, second);
+  return typed + " game_" + buf;
+}
+
+void SaveGamePanel::OnSaveBtnClick() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::string title = TitleFor(input ? input->text : std::string(), local.tm_hour, local.tm_min, local.tm_sec);
+  std::string error;
+  const bool ok = GameSavingManager::SaveCurrentGameWithName(title, &error);
+  const std::string line = ok ? "Saved \"" + title + "\"" : error;
+  if (status) status->SetText(line);
+  GameMessageLogger::Log(line);
+  if (ok) gameObject().SetActive(false);
+}
+
+}  // namespace roost
