@@ -202,6 +202,36 @@ std::string SaveGamePanel::TitleFor(const std::string& typed, int hour24, int mi
   return typed + " game_" + buf;
 }
 
+SaveGamePanel* SaveGamePanel::Create(Context& ctx, GameObject& pausePanel) {
+  GameObject* parent = &pausePanel;
+  for (Transform* c : pausePanel.transform().children())
+    if (c->gameObject().name == "Box") parent = &c->gameObject();
+  // The pause panel is laid out against 3000 x 1440.
+  GameObject* root = Element(ctx, "SaveGamePanel", parent, vec2(1, 1), vec2(820, 110), vec2(-460, -200));
+  root->AddComponent<Image>()->color = Color(0, 0, 0, 0.35f);
+  auto* panel = root->AddComponent<SaveGamePanel>();
+  GameObject* field = Element(ctx, "InputField", root, vec2(0, 0.5f), vec2(520, 84), vec2(276, 0));
+  field->AddComponent<Image>()->color = Color(1, 1, 1, 1);
+  GameObject* hint = Element(ctx, "Placeholder", field, vec2(0.5f), vec2(490, 84));
+  Text* hintText = Label(hint, "Name of the game", 34, Color(0, 0, 0, 0.45f), TextAnchor::MiddleLeft);
+  GameObject* value = Element(ctx, "Text", field, vec2(0.5f), vec2(490, 84));
+  Text* valueText = Label(value, "", 34, Color(0, 0, 0, 1), TextAnchor::MiddleLeft);
+  panel->input = field->AddComponent<InputField>();
+  panel->input->textComponent = valueText;
+  panel->input->placeholder = hintText;
+  panel->input->characterLimit = static_cast<int>(GameSavingManager::kMaxTitleChars);
+  Weak<SaveGamePanel> self(panel);
+  MakeButton(
+      ctx, "SaveButton", root, vec2(1, 0.5f), vec2(250, 84), vec2(-136, 0), "SAVE", Color(0.2f, 0.6f, 0.3f, 1),
+      [self] {
+        if (SaveGamePanel* p = self.get()) p->OnSaveBtnClick();
+      },
+      40);
+  GameObject* status = Element(ctx, "Status", root, vec2(0.5f, 0), vec2(820, 50), vec2(0, -30));
+  panel->status = Label(status, "", 28, Color(1, 0.9f, 0.6f, 1));
+  return panel;
+}
+
 void SaveGamePanel::OnSaveBtnClick() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -212,7 +242,7 @@ void SaveGamePanel::OnSaveBtnClick() {
   const std::string line = ok ? "Saved \"" + title + "\"" : error;
   if (status) status->SetText(line);
   GameMessageLogger::Log(line);
-  if (ok) gameObject().SetActive(false);
+  if (ok && input) input->SetText("");
 }
 
 }  // namespace roost

@@ -60,6 +60,8 @@ class SaveGamePanel : public Component {
   static void Describe(TypeBuilder<SaveGamePanel>& t);
   // The name typed, " game_" and the time as hh:mm:ss on the 12-hour clock.
   static std::string TitleFor(const std::string& typed, int hour24, int minute, int second);
+  // Puts the save box on the game window's pause panel.
+  static SaveGamePanel* Create(Context& ctx, GameObject& pausePanel);
   void OnSaveBtnClick();
 };
 

@@ -50,8 +50,11 @@ void InstallSandbox(Context& ctx) {
   ctx.sceneLoaded.Add([&ctx](const std::string&) {
     ContextScope scope(ctx);
     if (ScreenManager* sm = ScreenManager::instance(); sm && !sm->loadSavedGameScreen) LoadSavedGameScreen::Create(ctx);
-    if (GameWindow::instance() && !InventaryWidget::instance() && GameConfigData::instance().IsItemPlacementAllowed())
-      InventaryWidget::Create(ctx);
+    GameWindow* gw = GameWindow::instance();
+    if (!gw || !GameConfigData::instance().IsItemPlacementAllowed()) return;
+    if (!InventaryWidget::instance()) InventaryWidget::Create(ctx);
+    if (gw->PausePanel && !gw->PausePanel->GetComponentInChildren<SaveGamePanel>(true))
+      SaveGamePanel::Create(ctx, *gw->PausePanel);
   });
 }
 

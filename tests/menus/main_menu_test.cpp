@@ -10,6 +10,7 @@
 #include "platform/render/render_system.h"
 #include "platform/ui/toggle.h"
 #include "platform/web/app_services.h"
+#include "screens/base_screen.h"
 #include "support/menu_game.h"
 #include "support/relay_thread.h"
 
@@ -38,7 +39,6 @@ TEST(MainMenu, FeaturesStillToComeSayComingSoonForThreeSeconds) {
     const char* message;
   } cases[] = {{"ShopBtn", "Shop: coming soon"},
                {"FreeCoinsBtn", "Free coins: coming soon"},
-               {"SavedGamesBtn", "Saved games: coming soon"},
                {"MapEditorBtn", "Map editor: coming soon"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
@@ -46,6 +46,16 @@ TEST(MainMenu, FeaturesStillToComeSayComingSoonForThreeSeconds) {
     EXPECT_EQ(g.TextOf("MenuCanvas/MessageLine"), c.message);
     EXPECT_TRUE(g.screens()->IsINMainMenu());
   }
+  // Saved games have their screen now.
+  ASSERT_TRUE(g.Tap(kMain + "SavedGamesBtn"));
+  ASSERT_NE(g.screens()->loadSavedGameScreen, nullptr);
+  EXPECT_TRUE(g.screens()->loadSavedGameScreen->gameObject().activeInHierarchy());
+  EXPECT_FALSE(g.screens()->IsINMainMenu());
+  {
+    ContextScope scope(*g.ctx);
+    g.screens()->loadSavedGameScreen->OnBackButtonClick();
+  }
+  EXPECT_TRUE(g.screens()->IsINMainMenu());
   g.ctx->StepSeconds(2.0f);
   g.Tap(kMain + "ShopBtn");
   g.ctx->StepSeconds(2.0f);

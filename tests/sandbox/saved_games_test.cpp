@@ -265,3 +265,16 @@ TEST_F(SavedGamesStore, FiveObjectsSavedComeBackFromTheSavedGamesScreenInANewRoo
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SaveGamePanel, TheTitleIsTheNameAndTheTimeOnTheTwelveHourClock) {
+  struct {
+    int h, m, s;
+    const char* title;
+  } cases[] = {
+      {19, 15, 42, "My base game_07:15:42"}, {0, 5, 9, "My base game_12:05:09"}, {12, 0, 0, "My base game_12:00:00"}};
+  for (auto& c : cases) EXPECT_EQ(SaveGamePanel::TitleFor("My base", c.h, c.m, c.s), c.title);
+}
+
+}  // namespace
