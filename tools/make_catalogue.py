@@ -120,13 +120,14 @@ def sandbox_parts(tname, mesh, scale, color):
     their origin, where their box is; the others stand on their origin."""
     h = scale[1]
     if tname == "Lamp":
-        # A switch box: a use shows one bulb and hides the other.
-        on = part("LightOn", "Sphere", [0, 0.4, 0], [0.3, 0.3, 0.3], "#FFF3B0")
+        # A switch box (the object's own model, so a use leaves it): a use
+        # shows one bulb and hides the other. Sizes are of the half-size box.
+        on = part("LightOn", "Sphere", [0, 0.8, 0], [0.6, 0.6, 0.6], "#FFF3B0")
         on["active"] = False
         on["components"].append({"type": "Light", "lightType": 1, "intensity": 2.0, "range": 8, "shadows": False,
                                  "color": "#FFE9A0"})
-        off = part("LightOff", "Sphere", [0, 0.4, 0], [0.25, 0.25, 0.25], "#555B66")
-        return [part("Model", mesh, [0, 0, 0], scale, color), on, off], scale
+        off = part("LightOff", "Sphere", [0, 0.8, 0], [0.5, 0.5, 0.5], "#555B66")
+        return [on, off], [1, 1, 1]
     if tname == "Door":
         # Closed and open leaves: a use swaps which one is there.
         closed = part("Closed", mesh, [0, h / 2, 0], scale, color)
@@ -140,12 +141,12 @@ def sandbox_parts(tname, mesh, scale, color):
         post["components"].append({"type": "BoxCollider"})
         board = part("Board", mesh, [0, 1.4, 0], scale, color)
         board["components"].append({"type": "BoxCollider"})
-        label = {"name": "Label", "position": [0, 1.4, -0.06], "scale": [0.01, 0.01, 0.01],
-                 "components": [{"type": "RectTransform", "sizeDelta": [150, 90]}, {"type": "Canvas", "renderMode": 2}],
-                 "children": [{"name": "Text", "components": [
-                     {"type": "RectTransform", "sizeDelta": [150, 90]},
-                     {"type": "Text", "text": "", "fontSize": 22, "color": "#2B1B0E", "alignment": 4,
-                      "raycastTarget": False, "bold": True}]}]}
+        # The writing is drawn over the view where the board stands.
+        label = {"name": "Label", "position": [0, 1.4, 0],
+                 "components": [{"type": "RectTransform", "sizeDelta": [150, 90]},
+                                {"type": "Text", "text": "", "fontSize": 22, "color": "#2B1B0E", "alignment": 4,
+                                 "raycastTarget": False, "bold": True},
+                                {"type": "SignLabel", "worldHeight": 0.24}]}
         return [post, board, label], None
     if tname in ("House", "Hut"):
         w, hh, d = scale
@@ -187,8 +188,12 @@ def sandbox_template(ctype, tname, shop_id, mesh, scale, color):
     comps.append(inv)
     if shop_id:
         comps.append(shop(shop_id, 100))
-    return {"comment": "A placeable sandbox object, written by tools/make_catalogue.py.",
-            "layer": "Placeable", "components": comps, "children": children}
+    doc = {"comment": "A placeable sandbox object, written by tools/make_catalogue.py.",
+           "layer": "Placeable", "components": comps, "children": children}
+    if tname == "Lamp":
+        doc["scale"] = scale
+        comps.insert(0, {"type": "MeshRenderer", "mesh": mesh, "color": color, "outline": True})
+    return doc
 
 
 MAPS = [

@@ -38,6 +38,11 @@ bool Locked(GameObject& proto) {
   return s && !s->IsBought();
 }
 
+// Match canvases are laid out against 3000 x 1440; the panel is drawn at
+// this multiple of its 1280 x 720 sizes.
+constexpr float K = 2.2f;
+vec2 Kv(float x, float y) { return vec2(x * K, y * K); }
+
 const Color kPanel(0.08f, 0.1f, 0.14f, 0.92f);
 const Color kTab(0.2f, 0.45f, 0.75f, 1.0f);
 const Color kItem(0.93f, 0.9f, 0.82f, 1.0f);
@@ -57,20 +62,22 @@ void InventaryWidget::Describe(TypeBuilder<InventaryWidget>& t) {
 InventaryWidget* InventaryWidget::instance() { return Instance<InventaryWidget>::Get(); }
 
 InventaryWidget* InventaryWidget::Create(Context& ctx) {
-  GameObject* root = ui::CreateCanvas(ctx, "InventaryWidget", vec2(1280, 720), 0.5f, 50);
+  GameObject* root = ui::CreateCanvas(ctx, "InventaryWidget", vec2(3000, 1440), 0.5f, 50);
   root->GetComponent<RectTransform>()->Stretch();
   auto* w = root->AddComponent<InventaryWidget>();
-  GameObject* win = Element(ctx, "Window", root, vec2(0.5f, 0.5f), vec2(980, 460), vec2(0, 30));
+  GameObject* win = Element(ctx, "Window", root, vec2(0.5f, 0.5f), Kv(980, 400), Kv(0, 20));
   win->AddComponent<Image>()->color = kPanel;
-  GameObject* title = Element(ctx, "Title", win, vec2(0.5f, 1), vec2(900, 44), vec2(0, -30));
-  Label(title, "INVENTORY", 30);
+  GameObject* title = Element(ctx, "Title", win, vec2(0.5f, 1), Kv(900, 44), Kv(0, -8));
+  Label(title, "INVENTORY", 30 * K);
   Weak<InventaryWidget> self(w);
-  MakeButton(ctx, "CloseButton", win, vec2(1, 1), vec2(48, 48), vec2(-34, -30), "X", Color(0.75f, 0.2f, 0.2f, 1),
-             [self] {
-               if (InventaryWidget* x = self.get()) x->CloseWidget();
-             });
-  w->categoriesTabsContainer = Element(ctx, "Tabs", win, vec2(0.5f, 1), vec2(940, 50), vec2(0, -86));
-  w->itemsContainer = Element(ctx, "Items", win, vec2(0.5f, 0.5f), vec2(940, 320), vec2(0, -50));
+  MakeButton(
+      ctx, "CloseButton", win, vec2(1, 1), Kv(44, 44), Kv(-8, -8), "X", Color(0.75f, 0.2f, 0.2f, 1),
+      [self] {
+        if (InventaryWidget* x = self.get()) x->CloseWidget();
+      },
+      26 * K);
+  w->categoriesTabsContainer = Element(ctx, "Tabs", win, vec2(0.5f, 1), Kv(940, 44), Kv(0, -60));
+  w->itemsContainer = Element(ctx, "Items", win, vec2(0.5f, 1), Kv(940, 320), Kv(0, -114));
   GameObject* lock = Element(ctx, "LoadingLock", root, vec2(0.5f), vec2(0.0f));
   lock->GetComponent<RectTransform>()->Stretch();
   lock->AddComponent<Image>()->color = Color(0, 0, 0, 0.01f);
@@ -114,7 +121,7 @@ void InventaryWidget::CreateCategories() {
   if (!dm || !categoriesTabsContainer) return;
   Context& ctx = context();
   for (Transform* c : categoriesTabsContainer->transform().children()) ctx.Destroy(&c->gameObject());
-  float x = 0;
+  float x = 2;
   const InventoryCategory* first = nullptr;
   for (const InventoryCategory& c : dm->InventoryCategories) {
     if (!CategoryAllowed(c.categoryType)) continue;
@@ -122,12 +129,12 @@ void InventaryWidget::CreateCategories() {
     Weak<InventaryWidget> self(this);
     const InventoryCategory* cat = &c;
     MakeButton(
-        ctx, "Tab", categoriesTabsContainer, vec2(0, 0.5f), vec2(112, 44), vec2(60 + x, 0), c.name, kTab,
+        ctx, "Tab", categoriesTabsContainer, vec2(0, 0.5f), Kv(112, 44), Kv(x, 0), c.name, kTab,
         [self, cat] {
           if (InventaryWidget* w = self.get()) w->CreateItems(*cat);
         },
-        20);
-    x += 117;
+        17 * K);
+    x += 118;
   }
   if (!dm->InventoryCategories.empty()) CreateItems(dm->InventoryCategories.front());
 }
@@ -148,17 +155,16 @@ void InventaryWidget::CreateItems(const InventoryCategory& category) {
     Weak<InventaryWidget> self(this);
     Weak<InventoryObject> what(item);
     Button* b = MakeButton(
-        ctx, "Item", itemsContainer, vec2(0, 1), vec2(146, 100), vec2(78 + col * 156, -56 - row * 110), proto->name,
-        kItem,
+        ctx, "Item", itemsContainer, vec2(0, 1), Kv(150, 96), Kv(4 + col * 156.0f, -row * 104.0f), proto->name, kItem,
         [self, what] {
           if (InventaryWidget* w = self.get()) w->OnItemClick(what.get());
         },
-        20);
+        20 * K);
     b->gameObject().GetComponentInChildren<Text>()->color = Color(0.1f, 0.1f, 0.1f, 1);
     if (Locked(*proto)) {
-      GameObject* lock = Element(ctx, "Lock", &b->gameObject(), vec2(1, 1), vec2(30, 30), vec2(-18, -18));
+      GameObject* lock = Element(ctx, "Lock", &b->gameObject(), vec2(1, 1), Kv(30, 30), Kv(-4, -4));
       lock->AddComponent<Image>()->color = Color(0.2f, 0.2f, 0.2f, 0.9f);
-      Label(Element(ctx, "Text", lock, vec2(0.5f), vec2(30, 30)), "L", 18);
+      Label(Element(ctx, "Text", lock, vec2(0.5f), Kv(30, 30)), "L", 18 * K);
     }
     items.push_back(&b->gameObject());
     ++n;

@@ -11,6 +11,7 @@
 #include "sandbox/inventory_object.h"
 #include "sandbox/load_saved_game_screen.h"
 #include "sandbox/player_inventary_manager.h"
+#include "sandbox/sign_label.h"
 #include "screens/screen_manager.h"
 
 namespace roost {
@@ -27,6 +28,7 @@ void RegisterSandboxTypes() {
   t.Add<InventaryWidget>();
   t.Add<SaveGamePanel>();
   t.Add<LoadSavedGameScreen>();
+  t.Add<SignLabel>();
 }
 
 namespace {
