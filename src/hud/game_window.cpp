@@ -674,8 +674,8 @@ Sequence GameWindow::MoveCrt(GameObject* panel, vec3 startPos, vec3 endPos, floa
 namespace {
 // The buttons a thumb needs and a keyboard does not. The look area stays
 // (a click into it captures the mouse), and so do the use and get-in
-// prompts, which say what E and F would do, and the inventory entry, which
-// has no key.
+// prompts, which say what E and F would do, and the inventory entry (I
+// opens it too, but the button tells that there is one).
 constexpr const char* kTouchButtons[] = {"Fire",    "Jump",       "Grenade", "Reload",    "Sniper",
                                          "Jetpack", "NextWeapon", "Inspect", "CameraMode"};
 constexpr float kLookAreaLeft = 0.45f;

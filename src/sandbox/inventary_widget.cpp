@@ -15,6 +15,7 @@
 #include "platform/engine/type_registry.h"
 #include "platform/ui/input_field.h"
 #include "sandbox/game_saving_manager.h"
+#include "sandbox/inventory_input_controller.h"
 #include "sandbox/inventory_object.h"
 #include "sandbox/player_inventary_manager.h"
 #include "sandbox/sandbox_ui.h"
@@ -83,6 +84,7 @@ InventaryWidget* InventaryWidget::Create(Context& ctx) {
   lock->AddComponent<Image>()->color = Color(0, 0, 0, 0.01f);
   lock->SetActive(false);
   w->loadingLockPanel = lock;
+  InventoryInputController::Create(ctx, *root);
   w->window = win;
   if (GameWindow* gw = GameWindow::instance()) gw->inventaryWidget = win;
   return w;

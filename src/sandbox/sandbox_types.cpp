@@ -8,6 +8,7 @@
 #include "platform/engine/type_registry.h"
 #include "platform/net/network_service.h"
 #include "sandbox/inventary_widget.h"
+#include "sandbox/inventory_input_controller.h"
 #include "sandbox/inventory_object.h"
 #include "sandbox/load_saved_game_screen.h"
 #include "sandbox/player_inventary_manager.h"
@@ -29,6 +30,7 @@ void RegisterSandboxTypes() {
   t.Add<SaveGamePanel>();
   t.Add<LoadSavedGameScreen>();
   t.Add<SignLabel>();
+  t.Add<InventoryInputController>();
 }
 
 namespace {

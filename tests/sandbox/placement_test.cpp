@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "camera_input/long_tap_button.h"
 #include "hud/game_window.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/ui/button.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
 #include "sandbox/inventary_widget.h"
+#include "sandbox/inventory_input_controller.h"
 #include "sandbox_fixture.h"
 
 using namespace roost;
@@ -282,6 +287,52 @@ TEST_F(SandboxMatch, ThePanelListsAllowedItemsSkipsMissingOnesAndBlocksQuickClic
   EXPECT_FALSE(w->isOpen()) << "creating closes the panel";
   game.ctx->StepSeconds(1.0f);
   EXPECT_FALSE(w->locked());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SandboxMatch, TheOnScreenControlsPickUpWhatTheAimMeetsAndShowWhatFits) {
+  InventoryObject* crate = CreateAndDrop("Crate");
+  ASSERT_NE(crate, nullptr);
+  game.Frames(3);
+  ContextScope s(*game.ctx);
+  auto* controls = game.ctx->FindObjectOfType<InventoryInputController>();
+  ASSERT_NE(controls, nullptr);
+  // The buttons are a touch screen's; a keyboard and mouse use keys.
+  game.ctx->Get<Input>().SetTouchSupported(false);
+  game.ctx->StepFrames(2);
+  EXPECT_FALSE(controls->selectItemBtn->gameObject().activeSelf());
+  game.ctx->Get<Input>().SetTouchSupported(true);
+  game.ctx->StepFrames(1);
+  game.ctx->StepFrames(1);
+  EXPECT_TRUE(controls->selectItemBtn->gameObject().activeSelf());
+  EXPECT_FALSE(controls->deselectItemBtn->gameObject().activeSelf());
+  // The crate where the aim ray goes, 5 units ahead of the camera.
+  Camera* cam = Camera::main(*game.ctx);
+  ASSERT_NE(cam, nullptr);
+  Rigidbody* rb = crate->gameObject().GetComponent<Rigidbody>();
+  rb->isKinematic = true;
+  vec2 aim(game.ctx->screen().width * 0.5f, game.ctx->screen().height * 0.5f);
+  if (GameWindow* w = GameWindow::instance()) w->AimCrossScreenPoint(aim);
+  const Ray ray = cam->ScreenPointToRay(aim);
+  crate->transform().SetPosition(ray.origin + ray.direction * 5.0f);
+  game.ctx->StepFrames(2);
+  controls->SelectBtnClick();
+  EXPECT_EQ(manager()->held(), crate) << "the aim ray picked it up";
+  EXPECT_NEAR(manager()->distanceToSelectedItem,
+              glm::length(manager()->point()->position() - manager()->Muzzle()->position()), 0.01f);
+  game.ctx->StepFrames(1);
+  EXPECT_FALSE(controls->selectItemBtn->gameObject().activeSelf());
+  EXPECT_TRUE(controls->deselectItemBtn->gameObject().activeSelf());
+  EXPECT_TRUE(controls->throwBtn->gameObject().activeSelf());
+  EXPECT_TRUE(controls->rotationPanel->gameObject().activeSelf());
+  controls->OnThrowBtn(0.05f);
+  EXPECT_EQ(manager()->held(), nullptr);
+  EXPECT_NEAR(glm::length(rb->velocity()), 9.6f, 0.01f);
+  game.ctx->StepFrames(1);
+  EXPECT_TRUE(controls->selectItemBtn->gameObject().activeSelf());
 }
 
 }  // namespace

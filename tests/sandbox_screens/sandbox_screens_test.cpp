@@ -19,6 +19,7 @@
 #include "match/game_controller.h"
 #include "platform/engine/context.h"
 #include "platform/engine/template_library.h"
+#include "platform/input/input.h"
 #include "platform/net/network_service.h"
 #include "platform/render/bitmap.h"
 #include "platform/render/window.h"
@@ -163,9 +164,10 @@ TEST_F(SandboxScreens, TheInventoryOverTheMapAndASmallBuiltScene) {
     EXPECT_EQ(sign->UseTextLabel()->text, "Rooster Farm");
   }
   Shoot("sandbox_yard");
-  // And a crate in the rooster's hands.
+  // And a crate in the rooster's hands, with a touch screen's controls.
   {
     ContextScope s(*ctx);
+    ctx->Get<Input>().SetTouchSupported(true);
     GameObject* proto = ctx->templates().Prototype("Crate");
     ASSERT_TRUE(manager()->CreateItem(proto->GetComponent<InventoryObject>()));
   }
