@@ -19,6 +19,7 @@ namespace {
 // ---- limits ------------------------------------------------------------------------------------
 
 struct LimitCase {
+  const char* name;
   const char* what;
   int limit;           // the map's limit of that kind
   int heldOfFirst;     // how many of the first `limit` objects someone else holds
@@ -26,6 +27,8 @@ struct LimitCase {
   bool made;
   const char* message;  // shown on refusal; empty when none
 };
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.what; }
 
 class Limits : public SandboxMatch, public ::testing::WithParamInterface<LimitCase> {};
 
@@ -65,14 +68,16 @@ TEST_P(Limits, AFullSceneMakesRoomOrRefusesWithTheMessage) {
     EXPECT_FALSE(first[static_cast<size_t>(i)]->destroyed()) << "held objects stay";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sandbox, Limits,
-                         ::testing::Values(LimitCase{"the 101st object, one of them free", 100, 99, "Barrel", true, ""},
-                                           LimitCase{"the 101st object, all held", 100, 100, "Barrel", false,
-                                                     "Too many objects in the scene"},
-                                           LimitCase{"a small map's 4th object", 3, 0, "Ball", true, ""},
-                                           LimitCase{"the 11th vehicle, all taken", 10, 10, "SandboxSedan", false,
-                                                     "Too many vehicles in the scene"},
-                                           LimitCase{"the 3rd vehicle, one free", 2, 1, "SandboxSedan", true, ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Sandbox, Limits,
+    ::testing::Values(LimitCase{"Object101OneFree", "the 101st object, one of them free", 100, 99, "Barrel", true, ""},
+                      LimitCase{"Object101AllHeld", "the 101st object, all held", 100, 100, "Barrel", false,
+                                "Too many objects in the scene"},
+                      LimitCase{"SmallMapFourth", "a small map's 4th object", 3, 0, "Ball", true, ""},
+                      LimitCase{"Vehicle11AllTaken", "the 11th vehicle, all taken", 10, 10, "SandboxSedan", false,
+                                "Too many vehicles in the scene"},
+                      LimitCase{"Vehicle3OneFree", "the 3rd vehicle, one free", 2, 1, "SandboxSedan", true, ""}),
+    [](const ::testing::TestParamInfo<LimitCase>& i) { return std::string(i.param.name); });
 
 // ---- carrying ----------------------------------------------------------------------------------
 
@@ -137,6 +142,8 @@ struct ThrowCase {
   float speed;
 };
 
+void PrintTo(const ThrowCase& c, std::ostream* os) { *os << "progress " << c.progress; }
+
 class Throws : public SandboxMatch, public ::testing::WithParamInterface<ThrowCase> {};
 
 TEST_P(Throws, StrengthIsTheProgressAtLeast012TimesEighty) {
@@ -155,7 +162,10 @@ TEST_P(Throws, StrengthIsTheProgressAtLeast012TimesEighty) {
 
 INSTANTIATE_TEST_SUITE_P(Sandbox, Throws,
                          ::testing::Values(ThrowCase{0.05f, 9.6f}, ThrowCase{0.12f, 9.6f}, ThrowCase{0.5f, 40.0f},
-                                           ThrowCase{1.0f, 80.0f}));
+                                           ThrowCase{1.0f, 80.0f}),
+                         [](const ::testing::TestParamInfo<ThrowCase>& i) {
+                           return "Progress" + std::to_string(static_cast<int>(i.param.progress * 100));
+                         });
 
 TEST_F(SandboxMatch, ANonConvexObjectIsDroppedNotThrownAndNonPhysicsObjectsStandOnTheGround) {
   InventoryObject* arch = Create("Arch");
