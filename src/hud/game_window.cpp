@@ -223,8 +223,9 @@ bool GameWindow::IsPaused() const { return PausePanel && PausePanel->activeSelf(
 
 bool GameWindow::BlocksPlay() const {
   GameController* gc = GameController::instance(context());
+  // The open inventory frees the pointer to pick an item.
   return IsPaused() || (gc && gc->matchFinished) || IsTyping() || (PromptUsable() && useTextPanel->activeSelf()) ||
-         IsPlayersListShown();
+         IsPlayersListShown() || (inventaryWidget && inventaryWidget->activeInHierarchy());
 }
 
 bool GameWindow::PromptUsable() const { return useTextPanel && useTextInput && (!ownsPrompt_ || promptRoot_.get()); }
