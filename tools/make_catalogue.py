@@ -82,15 +82,120 @@ COSTUMES = [("CowboyHat", 60, "#8B5A2B"), ("Crown", 300, "#FFD700"), ("Cap", 40,
 SANDBOX = {
     ("Props", 0): [("Crate", None, "Cube", [1, 1, 1], "#B07A43"), ("Barrel", None, "Cylinder", [0.8, 0.55, 0.8], "#5A7D9A"),
                    ("TrafficCone", None, "Cone", [0.5, 0.8, 0.5], "#F39C12"), ("Ramp", None, "Cube", [2, 0.2, 3], "#9C9C9C"),
-                   ("Ball", None, "Sphere", [0.8, 0.8, 0.8], "#E74C3C")],
+                   ("Ball", None, "Sphere", [0.8, 0.8, 0.8], "#E74C3C"), ("Fence", None, "Cube", [3, 1, 0.15], "#C8A165"),
+                   ("Wall", None, "Cube", [4, 2.5, 0.3], "#D9D4C7"), ("Lamp", None, "Cube", [0.5, 0.5, 0.5], "#3D4A5C"),
+                   ("Sign", None, "Cube", [1.6, 1, 0.1], "#E8D6A8"), ("Bridge", None, "Cube", [2, 0.3, 6], "#8E6B45"),
+                   ("Arch", None, "Cube", [2, 1.5, 0.4], "#7F8C8D")],
     ("Vehicles", 1): [("SandboxSedan", None, "Cube", [2, 1.2, 4], "#C0392B")],
-    ("Buildings", 2): [("Hut", None, "Cube", [4, 3, 4], "#E8DCC8"), ("Tower", None, "Cylinder", [2, 3, 2], "#BDC3C7")],
+    ("Buildings", 2): [("Hut", None, "Cube", [4, 3, 4], "#E8DCC8"), ("Tower", None, "Cylinder", [2, 3, 2], "#BDC3C7"),
+                       ("House", None, "Cube", [5, 3, 5], "#F2E3C6"), ("Door", None, "Cube", [1.2, 2.2, 0.12], "#8B5A2B")],
     ("Pets", 3): [("PetDog", "PetDog", "Sphere", [0.6, 0.5, 0.9], "#8B5A2B"), ("PetCat", "PetCat", "Sphere", [0.5, 0.45, 0.8], "#7F8C8D")],
     ("Memes", 4): [("MemeFace", None, "Sphere", [1.2, 1.2, 1.2], "#F7DC6F")],
     ("OtherVehicles", 5): [("Tractor", "Tractor", "Cube", [2, 1.6, 3], "#27AE60")],
     ("Horses", 6): [("HorseBrown", "HorseBrown", "Cube", [0.8, 1.4, 2], "#8B4513")],
-    ("Food", 7): [("Watermelon", None, "Sphere", [0.6, 0.5, 0.6], "#2ECC71"), ("Burger", None, "Cylinder", [0.5, 0.15, 0.5], "#D35400")],
+    ("Food", 7): [("Watermelon", None, "Sphere", [0.6, 0.5, 0.6], "#2ECC71"), ("Burger", None, "Cylinder", [0.5, 0.15, 0.5], "#D35400"),
+                  ("Apple", None, "Sphere", [0.3, 0.3, 0.3], "#C0392B")],
 }
+
+# What each sandbox object does beyond its model: the placeable object's
+# fields, extra parts, and whether it falls and rolls (a rigid body).
+# Objects that do not fall are put on the ground below where they are made.
+SANDBOX_PHYSICS = {"Crate", "Barrel", "TrafficCone", "Ball", "Lamp", "Watermelon", "Burger", "Apple", "MemeFace",
+                   "PetDog", "PetCat", "SandboxSedan", "Tractor", "HorseBrown"}
+SANDBOX_FIELDS = {
+    # Breaks at the first shot and is gone a little later.
+    "Crate": {"destroyOnShot": True, "destroyDelaySeconds": 1.5},
+    # Takes 50 hit points of shots.
+    "Barrel": {"hp": 50},
+    "Lamp": {"isUseObject": True, "toggleChildObjectsActiveState": True},
+    "Sign": {"isUseObject": True, "isUseText": True, "useTextTitle": "Write on the sign", "useTextDefaultValue": "Hello!",
+             "useTextMaxChars": 24},
+    "Door": {"isUseObject": True, "toggleChildObjectsActiveState": True},
+    "Apple": {"shouldDeselectAfterCreation": True},
+}
+
+
+def sandbox_parts(tname, mesh, scale, color):
+    """The children of a sandbox object and the size of its own collision box
+    (None: the children carry the boxes). Objects that fall are centred on
+    their origin, where their box is; the others stand on their origin."""
+    h = scale[1]
+    if tname == "Lamp":
+        # A switch box (the object's own model, so a use leaves it): a use
+        # shows one bulb and hides the other. Sizes are of the half-size box.
+        on = part("LightOn", "Sphere", [0, 0.8, 0], [0.6, 0.6, 0.6], "#FFF3B0")
+        on["active"] = False
+        on["components"].append({"type": "Light", "lightType": 1, "intensity": 2.0, "range": 8, "shadows": False,
+                                 "color": "#FFE9A0"})
+        off = part("LightOff", "Sphere", [0, 0.8, 0], [0.5, 0.5, 0.5], "#555B66")
+        return [on, off], [1, 1, 1]
+    if tname == "Door":
+        # Closed and open leaves: a use swaps which one is there.
+        closed = part("Closed", mesh, [0, h / 2, 0], scale, color)
+        closed["components"].append({"type": "BoxCollider"})
+        opened = part("Open", mesh, [0.55, h / 2, -0.55], scale, "#A06A35", [0, 90, 0])
+        opened["components"].append({"type": "BoxCollider"})
+        opened["active"] = False
+        return [closed, opened], None
+    if tname == "Sign":
+        post = part("Post", "Cube", [0, 0.5, 0], [0.12, 1.0, 0.12], "#6B4A2B")
+        post["components"].append({"type": "BoxCollider"})
+        board = part("Board", mesh, [0, 1.4, 0], scale, color)
+        board["components"].append({"type": "BoxCollider"})
+        # The writing is drawn over the view where the board stands.
+        label = {"name": "Label", "position": [0, 1.4, 0],
+                 "components": [{"type": "RectTransform", "sizeDelta": [150, 90]},
+                                {"type": "Text", "text": "", "fontSize": 22, "color": "#2B1B0E", "alignment": 4,
+                                 "raycastTarget": False, "bold": True},
+                                {"type": "SignLabel", "worldHeight": 0.24}]}
+        return [post, board, label], None
+    if tname in ("House", "Hut"):
+        w, hh, d = scale
+        walls = part("Model", mesh, [0, hh / 2, 0], scale, color)
+        walls["components"].append({"type": "BoxCollider"})
+        roof = part("Roof", "Cone", [0, hh + 0.8, 0], [w * 0.8, 1.6, d * 0.8], "#A93226")
+        door = part("DoorMark", "Cube", [0, 1.0, -d / 2 - 0.01], [1.0, 2.0, 0.05], "#6E4B2A")
+        return [walls, roof, door], None
+    if tname in SANDBOX_PHYSICS:
+        return [part("Model", mesh, [0, 0, 0], scale, color)], scale
+    model = part("Model", mesh, [0, h / 2, 0], scale, color)
+    model["components"].append({"type": "BoxCollider"})
+    return [model], None
+
+
+ARCH_MESH = {
+    # Two slanted boards meeting at the top: a shape no convex hull fits.
+    "vertices": [[-1, 0, -0.2], [-1, 0, 0.2], [0, 1.5, -0.2], [0, 1.5, 0.2], [1, 0, -0.2], [1, 0, 0.2]],
+    "triangles": [0, 1, 2, 1, 3, 2, 2, 3, 4, 3, 5, 4],
+}
+
+
+def sandbox_template(ctype, tname, shop_id, mesh, scale, color):
+    kind = "InventoryCarObject" if ctype == "Vehicles" else "InventoryObject"
+    inv = {"type": kind, "itemIcon": "icon_" + tname, "isPhysicsObject": tname in SANDBOX_PHYSICS}
+    if tname not in SANDBOX_PHYSICS:
+        inv["raycastGroundForSpawnPoint"] = True
+    inv.update(SANDBOX_FIELDS.get(tname, {}))
+    children, size = sandbox_parts(tname, mesh, scale, color)
+    comps = [{"type": "NetView", "ownershipOption": "Request"}, {"type": "NetTransform"}]
+    if tname == "Arch":
+        comps.append(dict({"type": "MeshCollider", "convex": False}, **ARCH_MESH))
+        children = [part("Left", "Cube", [-0.5, 0.75, 0], [0.3, 1.8, 0.4], color, [0, 0, -34]),
+                    part("Right", "Cube", [0.5, 0.75, 0], [0.3, 1.8, 0.4], color, [0, 0, 34])]
+    elif size is not None:
+        comps.append({"type": "BoxCollider", "size": size})
+    if tname in SANDBOX_PHYSICS:
+        comps.append({"type": "Rigidbody", "mass": 2 if ctype != "Vehicles" else 40})
+    comps.append(inv)
+    if shop_id:
+        comps.append(shop(shop_id, 100))
+    doc = {"comment": "A placeable sandbox object, written by tools/make_catalogue.py.",
+           "layer": "Placeable", "components": comps, "children": children}
+    if tname == "Lamp":
+        doc["scale"] = scale
+        comps.insert(0, {"type": "MeshRenderer", "mesh": mesh, "color": color, "outline": True})
+    return doc
+
 
 MAPS = [
     # mapID, name, order, flags
@@ -169,13 +274,7 @@ def main():
     for (ctype, cid), items in SANDBOX.items():
         names = []
         for tname, shop_id, mesh, scale, color in items:
-            comps = [{"type": "InventoryObject", "icon": "icon_" + tname}]
-            if shop_id:
-                comps.append(shop(shop_id, 100))
-            write(tname, {"comment": "A placeable sandbox object, written by tools/make_catalogue.py.",
-                          "layer": "Placeable",
-                          "components": comps,
-                          "children": [part("Model", mesh, [0, scale[1] / 2, 0], scale, color)]})
+            write(tname, sandbox_template(ctype, tname, shop_id, mesh, scale, color))
             names.append(tname)
         categories.append({"id": cid, "categoryType": ctype, "icon": "cat_" + ctype, "name": ctype.lower(),
                            "items": names})

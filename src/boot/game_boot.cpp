@@ -25,6 +25,7 @@
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_types.h"
 #include "rooms/rooms_types.h"
+#include "sandbox/sandbox_types.h"
 #include "weapons/weapons_types.h"
 
 namespace roost {
@@ -43,10 +44,12 @@ void RegisterAllTypes() {
   RegisterMenusTypes();
   RegisterEditorTypes();
   RegisterNpcTypes();
+  RegisterSandboxTypes();
 }
 
 void BootGame(Context& ctx, const GameBootOptions& options) {
   RegisterAllTypes();
+  InstallSandbox(ctx);
   ctx.Get<GameSettings>().isDevelopmentBuild = options.dev;
   ctx.Get<Analytics>().SetFolder(options.dataDir);
 

@@ -2,7 +2,7 @@
 
 #include "core/data_model.h"
 #include "core/device_content.h"
-#include "core/inventory_object.h"
+#include "core/inventory_item.h"
 #include "core/localization.h"
 #include "core/localized_label.h"
 #include "core/shop_item.h"
@@ -17,7 +17,7 @@ void RegisterCoreTypes() {
   t.Add<ContentOptimizer>();
   t.Add<DataModel>();
   t.Add<GPSController>();
-  t.Add<InventoryObject>();
+  t.Add<InventoryItem>();
   t.Add<LocalStore>();
   t.Add<LocalizatioManager>();
   t.Add<LocalizedLabel>();

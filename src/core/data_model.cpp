@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "core/game_settings.h"
-#include "core/inventory_object.h"
+#include "core/inventory_item.h"
 #include "core/prefs.h"
 #include "core/shop_item.h"
 #include "core/storage.h"
@@ -16,7 +16,6 @@ namespace roost {
 
 ROOST_COMPONENT_IMPL(DataModel)
 ROOST_COMPONENT_IMPL(GPSController)
-ROOST_COMPONENT_IMPL(InventoryObject)
 
 namespace {
 
@@ -33,14 +32,6 @@ CatalogueState& State() { return Context::Current().Get<CatalogueState>(); }
 ShopItem* ShopOf(GameObject* g) { return g ? g->GetComponent<ShopItem>() : nullptr; }
 
 }  // namespace
-
-void InventoryObject::Describe(TypeBuilder<InventoryObject>& t) {
-  t.Field("id", &InventoryObject::id)
-      .Field("categoryId", &InventoryObject::categoryId)
-      .Field("category", &InventoryObject::category)
-      .Field("templateName", &InventoryObject::templateName)
-      .Field("icon", &InventoryObject::icon);
-}
 
 void InventoryCategory::Describe(RecordBuilder<InventoryCategory>& r) {
   r.Field("id", &InventoryCategory::id)
@@ -313,7 +304,7 @@ void DataModel::MakeOtherTasksAfterLoading() {
   for (const InventoryCategory& c : InventoryCategories) {
     for (size_t i = 0; i < c.items.size(); ++i) {
       GameObject* p = c.items[i].prototype();
-      InventoryObject* o = p ? p->GetComponent<InventoryObject>() : nullptr;
+      InventoryItem* o = p ? p->GetComponent<InventoryItem>() : nullptr;
       if (!o) {
         context().log().Warning("Sandbox category '" + c.name + "': '" + c.items[i].name + "' is no placeable object");
         continue;
@@ -321,7 +312,7 @@ void DataModel::MakeOtherTasksAfterLoading() {
       o->id = static_cast<uint8_t>(i);
       o->categoryId = c.id;
       o->category = c.categoryType;
-      o->templateName = c.items[i].name;
+      o->_prefabName = c.items[i].name;
     }
   }
   // A second entry with a shop id already taken is skipped with a console

@@ -15,6 +15,8 @@ namespace roost {
 
 // One object of a saved sandbox game.
 struct SavedObjectData {
+  uint8_t id = 0;          // place inside its catalogue category
+  uint8_t categoryId = 0;  // the category's id
   std::string templateName;
   vec3 position{0.0f};
   vec3 eulerAngles{0.0f};

@@ -116,6 +116,9 @@ const std::vector<std::pair<std::string, std::string>>& GameWindow::Bindings() {
       {"F", "get in / out of a vehicle"},
       {"V", "first / third person"},
       {"J", "jetpack (sandbox)"},
+      {"I", "inventory (sandbox)"},
+      {"B / X (hold, let go)", "pick up or drop / throw what you hold"},
+      {"Z C / = - / Delete", "turn it / nearer, farther / remove it"},
       {"T", "chat"},
       {"Tab", "players list"},
       {"Esc", "free the pointer, pause"},
@@ -226,8 +229,9 @@ bool GameWindow::IsPaused() const { return PausePanel && PausePanel->activeSelf(
 
 bool GameWindow::BlocksPlay() const {
   GameController* gc = GameController::instance(context());
+  // The open inventory frees the pointer to pick an item.
   return IsPaused() || (gc && gc->matchFinished) || IsTyping() || (PromptUsable() && useTextPanel->activeSelf()) ||
-         IsPlayersListShown();
+         IsPlayersListShown() || (inventaryWidget && inventaryWidget->activeInHierarchy());
 }
 
 bool GameWindow::PromptUsable() const { return useTextPanel && useTextInput && (!ownsPrompt_ || promptRoot_.get()); }
@@ -679,8 +683,8 @@ Sequence GameWindow::MoveCrt(GameObject* panel, vec3 startPos, vec3 endPos, floa
 namespace {
 // The buttons a thumb needs and a keyboard does not. The look area stays
 // (a click into it captures the mouse), and so do the use and get-in
-// prompts, which say what E and F would do, and the inventory entry, which
-// has no key.
+// prompts, which say what E and F would do, and the inventory entry (I
+// opens it too, but the button tells that there is one).
 constexpr const char* kTouchButtons[] = {"Fire",    "Jump",       "Grenade", "Reload",    "Sniper",
                                          "Jetpack", "NextWeapon", "Inspect", "CameraMode"};
 constexpr float kLookAreaLeft = 0.45f;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/damage_contracts.h"
-#include "core/inventory_object.h"
+#include "core/inventory_item.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/context.h"
 #include "platform/engine/layers.h"
@@ -73,7 +73,7 @@ void FloorTrigger::OnTriggerEnter(Collider& other) {
     if (auto* d = root.GetComponent<IDestroyable>()) d->ApplyDamage(10000.0f, 0);
     return;
   }
-  if (root.GetComponent<InventoryObject>()) net::NetworkService::For(context()).Destroy(&root);
+  if (root.GetComponent<InventoryItem>()) net::NetworkService::For(context()).Destroy(&root);
 }
 
 void ScreamerTrigger::Describe(TypeBuilder<ScreamerTrigger>& t) {

@@ -4,7 +4,7 @@
 
 #include "boot/game_boot.h"
 #include "core/data_model.h"
-#include "core/inventory_object.h"
+#include "core/inventory_item.h"
 #include "core/shop_item.h"
 #include "core/storage.h"
 #include "platform/engine/context.h"
@@ -47,7 +47,7 @@ TEST(CatalogueContent, TheAuthoredCatalogueIsComplete) {
   for (const InventoryCategory& c : dm->InventoryCategories) {
     EXPECT_FALSE(c.items.empty()) << c.name;
     for (size_t i = 0; i < c.items.size(); ++i) {
-      auto* io = c.items[i].Get<InventoryObject>();
+      auto* io = c.items[i].Get<InventoryItem>();
       ASSERT_NE(io, nullptr) << c.items[i].name;
       EXPECT_EQ(io->id, i);
       EXPECT_EQ(io->categoryId, c.id);

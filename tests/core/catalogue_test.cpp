@@ -2,7 +2,7 @@
 
 #include "core/core_types.h"
 #include "core/data_model.h"
-#include "core/inventory_object.h"
+#include "core/inventory_item.h"
 #include "core/prefs.h"
 #include "core/shop_item.h"
 #include "core/storage.h"
@@ -33,8 +33,8 @@ class Catalogue : public ::testing::Test {
     t.Register("Pistol", json::parse(R"({"components":[{"type":"ShopItem","id":"pistol","isFreeGood":true}]})"));
     t.Register("Rifle", json::parse(R"({"components":[{"type":"ShopItem","id":"rifle","price":100}]})"));
     t.Register("RifleCopy", json::parse(R"({"components":[{"type":"ShopItem","id":"rifle"}]})"));
-    t.Register("Crate", json::parse(R"({"components":[{"type":"InventoryObject"}]})"));
-    t.Register("Dog", json::parse(R"({"components":[{"type":"InventoryObject"},{"type":"ShopItem","id":"dog"}]})"));
+    t.Register("Crate", json::parse(R"({"components":[{"type":"InventoryItem"}]})"));
+    t.Register("Dog", json::parse(R"({"components":[{"type":"InventoryItem"},{"type":"ShopItem","id":"dog"}]})"));
   }
 
   std::string MenuScene() const {
@@ -140,10 +140,10 @@ TEST_F(Catalogue, LookupsAndSoundFailures) {
   EXPECT_EQ(dm->TeamColor(TeamID::None), Color(1, 1, 1, 1));
 
   // Sandbox objects numbered within their category.
-  auto* dog = dm->GetInvObjectByShopId("dog")->GetComponent<InventoryObject>();
+  auto* dog = dm->GetInvObjectByShopId("dog")->GetComponent<InventoryItem>();
   EXPECT_EQ(dog->categoryId, 3);
   EXPECT_EQ(dog->category, InventoryCategoryType::Pets);
-  EXPECT_EQ(dog->templateName, "Dog");
+  EXPECT_EQ(dog->_prefabName, "Dog");
 
   // Locked until the level, bought for ever after.
   ShopItem* hen = dm->GetPlayerId("hen")->GetComponent<ShopItem>();

@@ -10,6 +10,7 @@
 #include "platform/render/render_system.h"
 #include "platform/ui/toggle.h"
 #include "platform/web/app_services.h"
+#include "screens/base_screen.h"
 #include "support/menu_game.h"
 #include "support/relay_thread.h"
 
@@ -37,14 +38,23 @@ TEST(MainMenu, FeaturesStillToComeSayComingSoonForThreeSeconds) {
     const char* button;
     const char* message;
   } cases[] = {{"ShopBtn", "Shop: coming soon"},
-               {"FreeCoinsBtn", "Free coins: coming soon"},
-               {"SavedGamesBtn", "Saved games: coming soon"}};
+               {"FreeCoinsBtn", "Free coins: coming soon"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
     ASSERT_TRUE(g.Tap(kMain + c.button));
     EXPECT_EQ(g.TextOf("MenuCanvas/MessageLine"), c.message);
     EXPECT_TRUE(g.screens()->IsINMainMenu());
   }
+  // Saved games have their screen now.
+  ASSERT_TRUE(g.Tap(kMain + "SavedGamesBtn"));
+  ASSERT_NE(g.screens()->loadSavedGameScreen, nullptr);
+  EXPECT_TRUE(g.screens()->loadSavedGameScreen->gameObject().activeInHierarchy());
+  EXPECT_FALSE(g.screens()->IsINMainMenu());
+  {
+    ContextScope scope(*g.ctx);
+    g.screens()->loadSavedGameScreen->OnBackButtonClick();
+  }
+  EXPECT_TRUE(g.screens()->IsINMainMenu());
   g.ctx->StepSeconds(2.0f);
   g.Tap(kMain + "ShopBtn");
   g.ctx->StepSeconds(2.0f);

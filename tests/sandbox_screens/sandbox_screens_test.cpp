@@ -1,0 +1,181 @@
+// The sandbox on screen at 1280 x 720: the inventory open over Plains, and a
+// small built scene (a house, a door, a lit lamp, a sign with its text,
+// fences and crates) with the rooster carrying a crate in third person. The
+// pictures are checked where the inventory's window and the sign stand; with
+// ROOST_KEEP_SHOTS=<folder> they are kept there to look at.
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include "boot/game_boot.h"
+#include "camera_input/car_or_player_switcher.h"
+#include "character/character_motor.h"
+#include "core/game_config.h"
+#include "core/storage.h"
+#include "hud/game_window.h"
+#include "match/game_controller.h"
+#include "platform/engine/context.h"
+#include "platform/engine/template_library.h"
+#include "platform/input/input.h"
+#include "platform/net/network_service.h"
+#include "platform/render/bitmap.h"
+#include "platform/render/window.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/ui_window.h"
+#include "rooms/multiplayer_controller.h"
+#include "sandbox/inventary_widget.h"
+#include "sandbox/inventory_object.h"
+#include "sandbox/player_inventary_manager.h"
+
+using namespace roost;
+
+namespace {
+
+class SandboxScreens : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ContextOptions o;
+    o.headless = false;
+    o.echoLog = false;
+    ctx = std::make_unique<Context>(o);
+    ctx->log().SetCapture(true);
+    window = Window::Create(*ctx, {.width = 1280, .height = 720, .vsync = false, .resizable = false});
+    if (!window) GTEST_SKIP() << "no display";
+    DrawUiInWindow(*window, ctx->Get<UiSystem>());
+    BootGame(*ctx, {});
+    ctx->Instantiate("GameManagers");
+    Frames(3);
+    ContextScope s(*ctx);
+    StorageController::SetPlayerName("Builder");
+    SetCurrentGameMode(GameMode::Sandbox);
+    MultiplayerController* link = MultiplayerController::instance();
+    ASSERT_NE(link, nullptr);
+    link->selectedMapID = MapID::Plains;
+    net::NetworkService::For(*ctx).session().SetOfflineMode(true);
+    link->CreateRoom("offline", 10, std::string());
+  }
+  void TearDown() override {
+    if (window) window->SetUiDrawer(nullptr);
+    window.reset();
+    ctx.reset();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) window->RunFrame(1.0f / 60);
+  }
+  PlayerInventaryManager* manager() { return PlayerInventaryManager::Local(*ctx); }
+  InventoryObject* Place(const char* name, vec3 at, float yaw) {
+    ContextScope s(*ctx);
+    GameObject* proto = ctx->templates().Prototype(name);
+    if (!proto || !manager()->CreateItem(proto->GetComponent<InventoryObject>())) return nullptr;
+    InventoryObject* o = manager()->lastCreated.get();
+    manager()->DeselectCurrentItem();
+    o->transform().SetPosition(at);
+    o->transform().SetRotation(mathf::Euler(0, yaw, 0));
+    return o;
+  }
+  Bitmap Shoot(const std::string& name) {
+    const char* keep = std::getenv("ROOST_KEEP_SHOTS");
+    std::filesystem::path dir = keep && *keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path();
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / (name + "_" + std::to_string(::getpid()) + ".png")).string();
+    window->RequestScreenshot(path);
+    window->RunFrame(1.0f / 60);
+    Bitmap img;
+    std::string error;
+    EXPECT_TRUE(window->screenshotWritten());
+    EXPECT_TRUE(LoadImageFile(path, img, error)) << error;
+    if (!keep || !*keep) std::filesystem::remove(path);
+    return img;
+  }
+
+  std::unique_ptr<Context> ctx;
+  std::unique_ptr<Window> window;
+};
+
+}  // namespace
+
+TEST_F(SandboxScreens, TheInventoryOverTheMapAndASmallBuiltScene) {
+  Frames(20);
+  GameController* gc = GameController::instance(*ctx);
+  ASSERT_TRUE(gc && gc->ourPlayer());
+  {
+    ContextScope s(*ctx);
+    if (CarOrPlayerSwitcher* sw = CarOrPlayerSwitcher::instance(*ctx); sw && gc->cameraMode != CameraMode::TPS)
+      sw->TottleCameras();
+    GameWindow::instance()->OnInventoryBtn();
+  }
+  Frames(10);
+  {
+    ContextScope s(*ctx);
+    ASSERT_TRUE(InventaryWidget::instance()->isOpen());
+  }
+  Bitmap inv = Shoot("sandbox_inventory");
+  // The window's dark panel in the middle of the screen.
+  const uint8_t* mid = inv.Pixel(640, 720 - 1 - 470);
+  EXPECT_LT(mid[0] + mid[1] + mid[2], 200);
+
+  {
+    ContextScope s(*ctx);
+    InventaryWidget::instance()->CloseWidget();
+  }
+  // A small yard in front of the rooster.
+  vec3 me, fwd, right;
+  {
+    ContextScope s(*ctx);
+    Transform& t = gc->ourPlayer()->transform();
+    me = t.position();
+    fwd = glm::normalize(vec3(t.forward().x, 0, t.forward().z));
+    right = glm::normalize(vec3(t.right().x, 0, t.right().z));
+  }
+  const float yaw = glm::degrees(std::atan2(fwd.x, fwd.z));
+  auto at = [&](float r, float f) { return me + right * r + fwd * f; };
+  Place("House", at(-5, 14), yaw + 180);
+  Place("Door", at(-5, 11.4f), yaw);
+  Place("Fence", at(2.5f, 10), yaw);
+  Place("Fence", at(5.5f, 10), yaw);
+  Place("Crate", at(3, 7) + vec3(0, 0.6f, 0), yaw + 20);
+  Place("Crate", at(3.6f, 8) + vec3(0, 0.6f, 0), yaw);
+  Place("Barrel", at(-2.5f, 6) + vec3(0, 0.5f, 0), yaw);
+  InventoryObject* lamp = Place("Lamp", at(3.6f, 4.5f) + vec3(0, 0.3f, 0), yaw);
+  InventoryObject* sign = Place("Sign", at(1.6f, 5), yaw);
+  InventoryObject* door = nullptr;
+  ASSERT_TRUE(lamp && sign);
+  {
+    ContextScope s(*ctx);
+    for (InventoryObject* o : ctx->FindObjectsOfType<InventoryObject>())
+      if (o->prefabName() == "Door") door = o;
+    CharacterMotor* c = dynamic_cast<CharacterMotor*>(gc->ourPlayer());
+    for (InventoryObject* o : {lamp, door}) {
+      vec3 keep = o->transform().position();
+      o->transform().SetPosition(c->transform().position());
+      o->Use(*c);
+      o->transform().SetPosition(keep);
+    }
+    sign->OnUseTextSubmitted("Rooster Farm");
+  }
+  Frames(30);
+  {
+    ContextScope s(*ctx);
+    EXPECT_EQ(sign->UseTextLabel()->text, "Rooster Farm");
+  }
+  Shoot("sandbox_yard");
+  // And a crate in the rooster's hands, with a touch screen's controls.
+  {
+    ContextScope s(*ctx);
+    ctx->Get<Input>().SetTouchSupported(true);
+    GameObject* proto = ctx->templates().Prototype("Crate");
+    ASSERT_TRUE(manager()->CreateItem(proto->GetComponent<InventoryObject>()));
+  }
+  Frames(60);
+  {
+    ContextScope s(*ctx);
+    EXPECT_NE(manager()->held(), nullptr);
+  }
+  Bitmap scene = Shoot("sandbox_carrying");
+  EXPECT_EQ(scene.width, 1280);
+}
