@@ -37,8 +37,7 @@ TEST(MainMenu, FeaturesStillToComeSayComingSoonForThreeSeconds) {
   const struct {
     const char* button;
     const char* message;
-  } cases[] = {{"ShopBtn", "Shop: coming soon"},
-               {"FreeCoinsBtn", "Free coins: coming soon"}};
+  } cases[] = {{"ShopBtn", "Shop: coming soon"}, {"FreeCoinsBtn", "Free coins: coming soon"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
     ASSERT_TRUE(g.Tap(kMain + c.button));

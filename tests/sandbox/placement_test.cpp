@@ -3,6 +3,7 @@
 #include "camera_input/long_tap_button.h"
 #include "hud/game_window.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/input_field.h"
@@ -326,6 +327,19 @@ TEST_F(SandboxMatch, TheOnScreenControlsPickUpWhatTheAimMeetsAndShowWhatFits) {
   rb->isKinematic = true;
   vec2 aim(game.ctx->screen().width * 0.5f, game.ctx->screen().height * 0.5f);
   if (GameWindow* w = GameWindow::instance()) w->AimCrossScreenPoint(aim);
+  // Turned until the first 6 units of the view are clear of the map (the
+  // spawn may face a fence), the crate out of the way meanwhile.
+  crate->transform().SetPosition(vec3(0, -500, 0));
+  CharacterMotor* me = game.me();
+  for (int turn = 0; turn < 8; ++turn) {
+    const Ray look = cam->ScreenPointToRay(aim);
+    RaycastHit blocker;
+    if (!PhysicsWorld::Of(*game.ctx).Raycast(look.origin, look.direction, blocker, 6.0f,
+                                             layermask::DefaultRaycastLayers, QueryTriggers::Ignore))
+      break;
+    me->PlaceAt(me->transform().position(), me->transform().rotation() * mathf::Euler(0, 45, 0));
+    game.ctx->StepFrames(3);
+  }
   const Ray ray = cam->ScreenPointToRay(aim);
   crate->transform().SetPosition(ray.origin + ray.direction * 5.0f);
   game.ctx->StepFrames(2);
