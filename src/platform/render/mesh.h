@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/mathf.h"
+#include "platform/render/gpu_resource.h"
 
 namespace roost {
 
@@ -17,6 +18,8 @@ struct Mesh {
   std::vector<uint32_t> indices;
   vec3 boundsMin{0.0f};
   vec3 boundsMax{0.0f};
+  // Edits made in place after the mesh was drawn call gpu.MarkChanged().
+  GpuResource gpu;
 
   size_t triangleCount() const { return indices.size() / 3; }
   vec3 boundsCenter() const { return (boundsMin + boundsMax) * 0.5f; }

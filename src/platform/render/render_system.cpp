@@ -153,9 +153,67 @@ void RenderSystem::BuildFrame() {
   frame_.width = ctx_->screen().width;
   frame_.height = ctx_->screen().height;
   frame_.settings = settings_;
+  frame_.effects = effects_;
   GatherSun();
   itemOf_.assign(meshRenderers_.size(), -1);
   for (Camera* cam : cameras()) GatherCamera(*cam);
+  GatherLights();
+}
+
+void RenderSystem::GatherLights() {
+  // The frame keeps the lights nearest the first camera; each mesh then
+  // takes the nearest of those whose reach touches its bounds.
+  const vec3 eye = frame_.cameras.empty() ? vec3(0.0f) : frame_.cameras.front().position;
+  lightOrder_.clear();
+  for (size_t i = 0; i < lights_.size(); ++i) {
+    const Light* l = lights_[i];
+    if (l->lightType == LightType::Directional || l->range <= 0.0f || l->intensity <= 0.0f) continue;
+    float d = glm::distance(l->transform().position(), eye) - l->range;
+    lightOrder_.push_back({d, static_cast<int>(i)});
+  }
+  if (lightOrder_.empty()) return;
+  if (lightOrder_.size() > static_cast<size_t>(kMaxFrameLights)) {
+    std::nth_element(lightOrder_.begin(), lightOrder_.begin() + kMaxFrameLights, lightOrder_.end());
+    lightOrder_.resize(kMaxFrameLights);
+  }
+  for (auto& [d, i] : lightOrder_) {
+    const Light* l = lights_[i];
+    LocalLight& out = frame_.lights.emplace_back();
+    out.position = l->transform().position();
+    out.range = l->range;
+    out.color = vec3(l->color) * l->intensity;
+    if (l->lightType == LightType::Spot) {
+      out.direction = mathf::Normalized(l->transform().forward());
+      const float half = glm::radians(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f);
+      out.coneOuterCos = std::cos(half);
+      // A soft edge over the outer fifth of the cone.
+      out.coneInnerCos = std::cos(half * 0.8f);
+    }
+  }
+  const int n = static_cast<int>(frame_.lights.size());
+  for (DrawItem& item : frame_.items) {
+    if (item.unlit) continue;
+    float best[kLightsPerItem];
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+      const LocalLight& l = frame_.lights[i];
+      const float gap = glm::distance(l.position, item.boundsCenter) - item.boundsRadius;
+      if (gap >= l.range) continue;
+      // Insertion into the short list of the nearest, nearest first.
+      int k = count < kLightsPerItem ? count++ : kLightsPerItem;
+      if (k == kLightsPerItem) {
+        if (gap >= best[kLightsPerItem - 1]) continue;
+        k = kLightsPerItem - 1;
+      }
+      while (k > 0 && best[k - 1] > gap) {
+        best[k] = best[k - 1];
+        item.lights[k] = item.lights[k - 1];
+        --k;
+      }
+      best[k] = gap;
+      item.lights[k] = static_cast<int8_t>(i);
+    }
+  }
 }
 
 void RenderSystem::GatherCamera(Camera& cam) {

@@ -36,6 +36,9 @@ class RenderSystem : public EngineSystem {
   MeshLibrary& meshes() { return *meshes_; }
   TextureLibrary& textures() { return *textures_; }
   RenderSettings& settings() { return settings_; }
+  // The screen effects and the baked ambient term; kept across scenes (they
+  // follow the player's settings, not the scene).
+  PostEffects& effects() { return effects_; }
   // Asking for the renderer or the frame first gathers and draws a frame the
   // null renderer was spared (see OnFrameEnd).
   Renderer& renderer() {
@@ -81,6 +84,7 @@ class RenderSystem : public EngineSystem {
  private:
   void Attach(Context& ctx);
   void GatherSun();
+  void GatherLights();
   void GatherCamera(Camera& cam);
   void CatchUp() {
     if (frameOwed_) DrawOwedFrame();
@@ -92,6 +96,7 @@ class RenderSystem : public EngineSystem {
   std::unique_ptr<TextureLibrary> textures_;
   std::unique_ptr<Renderer> renderer_;
   RenderSettings settings_;
+  PostEffects effects_;
   GroundProbe groundProbe_;
   bool drawEnabled_ = true;
   bool camerasSorted_ = true;
@@ -107,6 +112,7 @@ class RenderSystem : public EngineSystem {
   std::vector<Sprites> sprites_;
   // Per-renderer index into frame_.items for this frame (-1: not gathered yet).
   std::vector<int> itemOf_;
+  std::vector<std::pair<float, int>> lightOrder_;
   RenderFrame frame_;
 };
 

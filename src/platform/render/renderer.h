@@ -18,6 +18,10 @@ struct RenderStats {
   int triangles = 0;       // last frame
   int spriteVertices = 0;  // last frame
   int uiCommandLists = 0;  // last frame
+  int drawCalls = 0;       // last frame, scene and shadow passes
+  int shadowDrawCalls = 0;  // last frame
+  int gpuObjects = 0;       // buffers and textures held for meshes and pictures now
+  uint32_t postPasses = 0;  // PostPass bits drawn last frame
 };
 
 class Renderer {
