@@ -27,7 +27,12 @@ void GraphicsSettings::SetShadows(bool on) { Store(prefkey::Shadows_Enabled, on)
 bool GraphicsSettings::Lightmaps() { return Prefs().GetInt(prefkey::Lightmaps_Enabled, 1) == 1; }
 void GraphicsSettings::SetLightmaps(bool on) { Store(prefkey::Lightmaps_Enabled, on); }
 
-void GraphicsSettings::ApplyAmbientOcclusion(Context&) {}
+void GraphicsSettings::ApplyPostProcessing(Context& ctx) {
+  PostEffects& e = RenderSystem::For(ctx).effects();
+  e.enabled = StorageController::IsPostProcessingEnabled();
+  e.weakDevice = Device::isWeakDevice();
+  e.ambientOcclusion = AmbientOcclusion();
+}
 
 void GraphicsSettings::ApplyShadows(Context& ctx) {
   const bool on = Shadows();
@@ -36,6 +41,7 @@ void GraphicsSettings::ApplyShadows(Context& ctx) {
 
 void GraphicsSettings::ApplyLightmaps(Context& ctx) {
   RenderSettings& rs = RenderSystem::For(ctx).settings();
+  RenderSystem::For(ctx).effects().bakedAmbient = Lightmaps();
   if (!Lightmaps()) {
     rs.ambientLight = Color(1.0f, 1.0f, 1.0f, 1.0f);
     return;

@@ -22,6 +22,7 @@ void InterfaceScaler::Start() {
   Apply();
   GraphicsSettings::ApplyShadows(context());
   GraphicsSettings::ApplyLightmaps(context());
+  GraphicsSettings::ApplyPostProcessing(context());
 }
 
 void InterfaceScaler::Apply() {

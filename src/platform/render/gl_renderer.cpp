@@ -164,7 +164,8 @@ struct ScreenProgram {
 
 struct GlRenderer::Impl {
   GlRendererOptions options;
-  LitProgram lit;
+  LitProgram lit;       // with alpha clipping
+  LitProgram litSolid;  // without
   GLuint shadowProgram = 0;
   GLint shadowLightViewProj = -1;
   GLuint spriteProgram = 0;
@@ -191,6 +192,7 @@ struct GlRenderer::Impl {
   std::vector<Batch> shadowBatches;
   std::vector<std::vector<Batch>> cameraBatches;
   std::vector<uint32_t> order;
+  std::vector<float> depth;  // per item, along the camera's view
 
   bool Init(std::string& error);
   ~Impl();
@@ -203,15 +205,21 @@ struct GlRenderer::Impl {
   void SetInstanceConstants(GpuMesh& g, const DrawItem& it, bool bakedAmbient, const Color* colorOverride);
   void ShadowPass(const RenderFrame& f, RenderStats& stats);
   void DrawItems(const RenderFrame& f, size_t camera, RenderStats& stats);
+  void SetFrameUniforms(const LitProgram& p, const RenderFrame& f, const CameraView& v);
   void DrawSprites(const CameraView& v);
   bool EnsureTargets();
   uint32_t PostChain(const RenderFrame& f, uint32_t passes);
 };
 
 bool GlRenderer::Impl::Init(std::string& error) {
-  lit.id = Link(gl_shaders::kLitVertex, gl_shaders::kLitFragment, error);
+  const std::string clip = std::string("#version 330 core\n#define ALPHA_CLIP\n") + gl_shaders::kLitFragment;
+  const std::string solid = std::string("#version 330 core\n") + gl_shaders::kLitFragment;
+  lit.id = Link(gl_shaders::kLitVertex, clip.c_str(), error);
   if (!lit.id) return false;
   lit.Locate();
+  litSolid.id = Link(gl_shaders::kLitVertex, solid.c_str(), error);
+  if (!litSolid.id) return false;
+  litSolid.Locate();
   shadowProgram = Link(gl_shaders::kShadowVertex, gl_shaders::kShadowFragment, error);
   if (!shadowProgram) return false;
   shadowLightViewProj = glGetUniformLocation(shadowProgram, "uLightViewProj");
@@ -285,6 +293,7 @@ GlRenderer::Impl::~Impl() {
   glDeleteFramebuffers(1, &shadowFbo);
   glDeleteTextures(1, &shadowTex);
   glDeleteProgram(lit.id);
+  glDeleteProgram(litSolid.id);
   glDeleteProgram(shadowProgram);
   glDeleteProgram(spriteProgram);
   for (ScreenProgram* p : {&occlusionProgram, &brightProgram, &blurProgram, &shaftProgram, &compositeProgram})
@@ -410,10 +419,20 @@ void GlRenderer::Impl::BuildBatches(const RenderFrame& f, const vec3& shadowCent
   for (size_t c = 0; c < f.cameras.size(); ++c) {
     cameraBatches[c].clear();
     order.clear();
-    for (uint32_t i : f.cameras[c].items)
-      if (f.items[i].color.w >= 0.999f) order.push_back(i);
-    std::sort(order.begin(), order.end(),
-              [&](uint32_t a, uint32_t b) { return MaterialBefore(f.items[a], f.items[b]); });
+    const CameraView& v = f.cameras[c];
+    depth.resize(f.items.size());
+    for (uint32_t i : v.items)
+      if (f.items[i].color.w >= 0.999f) {
+        order.push_back(i);
+        depth[i] = glm::dot(f.items[i].boundsCenter - v.position, v.forward);
+      }
+    // Near first within a batch, so hidden fragments fail the depth test
+    // before they are shaded.
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+      const DrawItem &x = f.items[a], &y = f.items[b];
+      if (SameMaterial(x, y)) return depth[a] < depth[b];
+      return MaterialBefore(x, y);
+    });
     emit(cameraBatches[c], SameMaterial);
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
@@ -502,8 +521,7 @@ void GlRenderer::Impl::ShadowPass(const RenderFrame& f, RenderStats& stats) {
   shadowsReady = true;
 }
 
-void GlRenderer::Impl::DrawItems(const RenderFrame& f, size_t camera, RenderStats& stats) {
-  const CameraView& v = f.cameras[camera];
+void GlRenderer::Impl::SetFrameUniforms(const LitProgram& lit, const RenderFrame& f, const CameraView& v) {
   const mat4 viewProj = v.projection * v.view;
   glUseProgram(lit.id);
   glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -538,6 +556,16 @@ void GlRenderer::Impl::DrawItems(const RenderFrame& f, size_t camera, RenderStat
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTex);
   glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderer::Impl::DrawItems(const RenderFrame& f, size_t camera, RenderStats& stats) {
+  const CameraView& v = f.cameras[camera];
+  SetFrameUniforms(litSolid, f, v);
+  SetFrameUniforms(lit, f, v);
+  const LitProgram* current = &lit;
+  auto use = [&](const LitProgram& p) {
+    if (current != &p) glUseProgram(p.id), current = &p;
+  };
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -548,6 +576,8 @@ void GlRenderer::Impl::DrawItems(const RenderFrame& f, size_t camera, RenderStat
 
   const bool baked = f.effects.bakedAmbient;
   auto material = [&](const DrawItem& it, const GpuMesh& g, bool outline) {
+    const LitProgram& lit = (outline || (!it.texture && it.color.w >= 0.999f)) ? litSolid : this->lit;
+    use(lit);
     glUniform3fv(lit.boundsMin, 1, glm::value_ptr(g.boundsMin));
     glUniform3fv(lit.boundsInvSize, 1, glm::value_ptr(g.boundsInvSize));
     if (outline) {
@@ -730,7 +760,7 @@ uint32_t GlRenderer::Impl::PostChain(const RenderFrame& f, uint32_t passes) {
     glUseProgram(brightProgram.id);
     bindTex(0, scene.color);
     glUniform1i(brightProgram.Loc("uScene"), 0);
-    glUniform1f(brightProgram.Loc("uThreshold"), 0.72f);
+    glUniform1f(brightProgram.Loc("uThreshold"), 0.8f);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glUseProgram(blurProgram.id);
     glUniform1i(blurProgram.Loc("uSource"), 0);

@@ -51,7 +51,10 @@ void main() {
 }
 )";
 
-inline const char* kLitFragment = R"(#version 330 core
+// Built twice: with ALPHA_CLIP for textured or see-through surfaces, and
+// without for plain opaque ones, whose fragments a software rasteriser can
+// then reject by depth before shading.
+inline const char* kLitFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
 in vec2 vUv;
@@ -123,7 +126,9 @@ vec3 LocalLights(vec3 n) {
 void main() {
   vec4 base = vColor;
   if (uHasTex == 1) base *= texture(uTex, vUv);
+#ifdef ALPHA_CLIP
   if (base.a < 0.01) discard;
+#endif
   vec3 col = base.rgb;
   if (uUnlit == 0) {
     vec3 n = normalize(vNormal);
@@ -225,8 +230,8 @@ void main() {
   vec2 r = uScale * (0.5 * uRadius / depth);
   float occ = 0.0;
   float angle = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) * 6.2831;
-  for (int i = 0; i < 12; ++i) {
-    float f = (float(i) + 0.5) / 12.0;
+  for (int i = 0; i < 8; ++i) {
+    float f = (float(i) + 0.5) / 8.0;
     float a = angle + float(i) * 2.3999;
     vec2 uv = vUv + vec2(cos(a), sin(a)) * r * f;
     vec3 q = ViewPos(uv);
@@ -235,7 +240,7 @@ void main() {
     float range = 1.0 - smoothstep(uRadius * 0.5, uRadius * 1.5, len);
     occ += max(0.0, dot(n, v / max(len, 0.0001)) - 0.1) * range;
   }
-  fragColor = vec4(vec3(clamp(1.0 - occ / 12.0 * 1.6, 0.0, 1.0)), 1.0);
+  fragColor = vec4(vec3(clamp(1.0 - occ / 8.0 * 1.6, 0.0, 1.0)), 1.0);
 }
 )";
 
@@ -289,7 +294,7 @@ void main() {
     sum += texture(uScene, c).rgb * (sky * glow * decay);
     decay *= 0.95;
   }
-  fragColor = vec4(sum / float(N) * 1.6, 1.0);
+  fragColor = vec4(sum / float(N) * 0.8, 1.0);
 }
 )";
 
@@ -313,7 +318,7 @@ void main() {
   }
   if ((uPasses & 4) != 0) c += texture(uShafts, vUv).rgb * uShaftColor;
   if ((uPasses & 2) != 0) {
-    c += texture(uBloom, vUv).rgb * 0.8;
+    c += texture(uBloom, vUv).rgb * 0.6;
     // A warm, slightly richer grade.
     float l = dot(c, vec3(0.299, 0.587, 0.114));
     c = mix(vec3(l), c, 1.12);

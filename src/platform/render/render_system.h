@@ -67,6 +67,12 @@ class RenderSystem : public EngineSystem {
   }
   // Gathers the frame now (the frame loop does it after every late update).
   void BuildFrame();
+  // Bakes the ambient term of every mesh where it stands now, before the
+  // next frame is gathered: how much of the space around each corner of its
+  // bounds the other meshes fill. Done after each scene load by itself; code
+  // that builds or changes a map calls it when done.
+  void RequestAmbientBake() { bakePending_ = true; }
+  void BakeAmbientNow();
 
   // Components keep these lists current from OnEnable / OnDisable.
   void Register(Camera* c);
@@ -100,7 +106,8 @@ class RenderSystem : public EngineSystem {
   GroundProbe groundProbe_;
   bool drawEnabled_ = true;
   bool camerasSorted_ = true;
-  bool frameOwed_ = false;  // the last frame's gather was skipped: nothing draws pixels
+  bool frameOwed_ = false;
+  bool bakePending_ = true;  // the last frame's gather was skipped: nothing draws pixels
 
   std::vector<Camera*> cameras_;
   std::vector<Light*> lights_;
