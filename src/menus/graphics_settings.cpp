@@ -27,12 +27,7 @@ void GraphicsSettings::SetShadows(bool on) { Store(prefkey::Shadows_Enabled, on)
 bool GraphicsSettings::Lightmaps() { return Prefs().GetInt(prefkey::Lightmaps_Enabled, 1) == 1; }
 void GraphicsSettings::SetLightmaps(bool on) { Store(prefkey::Lightmaps_Enabled, on); }
 
-void GraphicsSettings::ApplyPostProcessing(Context& ctx) {
-  PostEffects& e = RenderSystem::For(ctx).effects();
-  e.enabled = StorageController::IsPostProcessingEnabled();
-  e.weakDevice = Device::isWeakDevice();
-  e.ambientOcclusion = AmbientOcclusion();
-}
+void GraphicsSettings::ApplyAmbientOcclusion(Context&) { StorageController::ApplyPostProcessingState(); }
 
 void GraphicsSettings::ApplyShadows(Context& ctx) {
   const bool on = Shadows();

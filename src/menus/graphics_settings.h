@@ -16,10 +16,10 @@ struct GraphicsSettings {
   static bool Lightmaps();  // default on
   static void SetLightmaps(bool on);
 
-  // The screen effects follow the post-processing switch, with ambient
-  // occlusion on its own toggle; weak devices draw none.
-  static void ApplyPostProcessing(Context& ctx);
-  static void ApplyAmbientOcclusion(Context& ctx) { ApplyPostProcessing(ctx); }
+  // The renderer's screen effects follow the post-processing switch (see
+  // StorageController::ApplyPostProcessingState), ambient occlusion among
+  // them on its own toggle.
+  static void ApplyAmbientOcclusion(Context& ctx);
   // Every light of the loaded scenes casts shadows, or none does.
   static void ApplyShadows(Context& ctx);
   // Without light maps the scene's ambient light turns flat white and the

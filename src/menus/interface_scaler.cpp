@@ -22,7 +22,6 @@ void InterfaceScaler::Start() {
   Apply();
   GraphicsSettings::ApplyShadows(context());
   GraphicsSettings::ApplyLightmaps(context());
-  GraphicsSettings::ApplyPostProcessing(context());
 }
 
 void InterfaceScaler::Apply() {

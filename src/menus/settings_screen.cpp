@@ -92,7 +92,6 @@ void SettingsScreen::OnPostProcessingToggle(bool on) {
   StorageController::SetIsPostProcessingEnabled(on);
   // Both the behaviours and the scene's volumes follow the switch.
   StorageController::ApplyPostProcessingState();
-  GraphicsSettings::ApplyPostProcessing(context());
 }
 
 void SettingsScreen::OnAmbientOcclusionToggle(bool on) {

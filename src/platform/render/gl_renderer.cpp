@@ -752,7 +752,7 @@ uint32_t GlRenderer::Impl::PostChain(const RenderFrame& f, uint32_t passes) {
     mat4 inv = glm::inverse(cam.projection);
     glUniformMatrix4fv(occlusionProgram.Loc("uInvProj"), 1, GL_FALSE, glm::value_ptr(inv));
     glUniform2f(occlusionProgram.Loc("uScale"), cam.projection[0][0], cam.projection[1][1]);
-    glUniform1f(occlusionProgram.Loc("uRadius"), 0.6f);
+    glUniform1f(occlusionProgram.Loc("uRadius"), 0.8f);
     glDrawArrays(GL_TRIANGLES, 0, 3);
   }
   if (passes & kPostBloom) {
@@ -760,7 +760,7 @@ uint32_t GlRenderer::Impl::PostChain(const RenderFrame& f, uint32_t passes) {
     glUseProgram(brightProgram.id);
     bindTex(0, scene.color);
     glUniform1i(brightProgram.Loc("uScene"), 0);
-    glUniform1f(brightProgram.Loc("uThreshold"), 0.8f);
+    glUniform1f(brightProgram.Loc("uThreshold"), 0.88f);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glUseProgram(blurProgram.id);
     glUniform1i(blurProgram.Loc("uSource"), 0);

@@ -238,9 +238,9 @@ void main() {
     vec3 v = q - p;
     float len = length(v);
     float range = 1.0 - smoothstep(uRadius * 0.5, uRadius * 1.5, len);
-    occ += max(0.0, dot(n, v / max(len, 0.0001)) - 0.1) * range;
+    occ += max(0.0, dot(n, v / max(len, 0.0001)) - 0.2) * range;
   }
-  fragColor = vec4(vec3(clamp(1.0 - occ / 8.0 * 1.6, 0.0, 1.0)), 1.0);
+  fragColor = vec4(vec3(clamp(1.0 - occ / 8.0 * 2.2, 0.0, 1.0)), 1.0);
 }
 )";
 
@@ -291,7 +291,8 @@ void main() {
     float sky = step(0.99999, texture(uDepth, c).r);
     vec2 off = (c - uSun) * vec2(uAspect, 1.0);
     float glow = 1.0 - smoothstep(0.0, 0.55, length(off));
-    sum += texture(uScene, c).rgb * (sky * glow * decay);
+    float l = dot(texture(uScene, c).rgb, vec3(0.299, 0.587, 0.114));
+    sum += vec3(l * sky * glow * decay);
     decay *= 0.95;
   }
   fragColor = vec4(sum / float(N) * 0.8, 1.0);
@@ -318,12 +319,12 @@ void main() {
   }
   if ((uPasses & 4) != 0) c += texture(uShafts, vUv).rgb * uShaftColor;
   if ((uPasses & 2) != 0) {
-    c += texture(uBloom, vUv).rgb * 0.6;
+    c += texture(uBloom, vUv).rgb * 0.5;
     // A warm, slightly richer grade.
     float l = dot(c, vec3(0.299, 0.587, 0.114));
-    c = mix(vec3(l), c, 1.12);
-    c = (c - 0.5) * 1.06 + 0.5;
-    c *= vec3(1.03, 1.0, 0.96);
+    c = mix(vec3(l), c, 1.08);
+    c = (c - 0.5) * 1.04 + 0.5;
+    c *= vec3(1.02, 1.0, 0.97);
   }
   fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
 }

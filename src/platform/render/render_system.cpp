@@ -201,6 +201,7 @@ void RenderSystem::BakeAmbientNow() {
   constexpr float kReach = 1.5f;  // how far around a corner counts
   constexpr float kCell = 2.0f;
   constexpr int kRays = 16;
+  constexpr float kLargest = 2.5f;  // half size
   std::vector<Box> boxes;
   boxes.reserve(meshRenderers_.size());
   for (MeshRenderer* mr : meshRenderers_) {
@@ -253,6 +254,8 @@ void RenderSystem::BakeAmbientNow() {
   uint32_t stamp = 0;
   for (uint32_t i = 0; i < boxes.size(); ++i) {
     const Box& b = boxes[i];
+    // Corners stand for a whole face: on big shapes they would darken it all.
+    if (std::max({b.half.x, b.half.y, b.half.z}) > kLargest) continue;
     MeshRenderer::AmbientBake& bake = b.owner->ambientBake;
     bake.model = b.owner->transform().localToWorldMatrix();
     bake.valid = true;
@@ -280,7 +283,7 @@ void RenderSystem::BakeAmbientNow() {
         }
         occluded += 1.0f - best / kReach;
       }
-      bake.corners[c] = 1.0f - 0.9f * (occluded / kRays);
+      bake.corners[c] = 1.0f - 0.7f * (occluded / kRays);
     }
   }
 }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -325,4 +326,53 @@ TEST(ScreenEffects, EachPassFollowsItsSwitchAndTheWeakDeviceRule) {
   g.ctx->FindObjectsOfType<Light>()[0]->transform().SetEulerAngles({15, 0, 0});
   g.window->RunFrame(1.0f / 60);
   EXPECT_EQ(g.stats().postPasses, 0u);
+}
+
+TEST(ScreenEffects, AMapViewDarkensCornersAndLightsTheSkyNearTheSun) {
+  Game g;
+  OPEN_OR_SKIP(g, 640, 360);
+  Camera* cam = g.AddCamera({0, 2.2f, -9}, vec3(0, 2.5f, 6));
+  g.AddSun({5, 180, 0});  // low, ahead, behind the trees
+  g.AddMesh("Plane", vec3(0), Color(0.55f, 0.8f, 0.4f, 1), vec3(6, 1, 6));
+  // A wall with a box in its corner, left.
+  g.AddMesh("Cube", vec3(-4, 1.5f, 0), Color(0.85f, 0.8f, 0.7f, 1), vec3(4, 3, 0.4f));
+  g.AddMesh("Cube", vec3(-5.8f, 1.5f, -2), Color(0.85f, 0.8f, 0.7f, 1), vec3(0.4f, 3, 4));
+  g.AddMesh("Cube", vec3(-5, 0.5f, -0.7f), Color(0.7f, 0.5f, 0.3f, 1));
+  // A row of trees against the sun.
+  for (int i = 0; i < 7; ++i) {
+    float x = -1.5f + i * 1.6f;
+    g.AddMesh("Cylinder", vec3(x, 1.2f, 6 + (i % 2)), Color(0.45f, 0.3f, 0.15f, 1), vec3(0.25f, 1.2f, 0.25f));
+    g.AddMesh("Sphere", vec3(x, 3.2f, 6 + (i % 2)), Color(0.2f, 0.6f, 0.25f, 1), vec3(1.6f));
+  }
+  // A lamp and a burst of fire, right.
+  for (auto [at, colour, intensity] : {std::tuple{vec3(3, 1.2f, 0), Color(1, 0.5f, 0.15f, 1), 1.2f},
+                                       std::tuple{vec3(-2, 1.5f, -3), Color(1, 0.85f, 0.5f, 1), 0.8f}}) {
+    GameObject* o = g.ctx->CreateObject("Light");
+    o->transform().SetPosition(at);
+    Light* l = o->AddComponent<Light>();
+    l->lightType = LightType::Point;
+    l->color = colour;
+    l->intensity = intensity;
+    l->range = 4;
+    g.AddMesh("Sphere", at, Color(1, 0.8f, 0.4f, 1), vec3(0.3f))->unlit = true;
+  }
+  g.AddMesh("Cube", vec3(3.5f, 0.5f, 1), Color(0.6f, 0.6f, 0.65f, 1));
+
+  PostEffects off;
+  off.bakedAmbient = false;
+  g.effects() = off;
+  Bitmap plain = g.Frame("map_effects_off.png");
+  PostEffects on;
+  on.enabled = on.ambientOcclusion = on.bloom = on.sunShafts = true;
+  g.effects() = on;
+  RenderSystem::For(*g.ctx).RequestAmbientBake();
+  Bitmap lit = g.Frame("map_effects_on.png");
+  EXPECT_EQ(g.stats().postPasses, kPostAmbientOcclusion | kPostBloom | kPostSunShafts);
+
+  vec3 corner = cam->WorldToScreenPoint(vec3(-4.3f, 0.05f, -0.25f));
+  EXPECT_LT(Brightness(lit, int(corner.x), int(corner.y)), Brightness(plain, int(corner.x), int(corner.y)) - 10)
+      << "the corner by the box";
+  vec3 sun = cam->WorldToScreenPoint(cam->transform().position() + vec3(0, 0.35f, 1) * 50.0f);
+  EXPECT_GT(Brightness(lit, int(sun.x), int(sun.y)), Brightness(plain, int(sun.x), int(sun.y)) + 10)
+      << "the sky by the sun";
 }
