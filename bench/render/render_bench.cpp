@@ -293,8 +293,10 @@ int main(int argc, char** argv) {
     bench.window->RequestScreenshot(shot);
     bench.window->RunFrame(1.0f / 60);
   }
-  const int rc = roost::bench::RunWithRatios(
-      argc, argv, {{"BM_Cubes/1", "BM_Cubes/0"}, {"BM_Lights/16", "BM_Lights/0"}, {"BM_PostPass/", "BM_PostPass/0"}});
+  const int rc = roost::bench::RunWithRatios(argc, argv,
+                                             {{"BM_Cubes/1", "BM_Cubes/0/min_time:1.000"},
+                                              {"BM_Lights/16", "BM_Lights/0/min_time:1.000"},
+                                              {"BM_PostPass/", "BM_PostPass/0/min_time:1.000"}});
   cubes.Close();
   post.Close();
   bench.window->SetUiDrawer(nullptr);

@@ -155,9 +155,23 @@ struct Target {
   }
 };
 
+// A screen pass's program; uniform locations are looked up once, keyed by
+// the address of the name's literal.
 struct ScreenProgram {
   GLuint id = 0;
-  GLint Loc(const char* n) const { return glGetUniformLocation(id, n); }
+  GLint Loc(const char* n) {
+    for (int i = 0; i < used; ++i)
+      if (names[i] == n) return locs[i];
+    GLint l = glGetUniformLocation(id, n);
+    if (used < kSlots) names[used] = n, locs[used++] = l;
+    return l;
+  }
+
+ private:
+  static constexpr int kSlots = 10;
+  const char* names[kSlots] = {};
+  GLint locs[kSlots] = {};
+  int used = 0;
 };
 
 }  // namespace
@@ -197,7 +211,7 @@ struct GlRenderer::Impl {
   bool Init(std::string& error);
   ~Impl();
   void FreeReleased();
-  const GpuMesh& Upload(const Mesh& m);
+  GpuMesh& Upload(const Mesh& m);
   GLuint Texture(const Bitmap& img);
   int GpuObjectCount() const { return static_cast<int>(meshes.size() * 2 + textures.size()); }
   void BuildBatches(const RenderFrame& f, const vec3& shadowCenter, float shadowReach);
@@ -315,7 +329,7 @@ void GlRenderer::Impl::FreeReleased() {
   }
 }
 
-const GpuMesh& GlRenderer::Impl::Upload(const Mesh& m) {
+GpuMesh& GlRenderer::Impl::Upload(const Mesh& m) {
   auto [it, added] = meshes.try_emplace(m.gpu.id());
   GpuMesh& g = it->second;
   if (!added && g.generation == m.gpu.generation()) return g;
@@ -496,7 +510,7 @@ void GlRenderer::Impl::ShadowPass(const RenderFrame& f, RenderStats& stats) {
   glUseProgram(shadowProgram);
   glUniformMatrix4fv(shadowLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
   for (const Batch& b : shadowBatches) {
-    GpuMesh& g = const_cast<GpuMesh&>(Upload(*f.items[b.item].mesh));
+    GpuMesh& g = Upload(*f.items[b.item].mesh);
     if (instancing) {
       BindInstances(g, b.first, true);
       glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
@@ -518,7 +532,8 @@ void GlRenderer::Impl::ShadowPass(const RenderFrame& f, RenderStats& stats) {
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  shadowsReady = true;
+  // An empty map darkens nothing: skip its taps in the colour pass.
+  shadowsReady = !shadowBatches.empty();
 }
 
 void GlRenderer::Impl::SetFrameUniforms(const LitProgram& lit, const RenderFrame& f, const CameraView& v) {
@@ -599,7 +614,7 @@ void GlRenderer::Impl::DrawItems(const RenderFrame& f, size_t camera, RenderStat
     }
   };
   auto drawOne = [&](const DrawItem& it, bool outline) {
-    GpuMesh& g = const_cast<GpuMesh&>(Upload(*it.mesh));
+    GpuMesh& g = Upload(*it.mesh);
     material(it, g, outline);
     SetInstanceConstants(g, it, baked, outline ? &it.outlineColor : nullptr);
     glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
@@ -617,10 +632,9 @@ void GlRenderer::Impl::DrawItems(const RenderFrame& f, size_t camera, RenderStat
     const DrawItem& first = f.items[b.item];
     if (!instancing) {
       for (uint32_t k = 0; k < b.count; ++k) {
-        // Members sit in the instance buffer in batch order; find each by
-        // walking the camera's list would cost a search, so draw from the
-        // instance data directly.
-        GpuMesh& g = const_cast<GpuMesh&>(Upload(*first.mesh));
+        // The batch's members, one call each, with their placement and
+        // colour as constant attributes.
+        GpuMesh& g = Upload(*first.mesh);
         if (k == 0) material(first, g, false);
         glBindVertexArray(g.vao);
         if (g.instanced) {
@@ -639,7 +653,7 @@ void GlRenderer::Impl::DrawItems(const RenderFrame& f, size_t camera, RenderStat
         stats.triangles += g.indexCount / 3;
       }
     } else {
-      GpuMesh& g = const_cast<GpuMesh&>(Upload(*first.mesh));
+      GpuMesh& g = Upload(*first.mesh);
       material(first, g, false);
       BindInstances(g, b.first, false);
       glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
@@ -760,7 +774,7 @@ uint32_t GlRenderer::Impl::PostChain(const RenderFrame& f, uint32_t passes) {
     glUseProgram(brightProgram.id);
     bindTex(0, scene.color);
     glUniform1i(brightProgram.Loc("uScene"), 0);
-    glUniform1f(brightProgram.Loc("uThreshold"), 0.88f);
+    glUniform1f(brightProgram.Loc("uThreshold"), 0.93f);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glUseProgram(blurProgram.id);
     glUniform1i(blurProgram.Loc("uSource"), 0);

@@ -229,7 +229,10 @@ void main() {
   float depth = abs(p.z);
   vec2 r = uScale * (0.5 * uRadius / depth);
   float occ = 0.0;
-  float angle = fract(sin(dot(gl_FragCoord.xy, vec2(12.9898, 78.233))) * 43758.5453) * 6.2831;
+  // Nine rotations in a 3 x 3 pattern, which the 3 x 3 blur of the
+  // composite averages back out.
+  vec2 cell = mod(floor(gl_FragCoord.xy), 3.0);
+  float angle = (cell.x + 3.0 * cell.y) / 9.0 * 6.2831;
   for (int i = 0; i < 8; ++i) {
     float f = (float(i) + 0.5) / 8.0;
     float a = angle + float(i) * 2.3999;
@@ -250,8 +253,10 @@ out vec4 fragColor;
 uniform sampler2D uScene;
 uniform float uThreshold;
 void main() {
+  // By brightness, so bright but ordinary colours (sunlit grass, sky) do
+  // not glow; lamps, fire and white hot sparks do.
   vec3 c = texture(uScene, vUv).rgb;
-  float l = max(c.r, max(c.g, c.b));
+  float l = dot(c, vec3(0.299, 0.587, 0.114));
   fragColor = vec4(c * (max(l - uThreshold, 0.0) / max(l, 0.0001)), 1.0);
 }
 )";
@@ -319,7 +324,7 @@ void main() {
   }
   if ((uPasses & 4) != 0) c += texture(uShafts, vUv).rgb * uShaftColor;
   if ((uPasses & 2) != 0) {
-    c += texture(uBloom, vUv).rgb * 0.5;
+    c += texture(uBloom, vUv).rgb * 0.6;
     // A warm, slightly richer grade.
     float l = dot(c, vec3(0.299, 0.587, 0.114));
     c = mix(vec3(l), c, 1.08);
