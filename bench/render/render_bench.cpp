@@ -199,17 +199,22 @@ void BuildCubes(Context& ctx) {
 SceneBench* g_cubes = nullptr;
 
 // 1: instanced batches; 0: one call per cube; 2: drawing skipped (what the
-// rest of the frame costs).
+// rest of the frame costs); 3: the camera sees nothing (clearing and showing
+// the picture: the floor under both drawing cases).
 void BM_Cubes(benchmark::State& state) {
   g_bench->SetDrawing(false, false);
   if (!g_cubes->Open(BuildCubes)) return state.SkipWithError("no display");
   const int mode = static_cast<int>(state.range(0));
   g_cubes->gl().SetInstancing(mode == 1);
   RenderSystem::For(*g_cubes->ctx).SetDrawEnabled(mode != 2);
+  Camera::main(*g_cubes->ctx)->cullingMask = mode == 3 ? 0 : -1;
   g_cubes->Measure(state);
-  state.SetLabel(mode == 1 ? "10,000 cubes, instanced" : mode == 0 ? "10,000 cubes, one by one" : "drawing skipped");
+  state.SetLabel(mode == 1   ? "10,000 cubes, instanced"
+                 : mode == 0 ? "10,000 cubes, one by one"
+                 : mode == 2 ? "drawing skipped"
+                             : "nothing in view");
 }
-BENCHMARK(BM_Cubes)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Cubes)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // 500 meshes of 5 shapes; the argument is the number of point lights among them.
 int g_lightCount = 0;

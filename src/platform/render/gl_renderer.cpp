@@ -69,15 +69,14 @@ struct GpuTexture {
 };
 
 // One mesh's placement and material as the lit shader reads it (attributes
-// 3 to 13).
+// 3 to 10).
 struct Instance {
   float model[16];
-  float normal[9];
   float color[4];
   float lights[4];
   float ambient[8];
 };
-constexpr GLuint kFirstInstanceAttribute = 3, kInstanceAttributes = 11;
+constexpr GLuint kFirstInstanceAttribute = 3, kInstanceAttributes = 8;
 
 // A run of instances sharing one mesh and material.
 struct Batch {
@@ -106,8 +105,6 @@ struct LitProgram {
 
 void FillInstance(const DrawItem& it, bool bakedAmbient, Instance& out) {
   std::memcpy(out.model, glm::value_ptr(it.model), sizeof out.model);
-  glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
-  std::memcpy(out.normal, glm::value_ptr(nm), sizeof out.normal);
   std::memcpy(out.color, glm::value_ptr(it.color), sizeof out.color);
   for (int k = 0; k < kLightsPerItem; ++k) out.lights[k] = it.lights[k];
   for (int k = 0; k < 8; ++k) out.ambient[k] = bakedAmbient ? it.bakedAmbient[k] : 1.0f;
@@ -467,10 +464,9 @@ void GlRenderer::Impl::BindInstances(GpuMesh& g, uint32_t first, bool shadowOnly
     size_t offset;
   };
   static const Field fields[kInstanceAttributes] = {
-      {4, offsetof(Instance, model)},       {4, offsetof(Instance, model) + 16},  {4, offsetof(Instance, model) + 32},
-      {4, offsetof(Instance, model) + 48},  {3, offsetof(Instance, normal)},      {3, offsetof(Instance, normal) + 12},
-      {3, offsetof(Instance, normal) + 24}, {4, offsetof(Instance, color)},       {4, offsetof(Instance, lights)},
-      {4, offsetof(Instance, ambient)},     {4, offsetof(Instance, ambient) + 16}};
+      {4, offsetof(Instance, model)},      {4, offsetof(Instance, model) + 16},  {4, offsetof(Instance, model) + 32},
+      {4, offsetof(Instance, model) + 48}, {4, offsetof(Instance, color)},       {4, offsetof(Instance, lights)},
+      {4, offsetof(Instance, ambient)},    {4, offsetof(Instance, ambient) + 16}};
   const GLuint used = shadowOnly ? 4 : kInstanceAttributes;
   for (GLuint k = 0; k < used; ++k) {
     const GLuint loc = kFirstInstanceAttribute + k;
@@ -492,11 +488,10 @@ void GlRenderer::Impl::SetInstanceConstants(GpuMesh& g, const DrawItem& it, bool
   FillInstance(it, bakedAmbient, in);
   if (colorOverride) std::memcpy(in.color, glm::value_ptr(*colorOverride), sizeof in.color);
   for (int c = 0; c < 4; ++c) glVertexAttrib4fv(3 + c, in.model + 4 * c);
-  for (int c = 0; c < 3; ++c) glVertexAttrib3fv(7 + c, in.normal + 3 * c);
-  glVertexAttrib4fv(10, in.color);
-  glVertexAttrib4fv(11, in.lights);
-  glVertexAttrib4fv(12, in.ambient);
-  glVertexAttrib4fv(13, in.ambient + 4);
+  glVertexAttrib4fv(7, in.color);
+  glVertexAttrib4fv(8, in.lights);
+  glVertexAttrib4fv(9, in.ambient);
+  glVertexAttrib4fv(10, in.ambient + 4);
 }
 
 void GlRenderer::Impl::ShadowPass(const RenderFrame& f, RenderStats& stats) {
@@ -643,11 +638,10 @@ void GlRenderer::Impl::DrawItems(const RenderFrame& f, size_t camera, RenderStat
         }
         const Instance& in = instances[b.first + k];
         for (int c = 0; c < 4; ++c) glVertexAttrib4fv(3 + c, in.model + 4 * c);
-        for (int c = 0; c < 3; ++c) glVertexAttrib3fv(7 + c, in.normal + 3 * c);
-        glVertexAttrib4fv(10, in.color);
-        glVertexAttrib4fv(11, in.lights);
-        glVertexAttrib4fv(12, in.ambient);
-        glVertexAttrib4fv(13, in.ambient + 4);
+        glVertexAttrib4fv(7, in.color);
+        glVertexAttrib4fv(8, in.lights);
+        glVertexAttrib4fv(9, in.ambient);
+        glVertexAttrib4fv(10, in.ambient + 4);
         glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats.drawCalls;
         stats.triangles += g.indexCount / 3;

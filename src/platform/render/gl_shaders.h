@@ -14,13 +14,10 @@ layout(location = 3) in vec4 iModel0;
 layout(location = 4) in vec4 iModel1;
 layout(location = 5) in vec4 iModel2;
 layout(location = 6) in vec4 iModel3;
-layout(location = 7) in vec3 iNormal0;
-layout(location = 8) in vec3 iNormal1;
-layout(location = 9) in vec3 iNormal2;
-layout(location = 10) in vec4 iColor;
-layout(location = 11) in vec4 iLights;
-layout(location = 12) in vec4 iAmbientLow;   // corners at z low: (x0 y0, x1 y0, x0 y1, x1 y1)
-layout(location = 13) in vec4 iAmbientHigh;  // the same at z high
+layout(location = 7) in vec4 iColor;
+layout(location = 8) in vec4 iLights;
+layout(location = 9) in vec4 iAmbientLow;    // corners at z low: (x0 y0, x1 y0, x0 y1, x1 y1)
+layout(location = 10) in vec4 iAmbientHigh;  // the same at z high
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec2 uTiling;
@@ -36,7 +33,11 @@ flat out vec4 vColor;
 flat out ivec4 vLights;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-  mat3 nm = mat3(iNormal0, iNormal1, iNormal2);
+  // The cofactors of the placement: the inverse transpose up to a positive
+  // or negative scale, which the normalising and the sign take out.
+  vec3 c0 = iModel0.xyz, c1 = iModel1.xyz, c2 = iModel2.xyz;
+  mat3 nm = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
+  nm *= sign(dot(c0, nm[0]));  // a mirrored placement keeps its normals outward
   vec4 w = model * vec4(aPos + aNormal * uOutline, 1.0);
   vWorld = w.xyz;
   vNormal = normalize(nm * aNormal);
