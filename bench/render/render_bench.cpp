@@ -1,6 +1,8 @@
 // Frame time of a 1280 x 720 test scene: 500 lit, shadow-casting meshes and
 // one canvas of 200 interface elements, against the same frames with drawing
-// skipped and with the scene alone.
+// skipped and with the scene alone. Then, each in its own game: 10,000 cubes
+// of 6 colours drawn instanced against one call per cube; 500 meshes lit by
+// 16 point lights against none; and each screen effect alone against none.
 // Needs a display; on a machine without one:
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/bin/bench_render
 
@@ -11,8 +13,10 @@
 #include <benchmark/benchmark.h>
 #include <imgui.h>
 
+#include "../floor_ratio.h"
 #include "platform/engine/context.h"
 #include "platform/render/camera.h"
+#include "platform/render/gl_renderer.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_system.h"
@@ -130,6 +134,150 @@ void BM_Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame)->Arg(1)->Arg(2)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
+// A game of its own for one scene, opened on first use.
+struct SceneBench {
+  std::unique_ptr<Context> ctx;
+  std::unique_ptr<Window> window;
+
+  bool Open(void (*build)(Context&)) {
+    if (window) return true;
+    ContextOptions o;
+    o.headless = false;
+    o.echoLog = false;
+    ctx = std::make_unique<Context>(o);
+    WindowOptions w;
+    w.width = 1280;
+    w.height = 720;
+    w.vsync = false;
+    w.resizable = false;
+    window = Window::Create(*ctx, w);
+    if (!window) return false;
+    build(*ctx);
+    return true;
+  }
+  void Close() {
+    window.reset();
+    ctx.reset();
+  }
+  GlRenderer& gl() { return static_cast<GlRenderer&>(window->renderer()); }
+  void Measure(benchmark::State& state) {
+    for (int i = 0; i < 3; ++i) window->RunFrame(1.0f / 60);  // uploads and caches
+    for (auto _ : state) window->RunFrame(1.0f / 60);
+    const RenderStats& s = window->renderer().stats();
+    state.counters["draw_calls"] = s.drawCalls;
+    state.counters["meshes"] = s.meshes;
+    state.counters["triangles"] = s.triangles;
+    state.counters["post_passes"] = s.postPasses;
+  }
+};
+
+void AddCameraAndSun(Context& ctx, vec3 at, vec3 target, vec3 sunAngles = {35, 200, 0}) {
+  GameObject* cam = ctx.CreateObject("Main Camera");
+  cam->tag = tag::MainCamera;
+  cam->transform().SetPosition(at);
+  cam->transform().LookAt(target);
+  Camera* c = cam->AddComponent<Camera>();
+  c->farClipPlane = 400;
+  c->backgroundColor = Color(0.45f, 0.65f, 0.95f, 1);
+  GameObject* sun = ctx.CreateObject("Sun");
+  sun->transform().SetEulerAngles(sunAngles);
+  sun->AddComponent<Light>()->shadows = true;
+}
+
+// 100 x 100 cubes of 6 colours on a block floor, all in view.
+void BuildCubes(Context& ctx) {
+  AddCameraAndSun(ctx, {0, 60, -70}, vec3(0, 0, 5));
+  const Color colours[6] = {{0.9f, 0.3f, 0.2f, 1}, {0.3f, 0.8f, 0.3f, 1}, {0.3f, 0.4f, 0.9f, 1},
+                            {0.9f, 0.8f, 0.3f, 1}, {0.8f, 0.3f, 0.8f, 1}, {0.3f, 0.8f, 0.8f, 1}};
+  for (int i = 0; i < 10000; ++i) {
+    GameObject* g = ctx.CreateObject("Block");
+    g->transform().SetPosition({(i % 100 - 50) * 1.0f, 0.5f * ((i * 7) % 3), (i / 100 - 50) * 1.0f});
+    g->AddComponent<MeshRenderer>()->color = colours[(i * 31 / 7) % 6];
+  }
+}
+
+SceneBench* g_cubes = nullptr;
+
+// 1: instanced batches; 0: one call per cube; 2: drawing skipped (what the
+// rest of the frame costs); 3: the camera sees nothing (clearing and showing
+// the picture: the floor under both drawing cases).
+void BM_Cubes(benchmark::State& state) {
+  g_bench->SetDrawing(false, false);
+  if (!g_cubes->Open(BuildCubes)) return state.SkipWithError("no display");
+  const int mode = static_cast<int>(state.range(0));
+  g_cubes->gl().SetInstancing(mode == 1);
+  RenderSystem::For(*g_cubes->ctx).SetDrawEnabled(mode != 2);
+  Camera::main(*g_cubes->ctx)->cullingMask = mode == 3 ? 0 : -1;
+  g_cubes->Measure(state);
+  state.SetLabel(mode == 1   ? "10,000 cubes, instanced"
+                 : mode == 0 ? "10,000 cubes, one by one"
+                 : mode == 2 ? "drawing skipped"
+                             : "nothing in view");
+}
+BENCHMARK(BM_Cubes)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// 500 meshes of 5 shapes; the argument is the number of point lights among them.
+int g_lightCount = 0;
+bool g_sunInView = false;
+void BuildLit(Context& ctx) {
+  if (g_sunInView)
+    AddCameraAndSun(ctx, {0, 5, -30}, vec3(0, 3, 8), {10, 190, 0});
+  else
+    AddCameraAndSun(ctx, {0, 14, -30}, vec3(0, 0, 8));
+  GameObject* ground = ctx.CreateObject("Ground");
+  ground->transform().SetLocalScale(vec3(8, 1, 8));
+  ground->AddComponent<MeshRenderer>()->mesh = "Plane";
+  const char* shapes[] = {"Cube", "Sphere", "Capsule", "Cylinder", "Cone"};
+  for (int i = 0; i < 500; ++i) {
+    GameObject* g = ctx.CreateObject("Prop");
+    g->transform().SetPosition({(i % 25 - 12) * 2.0f, 0.6f, (i / 25) * 2.0f - 6});
+    MeshRenderer* mr = g->AddComponent<MeshRenderer>();
+    mr->mesh = shapes[i % 5];
+    mr->color = Color(0.3f + (i % 7) * 0.1f, 0.3f + (i % 5) * 0.12f, 0.3f + (i % 3) * 0.2f, 1);
+  }
+  for (int i = 0; i < g_lightCount; ++i) {
+    GameObject* l = ctx.CreateObject("Lamp");
+    l->transform().SetPosition({(i % 4 - 1.5f) * 12.0f, 2.0f, (i / 4) * 10.0f - 4});
+    Light* light = l->AddComponent<Light>();
+    light->lightType = LightType::Point;
+    light->color = Color(1.0f, 0.5f + (i % 3) * 0.2f, 0.3f, 1);
+    light->intensity = 1.5f;
+    light->range = 8;
+  }
+}
+
+void BM_Lights(benchmark::State& state) {
+  g_bench->SetDrawing(false, false);
+  SceneBench scene;
+  g_lightCount = static_cast<int>(state.range(0));
+  if (!scene.Open(BuildLit)) return state.SkipWithError("no display");
+  scene.Measure(state);
+  state.SetLabel(std::to_string(state.range(0)) + " point lights on 500 meshes");
+}
+BENCHMARK(BM_Lights)->Arg(0)->Arg(16)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The 500-mesh scene at 1280 x 720 with one screen effect (PostPass bit; 0:
+// none), looking towards the sun.
+SceneBench* g_post = nullptr;
+void BM_PostPass(benchmark::State& state) {
+  g_bench->SetDrawing(false, false);
+  g_lightCount = 0;
+  g_sunInView = true;
+  if (!g_post->Open(BuildLit)) return state.SkipWithError("no display");
+  PostEffects& e = RenderSystem::For(*g_post->ctx).effects();
+  const uint32_t pass = static_cast<uint32_t>(state.range(0));
+  e.enabled = pass != 0;
+  e.ambientOcclusion = pass & kPostAmbientOcclusion;
+  e.bloom = pass & kPostBloom;
+  e.sunShafts = pass & kPostSunShafts;
+  g_post->Measure(state);
+  state.SetLabel(pass == 0   ? "no effects"
+                 : pass == 1 ? "ambient occlusion"
+                 : pass == 2 ? "bloom and grade"
+                             : "sun shafts");
+}
+BENCHMARK(BM_PostPass)->Arg(0)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,6 +287,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   g_bench = &bench;
+  SceneBench cubes, post;
+  g_cubes = &cubes;
+  g_post = &post;
   // ROOST_BENCH_SHOT=file.png: a picture of the measured frame, to see what
   // is being measured.
   if (const char* shot = std::getenv("ROOST_BENCH_SHOT")) {
@@ -147,9 +298,12 @@ int main(int argc, char** argv) {
     bench.window->RequestScreenshot(shot);
     bench.window->RunFrame(1.0f / 60);
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int rc = roost::bench::RunWithRatios(argc, argv,
+                                             {{"BM_Cubes/1", "BM_Cubes/0/min_time:1.000"},
+                                              {"BM_Lights/16", "BM_Lights/0/min_time:1.000"},
+                                              {"BM_PostPass/", "BM_PostPass/0/min_time:1.000"}});
+  cubes.Close();
+  post.Close();
   bench.window->SetUiDrawer(nullptr);
-  return 0;
+  return rc;
 }

@@ -11,6 +11,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/engine/instance.h"
 #include "platform/engine/type_registry.h"
+#include "platform/render/render_system.h"
 #include "platform/web/app_services.h"
 
 namespace roost {
@@ -154,6 +155,12 @@ bool StorageController::IsPostProcessingType(std::string_view typeName) {
 
 void StorageController::ApplyPostProcessingState() {
   const bool on = IsPostProcessingEnabled();
+  // The renderer's own screen effects follow the same switch; ambient
+  // occlusion has its own toggle, and weak devices draw none.
+  PostEffects& effects = RenderSystem::For(Context::Current()).effects();
+  effects.enabled = on;
+  effects.weakDevice = Device::isWeakDevice();
+  effects.ambientOcclusion = Prefs().GetInt(prefkey::SSAO_Enabled, 0) == 1;
   for (GameObject* g : Context::Current().allObjects()) {
     for (auto& c : g->components())
       if (!c->destroyed() && IsPostProcessingType(c->TypeName())) c->SetEnabled(on);

@@ -96,7 +96,7 @@ void CustomMapBlockBatcher::Rebuild() {
   }
   for (auto& [key, c] : chunks_) {
     c.mesh->RecalculateBounds();
-    c.mesh->MarkChanged();
+    c.mesh->gpu.MarkChanged();
     if (c.renderer) c.renderer->SetEnabled(!c.mesh->indices.empty());
   }
 }

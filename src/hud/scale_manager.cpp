@@ -55,8 +55,9 @@ void ScaleManager::UpdateGlobalGraphics() {
   for (Light* l : context().FindObjectsOfType<Light>(true)) l->shadows = shadows;
   const bool lightmaps = Prefs().GetInt(prefkey::Lightmaps_Enabled, 1) == 1;
   RenderSettings& rs = RenderSystem::For(context()).settings();
-  // The renderer bakes no light maps; without them the scene falls back to
-  // a flat white ambient.
+  // Without light maps the baked ambient term goes and the scene falls back
+  // to a flat white ambient.
+  RenderSystem::For(context()).effects().bakedAmbient = lightmaps;
   if (!lightmaps) rs.ambientLight = Color(1.0f, 1.0f, 1.0f, 1.0f);
 }
 

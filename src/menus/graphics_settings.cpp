@@ -27,7 +27,7 @@ void GraphicsSettings::SetShadows(bool on) { Store(prefkey::Shadows_Enabled, on)
 bool GraphicsSettings::Lightmaps() { return Prefs().GetInt(prefkey::Lightmaps_Enabled, 1) == 1; }
 void GraphicsSettings::SetLightmaps(bool on) { Store(prefkey::Lightmaps_Enabled, on); }
 
-void GraphicsSettings::ApplyAmbientOcclusion(Context&) {}
+void GraphicsSettings::ApplyAmbientOcclusion(Context&) { StorageController::ApplyPostProcessingState(); }
 
 void GraphicsSettings::ApplyShadows(Context& ctx) {
   const bool on = Shadows();
@@ -36,6 +36,7 @@ void GraphicsSettings::ApplyShadows(Context& ctx) {
 
 void GraphicsSettings::ApplyLightmaps(Context& ctx) {
   RenderSettings& rs = RenderSystem::For(ctx).settings();
+  RenderSystem::For(ctx).effects().bakedAmbient = Lightmaps();
   if (!Lightmaps()) {
     rs.ambientLight = Color(1.0f, 1.0f, 1.0f, 1.0f);
     return;

@@ -16,12 +16,14 @@ struct GraphicsSettings {
   static bool Lightmaps();  // default on
   static void SetLightmaps(bool on);
 
-  // The renderer has no occlusion pass yet: the stored choice waits for it.
+  // The renderer's screen effects follow the post-processing switch (see
+  // StorageController::ApplyPostProcessingState), ambient occlusion among
+  // them on its own toggle.
   static void ApplyAmbientOcclusion(Context& ctx);
   // Every light of the loaded scenes casts shadows, or none does.
   static void ApplyShadows(Context& ctx);
-  // Without light maps the scene's ambient light turns flat white; with them
-  // it is the scene's own again.
+  // Without light maps the scene's ambient light turns flat white and the
+  // baked ambient term is dropped; with them both are the scene's own again.
   static void ApplyLightmaps(Context& ctx);
   // Every interface scaler of the loaded scenes takes the stored scale.
   static void ApplyInterfaceScale(Context& ctx);

@@ -10,6 +10,7 @@
 namespace roost {
 
 void Bitmap::FlipRows() {
+  gpu.MarkChanged();
   const size_t row = static_cast<size_t>(width) * 4;
   std::vector<uint8_t> tmp(row);
   for (int y = 0; y < height / 2; ++y) {

@@ -6,12 +6,16 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/render/gpu_resource.h"
+
 namespace roost {
 
 struct Bitmap {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> rgba;  // width * height * 4, top row first
+  // Edits made in place after the picture was drawn call gpu.MarkChanged().
+  GpuResource gpu;
 
   bool empty() const { return width <= 0 || height <= 0; }
   const uint8_t* Pixel(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }

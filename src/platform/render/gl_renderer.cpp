@@ -1,6 +1,7 @@
 #include "platform/render/gl_renderer.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 #include <GL/glew.h>
@@ -57,64 +58,199 @@ GLuint Link(const char* vs, const char* fs, std::string& error) {
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ebo = 0;
   GLsizei indexCount = 0;
-  uint64_t revision = 0;
+  uint32_t generation = 0;
+  vec3 boundsMin{0.0f}, boundsInvSize{0.0f};
+  bool instanced = false;  // the VAO reads the instance attributes from the instance buffer
+};
+
+struct GpuTexture {
+  GLuint id = 0;
+  uint32_t generation = 0;
+};
+
+// One mesh's placement and material as the lit shader reads it (attributes
+// 3 to 10).
+struct Instance {
+  float model[16];
+  float color[4];
+  float lights[4];
+  float ambient[8];
+};
+constexpr GLuint kFirstInstanceAttribute = 3, kInstanceAttributes = 8;
+
+// A run of instances sharing one mesh and material.
+struct Batch {
+  uint32_t first = 0;  // into the instance buffer
+  uint32_t count = 0;
+  uint32_t item = 0;  // the first member, for the material
 };
 
 struct LitProgram {
   GLuint id = 0;
-  GLint model, viewProj, lightViewProj, normalMat, tiling, outline, color, tex, hasTex, unlit, hasSun, sunDir, sunColor,
-      ambient, bands, shadowMap, shadows, shadowStrength, shadowTexel, eye, fogMode, fogColor, fogParams;
+  GLint viewProj, lightViewProj, tiling, outline, boundsMin, boundsInvSize, tex, hasTex, unlit, hasSun, sunDir,
+      sunColor, ambient, bands, shadowMap, shadows, shadowStrength, shadowTexel, eye, fogMode, fogColor, fogParams,
+      lightPos, lightColor, lightDir;
   void Locate() {
     auto u = [this](const char* n) { return glGetUniformLocation(id, n); };
-    model = u("uModel"), viewProj = u("uViewProj"), lightViewProj = u("uLightViewProj"), normalMat = u("uNormalMat");
-    tiling = u("uTiling"), outline = u("uOutline"), color = u("uColor"), tex = u("uTex"), hasTex = u("uHasTex");
+    viewProj = u("uViewProj"), lightViewProj = u("uLightViewProj");
+    tiling = u("uTiling"), outline = u("uOutline"), tex = u("uTex"), hasTex = u("uHasTex");
+    boundsMin = u("uBoundsMin"), boundsInvSize = u("uBoundsInvSize");
     unlit = u("uUnlit"), hasSun = u("uHasSun"), sunDir = u("uSunDir"), sunColor = u("uSunColor");
     ambient = u("uAmbient"), bands = u("uBands"), shadowMap = u("uShadowMap"), shadows = u("uShadows");
     shadowStrength = u("uShadowStrength"), shadowTexel = u("uShadowTexel"), eye = u("uEye");
     fogMode = u("uFogMode"), fogColor = u("uFogColor"), fogParams = u("uFogParams");
+    lightPos = u("uLightPos"), lightColor = u("uLightColor"), lightDir = u("uLightDir");
   }
+};
+
+void FillInstance(const DrawItem& it, bool bakedAmbient, Instance& out) {
+  std::memcpy(out.model, glm::value_ptr(it.model), sizeof out.model);
+  std::memcpy(out.color, glm::value_ptr(it.color), sizeof out.color);
+  for (int k = 0; k < kLightsPerItem; ++k) out.lights[k] = it.lights[k];
+  for (int k = 0; k < 8; ++k) out.ambient[k] = bakedAmbient ? it.bakedAmbient[k] : 1.0f;
+}
+
+// A colour picture (and optionally a depth picture) to draw into.
+struct Target {
+  GLuint fbo = 0, color = 0, depth = 0;
+  int width = 0, height = 0;
+
+  bool Make(int w, int h, GLenum colorFormat, bool withDepth) {
+    Free();
+    width = w, height = h;
+    glGenTextures(1, &color);
+    glBindTexture(GL_TEXTURE_2D, color);
+    glTexImage2D(GL_TEXTURE_2D, 0, colorFormat, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    if (withDepth) {
+      glGenTextures(1, &depth);
+      glBindTexture(GL_TEXTURE_2D, depth);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+    }
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!ok) Free();
+    return ok;
+  }
+  void Free() {
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (color) glDeleteTextures(1, &color);
+    if (depth) glDeleteTextures(1, &depth);
+    fbo = color = depth = 0;
+    width = height = 0;
+  }
+};
+
+// A screen pass's program; uniform locations are looked up once, keyed by
+// the address of the name's literal.
+struct ScreenProgram {
+  GLuint id = 0;
+  GLint Loc(const char* n) {
+    for (int i = 0; i < used; ++i)
+      if (names[i] == n) return locs[i];
+    GLint l = glGetUniformLocation(id, n);
+    if (used < kSlots) names[used] = n, locs[used++] = l;
+    return l;
+  }
+
+ private:
+  static constexpr int kSlots = 10;
+  const char* names[kSlots] = {};
+  GLint locs[kSlots] = {};
+  int used = 0;
 };
 
 }  // namespace
 
 struct GlRenderer::Impl {
   GlRendererOptions options;
-  LitProgram lit;
+  LitProgram lit;       // with alpha clipping
+  LitProgram litSolid;  // without
   GLuint shadowProgram = 0;
-  GLint shadowModel = -1, shadowLightViewProj = -1;
+  GLint shadowLightViewProj = -1;
   GLuint spriteProgram = 0;
   GLint spriteViewProj = -1, spriteTex = -1, spriteHasTex = -1;
   GLuint shadowFbo = 0, shadowTex = 0;
   GLuint spriteVao = 0, spriteVbo = 0;
   size_t spriteCapacity = 0;
-  std::unordered_map<const Mesh*, GpuMesh> meshes;
-  std::unordered_map<const Bitmap*, GLuint> textures;
+  GLuint instanceVbo = 0;
+  size_t instanceCapacity = 0;  // bytes
+  GLuint screenVao = 0;
+  ScreenProgram occlusionProgram, brightProgram, blurProgram, shaftProgram, compositeProgram;
+  Target scene, occlusion, bloomA, bloomB, shafts;
+  std::unordered_map<uint64_t, GpuMesh> meshes;
+  std::unordered_map<uint64_t, GpuTexture> textures;
+  GpuReleaseQueue releases;
+  std::vector<uint64_t> released;
   int width = 0, height = 0;
   mat4 lightViewProj{1.0f};
   bool shadowsReady = false;
+  bool instancing = true;
+
+  // This frame's instances and batches, kept between frames for their room.
+  std::vector<Instance> instances;
+  std::vector<Batch> shadowBatches;
+  std::vector<std::vector<Batch>> cameraBatches;
+  std::vector<uint32_t> order;
+  std::vector<float> depth;  // per item, along the camera's view
 
   bool Init(std::string& error);
   ~Impl();
-  const GpuMesh& Upload(const Mesh& m);
+  void FreeReleased();
+  GpuMesh& Upload(const Mesh& m);
   GLuint Texture(const Bitmap& img);
-  void ShadowPass(const RenderFrame& f);
-  void DrawItems(const RenderFrame& f, const CameraView& v, RenderStats& stats);
+  int GpuObjectCount() const { return static_cast<int>(meshes.size() * 2 + textures.size()); }
+  void BuildBatches(const RenderFrame& f, const vec3& shadowCenter, float shadowReach);
+  void BindInstances(GpuMesh& g, uint32_t first, bool shadowOnly);
+  void SetInstanceConstants(GpuMesh& g, const DrawItem& it, bool bakedAmbient, const Color* colorOverride);
+  void ShadowPass(const RenderFrame& f, RenderStats& stats);
+  void DrawItems(const RenderFrame& f, size_t camera, RenderStats& stats);
+  void SetFrameUniforms(const LitProgram& p, const RenderFrame& f, const CameraView& v);
   void DrawSprites(const CameraView& v);
+  bool EnsureTargets();
+  uint32_t PostChain(const RenderFrame& f, uint32_t passes);
 };
 
 bool GlRenderer::Impl::Init(std::string& error) {
-  lit.id = Link(gl_shaders::kLitVertex, gl_shaders::kLitFragment, error);
+  const std::string clip = std::string("#version 330 core\n#define ALPHA_CLIP\n") + gl_shaders::kLitFragment;
+  const std::string solid = std::string("#version 330 core\n") + gl_shaders::kLitFragment;
+  lit.id = Link(gl_shaders::kLitVertex, clip.c_str(), error);
   if (!lit.id) return false;
   lit.Locate();
+  litSolid.id = Link(gl_shaders::kLitVertex, solid.c_str(), error);
+  if (!litSolid.id) return false;
+  litSolid.Locate();
   shadowProgram = Link(gl_shaders::kShadowVertex, gl_shaders::kShadowFragment, error);
   if (!shadowProgram) return false;
-  shadowModel = glGetUniformLocation(shadowProgram, "uModel");
   shadowLightViewProj = glGetUniformLocation(shadowProgram, "uLightViewProj");
   spriteProgram = Link(gl_shaders::kSpriteVertex, gl_shaders::kSpriteFragment, error);
   if (!spriteProgram) return false;
   spriteViewProj = glGetUniformLocation(spriteProgram, "uViewProj");
   spriteTex = glGetUniformLocation(spriteProgram, "uTex");
   spriteHasTex = glGetUniformLocation(spriteProgram, "uHasTex");
+  struct {
+    ScreenProgram* program;
+    const char* fragment;
+  } screens[] = {{&occlusionProgram, gl_shaders::kAmbientOcclusionFragment},
+                 {&brightProgram, gl_shaders::kBrightFragment},
+                 {&blurProgram, gl_shaders::kBlurFragment},
+                 {&shaftProgram, gl_shaders::kSunShaftFragment},
+                 {&compositeProgram, gl_shaders::kCompositeFragment}};
+  for (auto& s : screens) {
+    s.program->id = Link(gl_shaders::kScreenVertex, s.fragment, error);
+    if (!s.program->id) return false;
+  }
 
   // Shadow map: a depth texture read with hardware comparison, so every tap
   // is already a 2 x 2 filtered test.
@@ -148,38 +284,55 @@ bool GlRenderer::Impl::Init(std::string& error) {
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), (void*)offsetof(SpriteVertex, color));
   glBindVertexArray(0);
+  glGenBuffers(1, &instanceVbo);
+  glGenVertexArrays(1, &screenVao);
   return true;
 }
 
 GlRenderer::Impl::~Impl() {
-  for (auto& [m, g] : meshes) {
+  for (auto& [id, g] : meshes) {
     glDeleteVertexArrays(1, &g.vao);
     glDeleteBuffers(1, &g.vbo);
     glDeleteBuffers(1, &g.ebo);
   }
-  for (auto& [i, t] : textures) glDeleteTextures(1, &t);
+  for (auto& [id, t] : textures) glDeleteTextures(1, &t.id);
+  for (Target* t : {&scene, &occlusion, &bloomA, &bloomB, &shafts}) t->Free();
   glDeleteVertexArrays(1, &spriteVao);
   glDeleteBuffers(1, &spriteVbo);
+  glDeleteBuffers(1, &instanceVbo);
+  glDeleteVertexArrays(1, &screenVao);
   glDeleteFramebuffers(1, &shadowFbo);
   glDeleteTextures(1, &shadowTex);
   glDeleteProgram(lit.id);
+  glDeleteProgram(litSolid.id);
   glDeleteProgram(shadowProgram);
   glDeleteProgram(spriteProgram);
+  for (ScreenProgram* p : {&occlusionProgram, &brightProgram, &blurProgram, &shaftProgram, &compositeProgram})
+    glDeleteProgram(p->id);
 }
 
-const GpuMesh& GlRenderer::Impl::Upload(const Mesh& m) {
-  // A mesh is known by its address while its revision stays; a new revision
-  // (geometry rebuilt in place, or a new mesh where a freed one was) replaces
-  // the buffers.
-  auto it = meshes.find(&m);
-  if (it != meshes.end()) {
-    if (it->second.revision == m.revision) return it->second;
-    glDeleteVertexArrays(1, &it->second.vao);
-    glDeleteBuffers(1, &it->second.vbo);
-    glDeleteBuffers(1, &it->second.ebo);
-    meshes.erase(it);
+void GlRenderer::Impl::FreeReleased() {
+  releases.Drain(released);
+  for (uint64_t id : released) {
+    if (auto it = meshes.find(id); it != meshes.end()) {
+      glDeleteVertexArrays(1, &it->second.vao);
+      glDeleteBuffers(1, &it->second.vbo);
+      glDeleteBuffers(1, &it->second.ebo);
+      meshes.erase(it);
+    } else if (auto t = textures.find(id); t != textures.end()) {
+      glDeleteTextures(1, &t->second.id);
+      textures.erase(t);
+    }
   }
-  std::vector<float> interleaved;
+}
+
+GpuMesh& GlRenderer::Impl::Upload(const Mesh& m) {
+  auto [it, added] = meshes.try_emplace(m.gpu.id());
+  GpuMesh& g = it->second;
+  if (!added && g.generation == m.gpu.generation()) return g;
+  m.gpu.NoteUploaded();
+  thread_local std::vector<float> interleaved;
+  interleaved.clear();
   interleaved.reserve(m.positions.size() * 8);
   for (size_t i = 0; i < m.positions.size(); ++i) {
     const vec3& p = m.positions[i];
@@ -187,10 +340,11 @@ const GpuMesh& GlRenderer::Impl::Upload(const Mesh& m) {
     vec2 uv = i < m.uvs.size() ? m.uvs[i] : vec2(0);
     interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
   }
-  GpuMesh g;
-  glGenVertexArrays(1, &g.vao);
-  glGenBuffers(1, &g.vbo);
-  glGenBuffers(1, &g.ebo);
+  if (added) {
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ebo);
+  }
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
   glBufferData(GL_ARRAY_BUFFER, interleaved.size() * sizeof(float), interleaved.data(), GL_STATIC_DRAW);
@@ -205,16 +359,22 @@ const GpuMesh& GlRenderer::Impl::Upload(const Mesh& m) {
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)(6 * sizeof(float)));
   glBindVertexArray(0);
   g.indexCount = static_cast<GLsizei>(m.indices.size());
-  g.revision = m.revision;
-  return meshes.emplace(&m, g).first->second;
+  g.generation = m.gpu.generation();
+  g.boundsMin = m.boundsMin;
+  vec3 size = m.boundsMax - m.boundsMin;
+  g.boundsInvSize = vec3(size.x > 1e-6f ? 1.0f / size.x : 0.0f, size.y > 1e-6f ? 1.0f / size.y : 0.0f,
+                         size.z > 1e-6f ? 1.0f / size.z : 0.0f);
+  return g;
 }
 
 GLuint GlRenderer::Impl::Texture(const Bitmap& img) {
-  auto it = textures.find(&img);
-  if (it != textures.end()) return it->second;
-  GLuint t = 0;
-  glGenTextures(1, &t);
-  glBindTexture(GL_TEXTURE_2D, t);
+  auto [it, added] = textures.try_emplace(img.gpu.id());
+  GpuTexture& t = it->second;
+  if (!added && t.generation == img.gpu.generation()) return t.id;
+  img.gpu.NoteUploaded();
+  if (added) glGenTextures(1, &t.id);
+  t.generation = img.gpu.generation();
+  glBindTexture(GL_TEXTURE_2D, t.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
   glGenerateMipmap(GL_TEXTURE_2D);
@@ -222,30 +382,119 @@ GLuint GlRenderer::Impl::Texture(const Bitmap& img) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-  textures.emplace(&img, t);
-  return t;
+  return t.id;
 }
 
-void GlRenderer::Impl::ShadowPass(const RenderFrame& f) {
-  shadowsReady = false;
-  if (!f.sun.present || !f.sun.shadows || f.cameras.empty()) return;
-  // One orthographic map around the part of the first camera's view within
-  // shadow distance.
-  const CameraView& cam = f.cameras.front();
-  const float radius = std::max(1.0f, f.settings.shadowDistance * 0.5f);
-  vec3 center = cam.position + cam.forward * radius;
-  vec3 dir = f.sun.direction;
-  vec3 up = std::fabs(dir.y) > 0.99f ? vec3(0, 0, 1) : vec3(0, 1, 0);
-  mat4 view = glm::lookAtLH(center - dir * (radius * 3.0f), center, up);
-  // Snap the centre to whole shadow texels so the edges do not crawl as the
-  // camera moves.
-  const float texel = 2.0f * radius / static_cast<float>(options.shadowMapSize);
-  vec4 c = view * vec4(center, 1.0f);
-  vec2 snap = glm::floor(vec2(c) / texel) * texel - vec2(c);
-  mat4 proj =
-      glm::orthoLH_NO(-radius + snap.x, radius + snap.x, -radius + snap.y, radius + snap.y, 0.1f, radius * 6.0f);
-  lightViewProj = proj * view;
+namespace {
 
+// Opaque meshes batch when everything but placement and colour matches.
+bool SameMaterial(const DrawItem& a, const DrawItem& b) {
+  return a.mesh == b.mesh && a.texture == b.texture && a.unlit == b.unlit && a.receiveShadows == b.receiveShadows &&
+         a.tiling == b.tiling;
+}
+bool MaterialBefore(const DrawItem& a, const DrawItem& b) {
+  if (a.mesh != b.mesh) return a.mesh < b.mesh;
+  if (a.texture != b.texture) return a.texture < b.texture;
+  if (a.unlit != b.unlit) return a.unlit < b.unlit;
+  if (a.receiveShadows != b.receiveShadows) return a.receiveShadows < b.receiveShadows;
+  if (a.tiling.x != b.tiling.x) return a.tiling.x < b.tiling.x;
+  return a.tiling.y < b.tiling.y;
+}
+
+}  // namespace
+
+void GlRenderer::Impl::BuildBatches(const RenderFrame& f, const vec3& shadowCenter, float shadowReach) {
+  instances.clear();
+  shadowBatches.clear();
+  cameraBatches.resize(f.cameras.size());
+  const bool baked = f.effects.bakedAmbient;
+  auto emit = [&](std::vector<Batch>& out, bool (*same)(const DrawItem&, const DrawItem&)) {
+    for (uint32_t i : order) {
+      const DrawItem& it = f.items[i];
+      if (out.empty() || !same(f.items[out.back().item], it)) out.push_back({uint32_t(instances.size()), 0, i});
+      ++out.back().count;
+      FillInstance(it, baked, instances.emplace_back());
+    }
+  };
+  if (shadowReach > 0.0f) {
+    order.clear();
+    for (uint32_t i = 0; i < f.items.size(); ++i) {
+      const DrawItem& it = f.items[i];
+      if (!it.castShadows || it.color.w < 0.5f) continue;
+      if (glm::distance(it.boundsCenter, shadowCenter) > shadowReach + it.boundsRadius) continue;
+      order.push_back(i);
+    }
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return f.items[a].mesh < f.items[b].mesh; });
+    emit(shadowBatches, [](const DrawItem& a, const DrawItem& b) { return a.mesh == b.mesh; });
+  }
+  for (size_t c = 0; c < f.cameras.size(); ++c) {
+    cameraBatches[c].clear();
+    order.clear();
+    const CameraView& v = f.cameras[c];
+    depth.resize(f.items.size());
+    for (uint32_t i : v.items)
+      if (f.items[i].color.w >= 0.999f) {
+        order.push_back(i);
+        depth[i] = glm::dot(f.items[i].boundsCenter - v.position, v.forward);
+      }
+    // Near first within a batch, so hidden fragments fail the depth test
+    // before they are shaded.
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+      const DrawItem &x = f.items[a], &y = f.items[b];
+      if (SameMaterial(x, y)) return depth[a] < depth[b];
+      return MaterialBefore(x, y);
+    });
+    emit(cameraBatches[c], SameMaterial);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  size_t bytes = instances.size() * sizeof(Instance);
+  if (bytes > instanceCapacity) instanceCapacity = std::max(bytes, instanceCapacity * 2);
+  // A fresh store each frame: the driver need not wait for last frame's draws.
+  glBufferData(GL_ARRAY_BUFFER, instanceCapacity, nullptr, GL_STREAM_DRAW);
+  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instances.data());
+}
+
+void GlRenderer::Impl::BindInstances(GpuMesh& g, uint32_t first, bool shadowOnly) {
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  const GLsizei stride = sizeof(Instance);
+  const size_t base = static_cast<size_t>(first) * sizeof(Instance);
+  struct Field {
+    GLint size;
+    size_t offset;
+  };
+  static const Field fields[kInstanceAttributes] = {
+      {4, offsetof(Instance, model)},      {4, offsetof(Instance, model) + 16},  {4, offsetof(Instance, model) + 32},
+      {4, offsetof(Instance, model) + 48}, {4, offsetof(Instance, color)},       {4, offsetof(Instance, lights)},
+      {4, offsetof(Instance, ambient)},    {4, offsetof(Instance, ambient) + 16}};
+  const GLuint used = shadowOnly ? 4 : kInstanceAttributes;
+  for (GLuint k = 0; k < used; ++k) {
+    const GLuint loc = kFirstInstanceAttribute + k;
+    glEnableVertexAttribArray(loc);
+    glVertexAttribPointer(loc, fields[k].size, GL_FLOAT, GL_FALSE, stride, (void*)(base + fields[k].offset));
+    glVertexAttribDivisor(loc, 1);
+  }
+  g.instanced = true;
+}
+
+void GlRenderer::Impl::SetInstanceConstants(GpuMesh& g, const DrawItem& it, bool bakedAmbient,
+                                            const Color* colorOverride) {
+  glBindVertexArray(g.vao);
+  if (g.instanced) {
+    for (GLuint k = 0; k < kInstanceAttributes; ++k) glDisableVertexAttribArray(kFirstInstanceAttribute + k);
+    g.instanced = false;
+  }
+  Instance in;
+  FillInstance(it, bakedAmbient, in);
+  if (colorOverride) std::memcpy(in.color, glm::value_ptr(*colorOverride), sizeof in.color);
+  for (int c = 0; c < 4; ++c) glVertexAttrib4fv(3 + c, in.model + 4 * c);
+  glVertexAttrib4fv(7, in.color);
+  glVertexAttrib4fv(8, in.lights);
+  glVertexAttrib4fv(9, in.ambient);
+  glVertexAttrib4fv(10, in.ambient + 4);
+}
+
+void GlRenderer::Impl::ShadowPass(const RenderFrame& f, RenderStats& stats) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
   glViewport(0, 0, options.shadowMapSize, options.shadowMapSize);
   glClear(GL_DEPTH_BUFFER_BIT);
@@ -255,20 +504,34 @@ void GlRenderer::Impl::ShadowPass(const RenderFrame& f) {
   glPolygonOffset(1.5f, 3.0f);
   glUseProgram(shadowProgram);
   glUniformMatrix4fv(shadowLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-  for (const DrawItem& it : f.items) {
-    if (!it.castShadows || it.color.w < 0.5f) continue;
-    if (glm::distance(it.boundsCenter, center) > radius * 1.8f + it.boundsRadius) continue;
-    const GpuMesh& g = Upload(*it.mesh);
-    glUniformMatrix4fv(shadowModel, 1, GL_FALSE, glm::value_ptr(it.model));
-    glBindVertexArray(g.vao);
-    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+  for (const Batch& b : shadowBatches) {
+    GpuMesh& g = Upload(*f.items[b.item].mesh);
+    if (instancing) {
+      BindInstances(g, b.first, true);
+      glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+      ++stats.shadowDrawCalls;
+    } else {
+      // One call per caster: what the batches save.
+      for (uint32_t k = 0; k < b.count; ++k) {
+        const Instance& in = instances[b.first + k];
+        glBindVertexArray(g.vao);
+        if (g.instanced) {
+          for (GLuint a = 0; a < kInstanceAttributes; ++a) glDisableVertexAttribArray(kFirstInstanceAttribute + a);
+          g.instanced = false;
+        }
+        for (int c = 0; c < 4; ++c) glVertexAttrib4fv(3 + c, in.model + 4 * c);
+        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats.shadowDrawCalls;
+      }
+    }
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  shadowsReady = true;
+  // An empty map darkens nothing: skip its taps in the colour pass.
+  shadowsReady = !shadowBatches.empty();
 }
 
-void GlRenderer::Impl::DrawItems(const RenderFrame& f, const CameraView& v, RenderStats& stats) {
+void GlRenderer::Impl::SetFrameUniforms(const LitProgram& lit, const RenderFrame& f, const CameraView& v) {
   const mat4 viewProj = v.projection * v.view;
   glUseProgram(lit.id);
   glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -285,11 +548,34 @@ void GlRenderer::Impl::DrawItems(const RenderFrame& f, const CameraView& v, Rend
   glUniform1i(lit.fogMode, f.settings.fog ? static_cast<int>(f.settings.fogMode) : -1);
   glUniform3fv(lit.fogColor, 1, glm::value_ptr(vec3(f.settings.fogColor)));
   glUniform3f(lit.fogParams, f.settings.fogStart, f.settings.fogEnd, f.settings.fogDensity);
+  if (!f.lights.empty()) {
+    vec4 pos[kMaxFrameLights], col[kMaxFrameLights], dir[kMaxFrameLights];
+    const int n = std::min<int>(kMaxFrameLights, static_cast<int>(f.lights.size()));
+    for (int i = 0; i < n; ++i) {
+      const LocalLight& l = f.lights[i];
+      pos[i] = vec4(l.position, std::max(l.range, 0.001f));
+      col[i] = vec4(l.color, l.coneOuterCos);
+      dir[i] = vec4(l.direction, l.coneInnerCos);
+    }
+    glUniform4fv(lit.lightPos, n, glm::value_ptr(pos[0]));
+    glUniform4fv(lit.lightColor, n, glm::value_ptr(col[0]));
+    glUniform4fv(lit.lightDir, n, glm::value_ptr(dir[0]));
+  }
   glUniform1i(lit.tex, 0);
   glUniform1i(lit.shadowMap, 1);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTex);
   glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderer::Impl::DrawItems(const RenderFrame& f, size_t camera, RenderStats& stats) {
+  const CameraView& v = f.cameras[camera];
+  SetFrameUniforms(litSolid, f, v);
+  SetFrameUniforms(lit, f, v);
+  const LitProgram* current = &lit;
+  auto use = [&](const LitProgram& p) {
+    if (current != &p) glUseProgram(p.id), current = &p;
+  };
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -298,20 +584,19 @@ void GlRenderer::Impl::DrawItems(const RenderFrame& f, const CameraView& v, Rend
   // Fronts wind clockwise in the game's left-handed axes.
   glFrontFace(GL_CW);
 
-  auto draw = [&](const DrawItem& it, bool outline) {
-    const GpuMesh& g = Upload(*it.mesh);
-    glUniformMatrix4fv(lit.model, 1, GL_FALSE, glm::value_ptr(it.model));
-    glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(it.model)));
-    glUniformMatrix3fv(lit.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
+  const bool baked = f.effects.bakedAmbient;
+  auto material = [&](const DrawItem& it, const GpuMesh& g, bool outline) {
+    const LitProgram& lit = (outline || (!it.texture && it.color.w >= 0.999f)) ? litSolid : this->lit;
+    use(lit);
+    glUniform3fv(lit.boundsMin, 1, glm::value_ptr(g.boundsMin));
+    glUniform3fv(lit.boundsInvSize, 1, glm::value_ptr(g.boundsInvSize));
     if (outline) {
       glUniform1f(lit.outline, it.outlineWidth);
-      glUniform4fv(lit.color, 1, glm::value_ptr(it.outlineColor));
       glUniform1i(lit.hasTex, 0);
       glUniform1i(lit.unlit, 1);
       glUniform1i(lit.shadows, 0);
     } else {
       glUniform1f(lit.outline, 0.0f);
-      glUniform4fv(lit.color, 1, glm::value_ptr(it.color));
       glUniform2fv(lit.tiling, 1, glm::value_ptr(it.tiling));
       glUniform1i(lit.unlit, it.unlit ? 1 : 0);
       glUniform1i(lit.shadows, (shadowsReady && it.receiveShadows) ? 1 : 0);
@@ -322,9 +607,14 @@ void GlRenderer::Impl::DrawItems(const RenderFrame& f, const CameraView& v, Rend
         glUniform1i(lit.hasTex, 0);
       }
     }
-    glBindVertexArray(g.vao);
+  };
+  auto drawOne = [&](const DrawItem& it, bool outline) {
+    GpuMesh& g = Upload(*it.mesh);
+    material(it, g, outline);
+    SetInstanceConstants(g, it, baked, outline ? &it.outlineColor : nullptr);
     glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats.meshes;
+    ++stats.drawCalls;
     stats.triangles += g.indexCount / 3;
   };
 
@@ -333,16 +623,47 @@ void GlRenderer::Impl::DrawItems(const RenderFrame& f, const CameraView& v, Rend
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   bool anyOutline = false;
-  for (uint32_t i : v.items) {
-    const DrawItem& it = f.items[i];
-    if (it.color.w < 0.999f) continue;
-    draw(it, false);
-    anyOutline |= it.outlineWidth > 0.0f;
+  for (const Batch& b : cameraBatches[camera]) {
+    const DrawItem& first = f.items[b.item];
+    if (!instancing) {
+      for (uint32_t k = 0; k < b.count; ++k) {
+        // The batch's members, one call each, with their placement and
+        // colour as constant attributes.
+        GpuMesh& g = Upload(*first.mesh);
+        if (k == 0) material(first, g, false);
+        glBindVertexArray(g.vao);
+        if (g.instanced) {
+          for (GLuint a = 0; a < kInstanceAttributes; ++a) glDisableVertexAttribArray(kFirstInstanceAttribute + a);
+          g.instanced = false;
+        }
+        const Instance& in = instances[b.first + k];
+        for (int c = 0; c < 4; ++c) glVertexAttrib4fv(3 + c, in.model + 4 * c);
+        glVertexAttrib4fv(7, in.color);
+        glVertexAttrib4fv(8, in.lights);
+        glVertexAttrib4fv(9, in.ambient);
+        glVertexAttrib4fv(10, in.ambient + 4);
+        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+        stats.triangles += g.indexCount / 3;
+      }
+    } else {
+      GpuMesh& g = Upload(*first.mesh);
+      material(first, g, false);
+      BindInstances(g, b.first, false);
+      glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+      ++stats.drawCalls;
+      stats.triangles += g.indexCount / 3 * static_cast<int>(b.count);
+    }
+    stats.meshes += static_cast<int>(b.count);
   }
+  for (uint32_t i : v.items) anyOutline |= f.items[i].outlineWidth > 0.0f && f.items[i].color.w >= 0.999f;
   if (anyOutline) {
     glCullFace(GL_FRONT);
     for (uint32_t i : v.items)
-      if (f.items[i].outlineWidth > 0.0f && f.items[i].color.w >= 0.999f) draw(f.items[i], true);
+      if (f.items[i].outlineWidth > 0.0f && f.items[i].color.w >= 0.999f) {
+        drawOne(f.items[i], true);
+        --stats.meshes;  // the same mesh again
+      }
     glCullFace(GL_BACK);
   }
   thread_local std::vector<std::pair<float, uint32_t>> clear;
@@ -354,7 +675,7 @@ void GlRenderer::Impl::DrawItems(const RenderFrame& f, const CameraView& v, Rend
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    for (auto& [d, i] : clear) draw(f.items[i], false);
+    for (auto& [d, i] : clear) drawOne(f.items[i], false);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
@@ -391,6 +712,110 @@ void GlRenderer::Impl::DrawSprites(const CameraView& v) {
   glBindVertexArray(0);
 }
 
+bool GlRenderer::Impl::EnsureTargets() {
+  if (scene.fbo && scene.width == width && scene.height == height) return true;
+  const int hw = std::max(1, width / 2), hh = std::max(1, height / 2);
+  return scene.Make(width, height, GL_RGBA8, true) && occlusion.Make(hw, hh, GL_RGBA8, false) &&
+         bloomA.Make(hw, hh, GL_RGBA8, false) && bloomB.Make(hw, hh, GL_RGBA8, false) &&
+         shafts.Make(hw, hh, GL_RGBA8, false);
+}
+
+uint32_t GlRenderer::Impl::PostChain(const RenderFrame& f, uint32_t passes) {
+  const CameraView& cam = f.cameras.front();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(screenVao);
+  auto bindTex = [](int unit, GLuint tex) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, tex);
+  };
+  auto into = [](const Target& t) {
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glViewport(0, 0, t.width, t.height);
+  };
+
+  vec3 shaftColor(0.0f);
+  vec2 sunUv(0.5f);
+  if (passes & kPostSunShafts) {
+    // The sun sits infinitely far, against its direction of travel.
+    vec4 clip = cam.projection * cam.view * vec4(-f.sun.direction, 0.0f);
+    float fade = 0.0f;
+    if (clip.w > 1e-4f) {
+      sunUv = vec2(clip) / clip.w * 0.5f + 0.5f;
+      float outside = std::max({-sunUv.x, sunUv.x - 1.0f, -sunUv.y, sunUv.y - 1.0f, 0.0f});
+      float facing = glm::dot(cam.forward, -f.sun.direction);
+      fade = (1.0f - glm::smoothstep(0.0f, 0.4f, outside)) * glm::smoothstep(0.0f, 0.3f, facing);
+    }
+    if (fade <= 0.001f) passes &= ~kPostSunShafts;
+    shaftColor = vec3(f.sun.color) * (f.sun.intensity * fade);
+  }
+
+  if (passes & kPostAmbientOcclusion) {
+    into(occlusion);
+    glUseProgram(occlusionProgram.id);
+    bindTex(0, scene.depth);
+    glUniform1i(occlusionProgram.Loc("uDepth"), 0);
+    mat4 inv = glm::inverse(cam.projection);
+    glUniformMatrix4fv(occlusionProgram.Loc("uInvProj"), 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform2f(occlusionProgram.Loc("uScale"), cam.projection[0][0], cam.projection[1][1]);
+    glUniform1f(occlusionProgram.Loc("uRadius"), 0.8f);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
+  if (passes & kPostBloom) {
+    into(bloomA);
+    glUseProgram(brightProgram.id);
+    bindTex(0, scene.color);
+    glUniform1i(brightProgram.Loc("uScene"), 0);
+    glUniform1f(brightProgram.Loc("uThreshold"), 0.93f);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glUseProgram(blurProgram.id);
+    glUniform1i(blurProgram.Loc("uSource"), 0);
+    const GLint step = blurProgram.Loc("uStep");
+    into(bloomB);
+    bindTex(0, bloomA.color);
+    glUniform2f(step, 1.5f / static_cast<float>(bloomA.width), 0.0f);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    into(bloomA);
+    bindTex(0, bloomB.color);
+    glUniform2f(step, 0.0f, 1.5f / static_cast<float>(bloomA.height));
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
+  if (passes & kPostSunShafts) {
+    into(shafts);
+    glUseProgram(shaftProgram.id);
+    bindTex(0, scene.color);
+    bindTex(1, scene.depth);
+    glUniform1i(shaftProgram.Loc("uScene"), 0);
+    glUniform1i(shaftProgram.Loc("uDepth"), 1);
+    glUniform2fv(shaftProgram.Loc("uSun"), 1, glm::value_ptr(sunUv));
+    glUniform1f(shaftProgram.Loc("uAspect"), static_cast<float>(width) / static_cast<float>(std::max(1, height)));
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+  }
+
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  glUseProgram(compositeProgram.id);
+  bindTex(0, scene.color);
+  bindTex(1, occlusion.color);
+  bindTex(2, bloomA.color);
+  bindTex(3, shafts.color);
+  glUniform1i(compositeProgram.Loc("uScene"), 0);
+  glUniform1i(compositeProgram.Loc("uOcclusion"), 1);
+  glUniform1i(compositeProgram.Loc("uBloom"), 2);
+  glUniform1i(compositeProgram.Loc("uShafts"), 3);
+  glUniform1i(compositeProgram.Loc("uPasses"), static_cast<GLint>(passes));
+  glUniform2f(compositeProgram.Loc("uTexel"), 1.0f / static_cast<float>(occlusion.width),
+              1.0f / static_cast<float>(occlusion.height));
+  glUniform3fv(compositeProgram.Loc("uShaftColor"), 1, glm::value_ptr(shaftColor));
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  bindTex(0, 0);
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+  return passes;
+}
+
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
 GlRenderer::~GlRenderer() = default;
 
@@ -415,15 +840,43 @@ void GlRenderer::SetSurfaceSize(int width, int height) {
   impl_->height = height;
 }
 
+void GlRenderer::SetInstancing(bool on) { impl_->instancing = on; }
+
 void GlRenderer::DrawScene(const RenderFrame& f) {
   Impl& m = *impl_;
   ++stats_.frames;
   stats_.cameras = static_cast<int>(f.cameras.size());
-  stats_.meshes = stats_.triangles = 0;
+  stats_.meshes = stats_.triangles = stats_.drawCalls = stats_.shadowDrawCalls = 0;
+  stats_.postPasses = 0;
   stats_.spriteVertices = static_cast<int>(f.spriteVertices.size());
   if (f.width > 0) m.width = f.width, m.height = f.height;
+  m.FreeReleased();
 
-  m.ShadowPass(f);
+  // One orthographic shadow map around the part of the first camera's view
+  // within shadow distance.
+  m.shadowsReady = false;
+  float shadowReach = 0.0f;
+  vec3 shadowCenter(0.0f);
+  if (f.sun.present && f.sun.shadows && !f.cameras.empty()) {
+    const CameraView& cam = f.cameras.front();
+    const float radius = std::max(1.0f, f.settings.shadowDistance * 0.5f);
+    shadowCenter = cam.position + cam.forward * radius;
+    vec3 dir = f.sun.direction;
+    vec3 up = std::fabs(dir.y) > 0.99f ? vec3(0, 0, 1) : vec3(0, 1, 0);
+    mat4 view = glm::lookAtLH(shadowCenter - dir * (radius * 3.0f), shadowCenter, up);
+    // Snap the centre to whole shadow texels so the edges do not crawl as
+    // the camera moves.
+    const float texel = 2.0f * radius / static_cast<float>(m.options.shadowMapSize);
+    vec4 c = view * vec4(shadowCenter, 1.0f);
+    vec2 snap = glm::floor(vec2(c) / texel) * texel - vec2(c);
+    mat4 proj =
+        glm::orthoLH_NO(-radius + snap.x, radius + snap.x, -radius + snap.y, radius + snap.y, 0.1f, radius * 6.0f);
+    m.lightViewProj = proj * view;
+    shadowReach = radius * 1.8f;
+  }
+  m.BuildBatches(f, shadowCenter, shadowReach);
+  if (shadowReach > 0.0f) m.ShadowPass(f, stats_);
+  stats_.drawCalls += stats_.shadowDrawCalls;
 
   // Every camera's sprites share one upload.
   glBindBuffer(GL_ARRAY_BUFFER, m.spriteVbo);
@@ -440,9 +893,20 @@ void GlRenderer::DrawScene(const RenderFrame& f) {
     glViewport(0, 0, m.width, m.height);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    stats_.gpuObjects = m.GpuObjectCount();
     return;
   }
-  for (const CameraView& v : f.cameras) {
+  uint32_t passes = RequestedPostPasses(f);
+  if (passes && !m.EnsureTargets()) passes = 0;  // no off-screen picture: draw plainly
+  if (passes) {
+    glBindFramebuffer(GL_FRAMEBUFFER, m.scene.fbo);
+    // Parts no camera covers stay black, as on screen.
+    glViewport(0, 0, m.width, m.height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  for (size_t c = 0; c < f.cameras.size(); ++c) {
+    const CameraView& v = f.cameras[c];
     glViewport(v.viewport[0], v.viewport[1], v.viewport[2], v.viewport[3]);
     glEnable(GL_SCISSOR_TEST);
     glScissor(v.viewport[0], v.viewport[1], v.viewport[2], v.viewport[3]);
@@ -454,10 +918,12 @@ void GlRenderer::DrawScene(const RenderFrame& f) {
       glClear(GL_DEPTH_BUFFER_BIT);
     }
     glDisable(GL_SCISSOR_TEST);
-    m.DrawItems(f, v, stats_);
+    m.DrawItems(f, c, stats_);
     m.DrawSprites(v);
   }
+  if (passes) stats_.postPasses = m.PostChain(f, passes);
   glViewport(0, 0, m.width, m.height);
+  stats_.gpuObjects = m.GpuObjectCount();
 }
 
 void GlRenderer::DrawUi(ImDrawData* data) {

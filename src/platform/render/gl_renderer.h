@@ -1,7 +1,10 @@
 #pragma once
 // Draws frames with OpenGL 3.3 core into the current GL context: banded
 // "cartoon" sun light over flat colours, soft sun shadows from a shadow map,
-// ambient light, fog, inverted-hull outlines, and alpha or additive sprites.
+// point and spot lights, ambient light with a baked term, fog, inverted-hull
+// outlines, alpha or additive sprites, and the screen effects (ambient
+// occlusion, bloom with a colour grade, sun shafts) on an off-screen picture.
+// Meshes of one mesh and material are drawn instanced.
 // Create it with the window's GL context current.
 
 #include <memory>
@@ -29,6 +32,9 @@ class GlRenderer : public Renderer {
   void* UiTextureId(const Bitmap* image) override;
   // The drawing surface's size, for frames drawn before the scene gives one.
   void SetSurfaceSize(int width, int height);
+  // On (the default): meshes sharing a mesh and material go in one call per
+  // batch. Off: one call per mesh, to compare against.
+  void SetInstancing(bool on);
 
   struct Impl;
 

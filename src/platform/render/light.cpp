@@ -14,7 +14,8 @@ void Light::Describe(TypeBuilder<Light>& t) {
       .Field("intensity", &Light::intensity)
       .Field("shadows", &Light::shadows)
       .Field("shadowStrength", &Light::shadowStrength)
-      .Field("range", &Light::range);
+      .Field("range", &Light::range)
+      .Field("spotAngle", &Light::spotAngle);
 }
 
 void Light::OnEnable() { RenderSystem::For(context()).Register(this); }

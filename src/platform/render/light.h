@@ -1,7 +1,9 @@
 #pragma once
 // A light. The first enabled directional light is the sun: it lights every
 // mesh in soft cartoon bands and, when `shadows` is on, casts soft shadows.
-// Other lights are kept for the scene's data but not drawn.
+// Point and spot lights reach `range` from the object (a spot along its
+// forward axis, in a cone `spotAngle` degrees wide) and cast no shadows; each
+// mesh is lit by the nearest few that reach it.
 
 #include "platform/engine/component.h"
 #include "platform/engine/mathf.h"
@@ -19,6 +21,7 @@ class Light : public Component {
   bool shadows = true;  // soft shadows; off casts none
   float shadowStrength = 0.6f;
   float range = 10.0f;
+  float spotAngle = 30.0f;
 
   void OnEnable() override;
   void OnDisable() override;

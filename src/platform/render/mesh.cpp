@@ -1,14 +1,8 @@
 #include "platform/render/mesh.h"
 
 #include <algorithm>
-#include <atomic>
 
 namespace roost {
-
-uint64_t NextMeshRevision() {
-  static std::atomic<uint64_t> next{1};
-  return next.fetch_add(1, std::memory_order_relaxed);
-}
 
 void Mesh::RecalculateBounds() {
   if (positions.empty()) {

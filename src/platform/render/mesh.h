@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "platform/engine/mathf.h"
+#include "platform/render/gpu_resource.h"
 
 namespace roost {
-
-// A number no other mesh state has had (see Mesh::revision).
-uint64_t NextMeshRevision();
 
 struct Mesh {
   std::vector<vec3> positions;
@@ -20,12 +18,8 @@ struct Mesh {
   std::vector<uint32_t> indices;
   vec3 boundsMin{0.0f};
   vec3 boundsMax{0.0f};
-  // Tells the renderer's copy apart from the current geometry: new meshes
-  // and every MarkChanged get a number never used before, so geometry that
-  // is rebuilt in place, or a mesh that lives where a freed one lived, is
-  // uploaded again instead of drawing the old triangles.
-  uint64_t revision = NextMeshRevision();
-  void MarkChanged() { revision = NextMeshRevision(); }
+  // Edits made in place after the mesh was drawn call gpu.MarkChanged().
+  GpuResource gpu;
 
   size_t triangleCount() const { return indices.size() / 3; }
   vec3 boundsCenter() const { return (boundsMin + boundsMax) * 0.5f; }

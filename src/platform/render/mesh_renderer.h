@@ -29,6 +29,15 @@ class MeshRenderer : public Component {
   bool castShadows = true;
   bool receiveShadows = true;
 
+  // The ambient term the render system baked for this placement (see
+  // RenderSystem::RequestAmbientBake); once the object moves it is not used.
+  struct AmbientBake {
+    bool valid = false;
+    mat4 model{1.0f};
+    float corners[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+  };
+  AmbientBake ambientBake;
+
   bool visible() const { return isActiveAndEnabled(); }
   void SetVisible(bool on) { SetEnabled(on); }
   // Draws a mesh made in code instead of the named one.

@@ -15,6 +15,7 @@ void NullRenderer::DrawScene(const RenderFrame& frame) {
     for (uint32_t i : v.items) stats_.triangles += static_cast<int>(frame.items[i].mesh->triangleCount());
     for (const SpriteBatch& b : v.sprites) stats_.spriteVertices += static_cast<int>(b.count);
   }
+  stats_.postPasses = RequestedPostPasses(frame);
 }
 
 void NullRenderer::DrawUi(ImDrawData* data) { stats_.uiCommandLists = data ? data->CmdListsCount : 0; }

@@ -15,6 +15,11 @@ namespace roost {
 struct Mesh;
 struct Bitmap;
 
+// A frame lights each mesh with at most this many point or spot lights (the
+// nearest that reach it), picked from at most kMaxFrameLights per frame.
+inline constexpr int kLightsPerItem = 4;
+inline constexpr int kMaxFrameLights = 32;
+
 struct DrawItem {
   const Mesh* mesh = nullptr;
   const Bitmap* texture = nullptr;
@@ -29,7 +34,36 @@ struct DrawItem {
   int layer = 0;
   vec3 boundsCenter{0.0f};  // world space
   float boundsRadius = 0.0f;
+  int8_t lights[kLightsPerItem] = {-1, -1, -1, -1};  // into RenderFrame::lights, nearest first; -1: none
+  // The baked ambient term at the eight corners of the mesh's bounds (corner
+  // index: x | y << 1 | z << 2, low side 0); drawn blended across the mesh.
+  float bakedAmbient[8] = {1, 1, 1, 1, 1, 1, 1, 1};
 };
+
+// A point light (cone cosines below -1) or a spot light.
+struct LocalLight {
+  vec3 position{0.0f};
+  float range = 10.0f;
+  vec3 color{1.0f};  // times intensity
+  vec3 direction{0.0f, 0.0f, 1.0f};
+  float coneOuterCos = -2.0f;
+  float coneInnerCos = -2.0f;
+};
+
+// The screen effects drawn after the scene, on an off-screen picture. The
+// chain as a whole follows `enabled` (the settings' post-processing switch)
+// and is off on weak devices; each pass also has its own switch.
+struct PostEffects {
+  bool enabled = false;
+  bool weakDevice = false;
+  bool ambientOcclusion = false;  // screen-space, from the depth picture
+  bool bloom = true;              // with the colour grade
+  bool sunShafts = true;
+  // The baked ambient term; off gives every mesh the same flat ambient.
+  bool bakedAmbient = true;
+};
+
+enum PostPass : uint32_t { kPostAmbientOcclusion = 1, kPostBloom = 2, kPostSunShafts = 4 };
 
 struct SpriteVertex {
   vec3 position;
@@ -74,16 +108,30 @@ struct RenderFrame {
   int width = 0;
   int height = 0;
   RenderSettings settings;
+  PostEffects effects;
   SunLight sun;
+  std::vector<LocalLight> lights;
   std::vector<DrawItem> items;
   std::vector<SpriteVertex> spriteVertices;
   std::vector<CameraView> cameras;
 
   void Clear() {
     items.clear();
+    lights.clear();
     spriteVertices.clear();
     cameras.clear();  // (the views' vectors are rebuilt each frame)
   }
 };
+
+// The post passes a frame asks for (PostPass bits). Sun shafts also need a
+// sun in front of the first camera; the renderer drops them otherwise.
+inline uint32_t RequestedPostPasses(const RenderFrame& f) {
+  if (!f.effects.enabled || f.effects.weakDevice || f.cameras.empty()) return 0;
+  uint32_t m = 0;
+  if (f.effects.ambientOcclusion) m |= kPostAmbientOcclusion;
+  if (f.effects.bloom) m |= kPostBloom;
+  if (f.effects.sunShafts && f.sun.present) m |= kPostSunShafts;
+  return m;
+}
 
 }  // namespace roost

@@ -1,6 +1,7 @@
 #include "platform/render/render_system.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "platform/engine/context.h"
 #include "platform/engine/scene_manager.h"
@@ -113,6 +114,7 @@ void RenderSystem::OnSceneLoaded() {
       ctx_->log().Warning("Scene '" + ctx_->scenes().activeSceneName() + "': " + error);
   }
   settings_ = fresh;
+  bakePending_ = true;
 }
 
 void RenderSystem::OnFrameEnd() {
@@ -153,9 +155,193 @@ void RenderSystem::BuildFrame() {
   frame_.width = ctx_->screen().width;
   frame_.height = ctx_->screen().height;
   frame_.settings = settings_;
+  frame_.effects = effects_;
+  if (bakePending_ && effects_.bakedAmbient) BakeAmbientNow();
   GatherSun();
   itemOf_.assign(meshRenderers_.size(), -1);
   for (Camera* cam : cameras()) GatherCamera(*cam);
+  GatherLights();
+}
+
+namespace {
+
+// A mesh's bounds in the world: centre, unit axes and half sizes.
+struct Box {
+  vec3 center;
+  vec3 axis[3];
+  vec3 half;
+  MeshRenderer* owner;
+};
+
+// Distance along the ray to the box, or a negative number for a miss.
+float RayBox(const Box& b, const vec3& from, const vec3& dir, float reach) {
+  const vec3 d = from - b.center;
+  float tMin = 0.0f, tMax = reach;
+  for (int a = 0; a < 3; ++a) {
+    const float o = glm::dot(d, b.axis[a]);
+    const float v = glm::dot(dir, b.axis[a]);
+    const float h = std::max(b.half[a], 0.01f);  // flat shapes still block
+    if (std::fabs(v) < 1e-6f) {
+      if (std::fabs(o) > h) return -1.0f;
+      continue;
+    }
+    float t0 = (-h - o) / v, t1 = (h - o) / v;
+    if (t0 > t1) std::swap(t0, t1);
+    tMin = std::max(tMin, t0);
+    tMax = std::min(tMax, t1);
+    if (tMin > tMax) return -1.0f;
+  }
+  return tMin;
+}
+
+}  // namespace
+
+void RenderSystem::BakeAmbientNow() {
+  bakePending_ = false;
+  constexpr float kReach = 1.5f;  // how far around a corner counts
+  constexpr float kCell = 2.0f;
+  constexpr int kRays = 16;
+  constexpr float kLargest = 2.5f;  // half size
+  std::vector<Box> boxes;
+  boxes.reserve(meshRenderers_.size());
+  for (MeshRenderer* mr : meshRenderers_) {
+    mr->ambientBake.valid = false;
+    const Mesh* mesh = mr->ResolvedMesh();
+    if (!mesh || mesh->indices.empty()) continue;
+    const mat4 m = mr->transform().localToWorldMatrix();
+    Box b;
+    b.owner = mr;
+    b.center = vec3(m * vec4(mesh->boundsCenter(), 1.0f));
+    const vec3 ext = mesh->boundsExtents();
+    for (int a = 0; a < 3; ++a) {
+      const vec3 col(m[a]);
+      const float len = glm::length(col);
+      b.axis[a] = len > 1e-6f ? col / len : vec3(a == 0, a == 1, a == 2);
+      b.half[a] = ext[a] * len;
+    }
+    boxes.push_back(b);
+  }
+  // A grid of cells, each listing the boxes that overlap it.
+  auto cellOf = [](float v) { return static_cast<int>(std::floor(v / kCell)); };
+  auto key = [](int x, int y, int z) {
+    return (static_cast<uint64_t>(x & 0x1FFFFF) << 42) | (static_cast<uint64_t>(y & 0x1FFFFF) << 21) |
+           static_cast<uint64_t>(z & 0x1FFFFF);
+  };
+  std::unordered_map<uint64_t, std::vector<uint32_t>> grid;
+  for (uint32_t i = 0; i < boxes.size(); ++i) {
+    const Box& b = boxes[i];
+    vec3 r(0.0f);
+    for (int a = 0; a < 3; ++a) r += glm::abs(b.axis[a]) * b.half[a];
+    const vec3 lo = b.center - r, hi = b.center + r;
+    // Very large shapes (a ground) are listed in at most 64 cells a side.
+    const int x0 = cellOf(lo.x), x1 = std::min(cellOf(hi.x), x0 + 63);
+    const int y0 = cellOf(lo.y), y1 = std::min(cellOf(hi.y), y0 + 63);
+    const int z0 = cellOf(lo.z), z1 = std::min(cellOf(hi.z), z0 + 63);
+    for (int x = x0; x <= x1; ++x)
+      for (int y = y0; y <= y1; ++y)
+        for (int z = z0; z <= z1; ++z) grid[key(x, y, z)].push_back(i);
+  }
+  // Directions spread evenly over the sphere.
+  vec3 dirs[kRays];
+  for (int k = 0; k < kRays; ++k) {
+    const float y = 1.0f - (k + 0.5f) * 2.0f / kRays;
+    const float r = std::sqrt(std::max(0.0f, 1.0f - y * y));
+    const float phi = k * 2.39996323f;
+    dirs[k] = vec3(std::cos(phi) * r, y, std::sin(phi) * r);
+  }
+  std::vector<uint32_t> seen(boxes.size(), UINT32_MAX);
+  std::vector<uint32_t> near;
+  uint32_t stamp = 0;
+  for (uint32_t i = 0; i < boxes.size(); ++i) {
+    const Box& b = boxes[i];
+    // Corners stand for a whole face: on big shapes they would darken it all.
+    if (std::max({b.half.x, b.half.y, b.half.z}) > kLargest) continue;
+    MeshRenderer::AmbientBake& bake = b.owner->ambientBake;
+    bake.model = b.owner->transform().localToWorldMatrix();
+    bake.valid = true;
+    for (int c = 0; c < 8; ++c) {
+      vec3 p = b.center;
+      for (int a = 0; a < 3; ++a) p += b.axis[a] * (b.half[a] * ((c >> a & 1) ? 1.0f : -1.0f));
+      // Just outside the surface, so the mesh does not shade itself.
+      p += mathf::Normalized(p - b.center) * 0.02f;
+      near.clear();
+      ++stamp;
+      for (int x = cellOf(p.x - kReach); x <= cellOf(p.x + kReach); ++x)
+        for (int y = cellOf(p.y - kReach); y <= cellOf(p.y + kReach); ++y)
+          for (int z = cellOf(p.z - kReach); z <= cellOf(p.z + kReach); ++z) {
+            auto it = grid.find(key(x, y, z));
+            if (it == grid.end()) continue;
+            for (uint32_t j : it->second)
+              if (j != i && seen[j] != stamp) seen[j] = stamp, near.push_back(j);
+          }
+      float occluded = 0.0f;
+      for (const vec3& d : dirs) {
+        float best = kReach;
+        for (uint32_t j : near) {
+          float t = RayBox(boxes[j], p, d, best);
+          if (t >= 0.0f && t < best) best = t;
+        }
+        occluded += 1.0f - best / kReach;
+      }
+      bake.corners[c] = 1.0f - 0.7f * (occluded / kRays);
+    }
+  }
+}
+
+void RenderSystem::GatherLights() {
+  // The frame keeps the lights nearest the first camera; each mesh then
+  // takes the nearest of those whose reach touches its bounds.
+  const vec3 eye = frame_.cameras.empty() ? vec3(0.0f) : frame_.cameras.front().position;
+  lightOrder_.clear();
+  for (size_t i = 0; i < lights_.size(); ++i) {
+    const Light* l = lights_[i];
+    if (l->lightType == LightType::Directional || l->range <= 0.0f || l->intensity <= 0.0f) continue;
+    float d = glm::distance(l->transform().position(), eye) - l->range;
+    lightOrder_.push_back({d, static_cast<int>(i)});
+  }
+  if (lightOrder_.empty()) return;
+  if (lightOrder_.size() > static_cast<size_t>(kMaxFrameLights)) {
+    std::nth_element(lightOrder_.begin(), lightOrder_.begin() + kMaxFrameLights, lightOrder_.end());
+    lightOrder_.resize(kMaxFrameLights);
+  }
+  for (auto& [d, i] : lightOrder_) {
+    const Light* l = lights_[i];
+    LocalLight& out = frame_.lights.emplace_back();
+    out.position = l->transform().position();
+    out.range = l->range;
+    out.color = vec3(l->color) * l->intensity;
+    if (l->lightType == LightType::Spot) {
+      out.direction = mathf::Normalized(l->transform().forward());
+      const float half = glm::radians(std::clamp(l->spotAngle, 1.0f, 179.0f) * 0.5f);
+      out.coneOuterCos = std::cos(half);
+      // A soft edge over the outer fifth of the cone.
+      out.coneInnerCos = std::cos(half * 0.8f);
+    }
+  }
+  const int n = static_cast<int>(frame_.lights.size());
+  for (DrawItem& item : frame_.items) {
+    if (item.unlit) continue;
+    float best[kLightsPerItem];
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+      const LocalLight& l = frame_.lights[i];
+      const float gap = glm::distance(l.position, item.boundsCenter) - item.boundsRadius;
+      if (gap >= l.range) continue;
+      // Insertion into the short list of the nearest, nearest first.
+      int k = count < kLightsPerItem ? count++ : kLightsPerItem;
+      if (k == kLightsPerItem) {
+        if (gap >= best[kLightsPerItem - 1]) continue;
+        k = kLightsPerItem - 1;
+      }
+      while (k > 0 && best[k - 1] > gap) {
+        best[k] = best[k - 1];
+        item.lights[k] = item.lights[k - 1];
+        --k;
+      }
+      best[k] = gap;
+      item.lights[k] = static_cast<int8_t>(i);
+    }
+  }
 }
 
 void RenderSystem::GatherCamera(Camera& cam) {
@@ -200,6 +386,8 @@ void RenderSystem::GatherCamera(Camera& cam) {
       item.castShadows = mr->castShadows;
       item.receiveShadows = mr->receiveShadows;
       item.layer = mr->gameObject().layer();
+      if (mr->ambientBake.valid && mr->ambientBake.model == item.model)
+        std::copy(std::begin(mr->ambientBake.corners), std::end(mr->ambientBake.corners), item.bakedAmbient);
       vec3 scale = glm::abs(t.lossyScale());
       item.boundsCenter = vec3(item.model * vec4(mesh->boundsCenter(), 1.0f));
       item.boundsRadius = glm::length(mesh->boundsExtents()) * std::max({scale.x, scale.y, scale.z});

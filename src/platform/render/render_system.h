@@ -36,6 +36,9 @@ class RenderSystem : public EngineSystem {
   MeshLibrary& meshes() { return *meshes_; }
   TextureLibrary& textures() { return *textures_; }
   RenderSettings& settings() { return settings_; }
+  // The screen effects and the baked ambient term; kept across scenes (they
+  // follow the player's settings, not the scene).
+  PostEffects& effects() { return effects_; }
   // Asking for the renderer or the frame first gathers and draws a frame the
   // null renderer was spared (see OnFrameEnd).
   Renderer& renderer() {
@@ -64,6 +67,12 @@ class RenderSystem : public EngineSystem {
   }
   // Gathers the frame now (the frame loop does it after every late update).
   void BuildFrame();
+  // Bakes the ambient term of every mesh where it stands now, before the
+  // next frame is gathered: how much of the space around each corner of its
+  // bounds the other meshes fill. Done after each scene load by itself; code
+  // that builds or changes a map calls it when done.
+  void RequestAmbientBake() { bakePending_ = true; }
+  void BakeAmbientNow();
 
   // Components keep these lists current from OnEnable / OnDisable.
   void Register(Camera* c);
@@ -81,6 +90,7 @@ class RenderSystem : public EngineSystem {
  private:
   void Attach(Context& ctx);
   void GatherSun();
+  void GatherLights();
   void GatherCamera(Camera& cam);
   void CatchUp() {
     if (frameOwed_) DrawOwedFrame();
@@ -92,10 +102,12 @@ class RenderSystem : public EngineSystem {
   std::unique_ptr<TextureLibrary> textures_;
   std::unique_ptr<Renderer> renderer_;
   RenderSettings settings_;
+  PostEffects effects_;
   GroundProbe groundProbe_;
   bool drawEnabled_ = true;
   bool camerasSorted_ = true;
-  bool frameOwed_ = false;  // the last frame's gather was skipped: nothing draws pixels
+  bool frameOwed_ = false;
+  bool bakePending_ = true;  // the last frame's gather was skipped: nothing draws pixels
 
   std::vector<Camera*> cameras_;
   std::vector<Light*> lights_;
@@ -107,6 +119,7 @@ class RenderSystem : public EngineSystem {
   std::vector<Sprites> sprites_;
   // Per-renderer index into frame_.items for this frame (-1: not gathered yet).
   std::vector<int> itemOf_;
+  std::vector<std::pair<float, int>> lightOrder_;
   RenderFrame frame_;
 };
 

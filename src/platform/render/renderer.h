@@ -13,11 +13,15 @@ namespace roost {
 
 struct RenderStats {
   int frames = 0;
-  int cameras = 0;         // last frame
-  int meshes = 0;          // last frame, summed over cameras
-  int triangles = 0;       // last frame
-  int spriteVertices = 0;  // last frame
-  int uiCommandLists = 0;  // last frame
+  int cameras = 0;          // last frame
+  int meshes = 0;           // last frame, summed over cameras
+  int triangles = 0;        // last frame
+  int spriteVertices = 0;   // last frame
+  int uiCommandLists = 0;   // last frame
+  int drawCalls = 0;        // last frame, scene and shadow passes
+  int shadowDrawCalls = 0;  // last frame
+  int gpuObjects = 0;       // buffers and textures held for meshes and pictures now
+  uint32_t postPasses = 0;  // PostPass bits drawn last frame
 };
 
 class Renderer {

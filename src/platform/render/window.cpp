@@ -56,7 +56,11 @@ struct Window::Impl {
 
   ~Impl() {
     // The renderer's GL objects go while its context still exists.
-    if (ctx && renderer) RenderSystem::For(*ctx).SetRenderer(nullptr);
+    if (ctx && renderer) {
+      // Another window's context may be current.
+      SDL_GL_MakeCurrent(window, gl);
+      RenderSystem::For(*ctx).SetRenderer(nullptr);
+    }
     if (gl) SDL_GL_DeleteContext(gl);
     if (window) SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

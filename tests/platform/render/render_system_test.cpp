@@ -141,3 +141,68 @@ TEST(RenderSystem, ScenesSetTheirOwnLookAndABadBlockKeepsTheDefaults) {
   EXPECT_TRUE(ctx.log().Contains("render.fogEnd: expected float"));
   EXPECT_FALSE(rs.settings().fog) << "a broken block falls back to the defaults as a whole";
 }
+
+namespace {
+const DrawItem* ItemAt(const RenderFrame& f, vec3 pos) {
+  for (const DrawItem& it : f.items)
+    if (glm::distance(vec3(it.model[3]), pos) < 1e-4f) return &it;
+  return nullptr;
+}
+}  // namespace
+
+TEST(RenderSystem, TheBakedAmbientDarkensWhereMeshesMeetAndLapsesWhenOneMoves) {
+  Scene s;
+  s.cam->transform().SetPosition({0, 3, -8});
+  s.cam->transform().LookAt(vec3(0));
+  s.Box("Ground", {0, -0.5f, 0})->transform().SetLocalScale(vec3(6, 1, 6));
+  MeshRenderer* resting = s.Box("Resting", {0, 0.5f, 0});
+  s.Box("Floating", {3, 4, 0});
+  s.ctx.Step(1.0f / 60);
+  const RenderFrame& f = RenderSystem::For(s.ctx).frame();
+  const DrawItem* r = ItemAt(f, {0, 0.5f, 0});
+  const DrawItem* fl = ItemAt(f, {3, 4, 0});
+  ASSERT_TRUE(r && fl);
+  for (int c = 0; c < 8; ++c) {
+    SCOPED_TRACE(c);
+    const bool low = !(c & 2);
+    if (low)
+      EXPECT_LT(r->bakedAmbient[c], 0.85f);
+    else
+      EXPECT_GT(r->bakedAmbient[c], r->bakedAmbient[c & ~2] + 0.1f);
+    EXPECT_FLOAT_EQ(fl->bakedAmbient[c], 1.0f);
+  }
+
+  resting->transform().SetPosition({1, 0.5f, 0});
+  s.ctx.Step(1.0f / 60);
+  const DrawItem* moved = ItemAt(RenderSystem::For(s.ctx).frame(), {1, 0.5f, 0});
+  ASSERT_TRUE(moved);
+  for (float a : moved->bakedAmbient) EXPECT_FLOAT_EQ(a, 1.0f);
+}
+
+TEST(RenderSystem, EachMeshTakesTheNearestLightsThatReachIt) {
+  Scene s;
+  s.cam->transform().SetPosition({0, 3, -8});
+  s.cam->transform().LookAt(vec3(0));
+  s.Box("Box", {0, 0, 0});
+  GameObject* sun = s.ctx.CreateObject("Sun");
+  sun->AddComponent<Light>();
+  // Six lights at growing distances on +x, and one whose reach stops short.
+  for (int i = 0; i < 7; ++i) {
+    GameObject* g = s.ctx.CreateObject("Lamp" + std::to_string(i));
+    g->transform().SetPosition({6.0f - i, 0, 0});  // farthest first
+    Light* l = g->AddComponent<Light>();
+    l->lightType = i % 2 ? LightType::Spot : LightType::Point;
+    l->range = i == 0 ? 2.0f : 10.0f;
+  }
+  s.ctx.Step(1.0f / 60);
+  const RenderFrame& f = RenderSystem::For(s.ctx).frame();
+  ASSERT_EQ(f.lights.size(), 7u) << "the sun is not among them";
+  const DrawItem* box = ItemAt(f, vec3(0));
+  ASSERT_TRUE(box);
+  float expected[kLightsPerItem] = {0, 1, 2, 3};  // lamps 6, 5, 4, 3: x = 0 .. 3
+  for (int k = 0; k < kLightsPerItem; ++k) {
+    ASSERT_GE(box->lights[k], 0);
+    EXPECT_FLOAT_EQ(f.lights[box->lights[k]].position.x, expected[k]) << k;
+  }
+  EXPECT_GT(f.lights[box->lights[1]].coneOuterCos, -1.0f) << "lamp 5 is a spot";
+}
