@@ -140,14 +140,16 @@ TEST_F(HudScreens, AnOccupiedVehicleCarriesItsDriversNameAndAFallFlashesTheScree
   HUDManager::instance()->CreateCarTeamIndicator(*car);
   Frames(5);
   ASSERT_NE(HUDManager::instance()->LabelOf(951), nullptr);
+  Bitmap before = Shoot("vehicle_label_before_flash");
   me->ApplyDamage(10.0f, -1);
   for (int i = 0; i < 18; ++i) window->RunFrame(1.0f / 60);
   auto* fx = ctx->FindObjectOfType<DamageFXWidget>();
   EXPECT_TRUE(fx->FXList.empty());
   EXPECT_TRUE(fx->rangeDmgFXImg->gameObject().activeSelf());
   Bitmap img = Shoot("vehicle_label_and_flash");
-  // The sky above the label is lighter under the flash than it is anywhere
-  // in this map's sky colour.
+  // The sky above the label is lighter under the flash than it was before
+  // the fall, whatever the screen effects make of the sky's own colour.
   const uint8_t* sky = At(img, vec2(640, 620));
-  EXPECT_GT(sky[2], 200) << "washed towards white";
+  const uint8_t* was = At(before, vec2(640, 620));
+  EXPECT_GT(sky[0] + sky[1] + sky[2], was[0] + was[1] + was[2] + 15) << "washed towards white";
 }
