@@ -11,6 +11,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import vehicle_content  # noqa: E402
 import weapon_content  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -141,6 +142,11 @@ def main():
 
     vehicles = []
     for vid, price, free, color in VEHICLES:
+        drivable = vehicle_content.vehicle_doc(vid, shop(vid, price, free), color)
+        if drivable:
+            write(vid, drivable)
+            vehicles.append(vid)
+            continue
         write(vid, {"comment": "A vehicle of the catalogue, written by tools/make_catalogue.py.",
                     "layer": "Vehicles",
                     "components": [shop(vid, price, free)],

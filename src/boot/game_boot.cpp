@@ -23,6 +23,7 @@
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_types.h"
 #include "rooms/rooms_types.h"
+#include "vehicles/vehicles_types.h"
 #include "weapons/weapons_types.h"
 
 namespace roost {
@@ -37,6 +38,7 @@ void RegisterAllTypes() {
   RegisterCharacterTypes();
   RegisterHudTypes();
   RegisterWeaponsTypes();
+  RegisterVehiclesTypes();
   RegisterRoomsTypes();
   RegisterMenusTypes();
 }

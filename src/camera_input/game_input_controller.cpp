@@ -397,7 +397,8 @@ void GameInputController::UpdateDesktop() {
     return;
   }
 
-  if (!cursorCaptured()) return;
+  // Seated, the vehicle's input takes the mouse buttons.
+  if (!cursorCaptured() || m->isInCar) return;
   // The captured mouse: left fires, right holds the aim.
   if (in.GetMouseButtonDown(MouseButton::Left)) {
     if (IWeaponControls* w = weapons())

@@ -1,0 +1,24 @@
+#include "vehicles/vehicles_types.h"
+
+#include "platform/engine/type_registry.h"
+#include "vehicles/car_camera.h"
+#include "vehicles/car_clone_assist.h"
+#include "vehicles/car_controller.h"
+#include "vehicles/car_input_controller.h"
+#include "vehicles/smooth_move.h"
+#include "vehicles/vehicle.h"
+
+namespace roost {
+
+void RegisterVehiclesTypes() {
+  auto& t = Types();
+  t.Add<Vehicle>();
+  t.Add<CarController>();
+  t.Add<MotoController>();
+  t.Add<CarCloneAssist>();
+  t.Add<SmoothMove>();
+  t.Add<CarInputController>();
+  t.Add<CarCamera>();
+}
+
+}  // namespace roost
