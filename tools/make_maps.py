@@ -34,6 +34,7 @@ class Map:
         self.limits = {}
         self.allowed = []
         self.navmesh = False
+        self.vehicles = []
         self.box("Ground", (0, -0.5, 0), (size, 1, size), ground, outline=False)
 
     # ---- geometry ------------------------------------------------------
@@ -248,7 +249,7 @@ class Map:
                  "components": [{"type": "Light", "lightType": 0, "intensity": 1.1, "shadows": True}]},
                 {"name": "Level", "children": self.level},
                 {"name": "Arena", "components": [arena], "children": arena_kids},
-            ] + MATCH_OBJECTS,
+            ] + ([{"name": "Vehicles", "children": self.vehicles}] if self.vehicles else []) + MATCH_OBJECTS,
         }
         path = os.path.join(SCENES, self.name + ".json")
         with open(path, "w", encoding="utf-8") as f:
@@ -263,6 +264,20 @@ MATCH_FILE = os.path.join(ROOT, "tools", "match_objects.json")
 if os.path.exists(MATCH_FILE):
     with open(MATCH_FILE, encoding="utf-8") as f:
         MATCH_OBJECTS = json.load(f)
+
+
+# Scene views of parked vehicles take ids from here up.
+VEHICLE_VIEW_IDS = 200
+
+
+def park(m, spots):
+    """Parks the drivable vehicles of a map: (template, x, z, yaw) each,
+    within the arena's vehicle limit."""
+    assert len(spots) <= m.limits.get("maxVehiclesCount", 10), m.name
+    for i, (template, x, z, yaw) in enumerate(spots):
+        m.vehicles.append({"name": f"{template}{i}", "template": template, "position": r3((x, 1.0, z)),
+                           "rotation": r3((0, yaw, 0)),
+                           "components": [{"type": "NetView", "viewID": VEHICLE_VIEW_IDS + i}]})
 
 
 def standard_points(m, r_general, team_sep, lobby=None, zombie_r=None, bonus_r=None):
@@ -356,6 +371,7 @@ def plains():
     m.box("HayB", (19.7, 0.6, -20), (1.5, 1.2, 1.2), "#E6C35C")
     m.navmesh = True
     standard_points(m, 25, 30, lobby=(0, 0, 40), zombie_r=45)
+    park(m, [("Sedan", 8, 2, 90), ("Moto", -8, -2, -90), ("Jeep", 0, -12, 0)])
     return m
 
 
@@ -384,6 +400,7 @@ def village(name="Village", full=False):
         m.tree(f"Tree{i}", x, z)
     perimeter(m, 1.0, "#A07850")
     standard_points(m, size * 0.22, size * 0.35, lobby=(0, 0, 34), zombie_r=size * 0.4)
+    park(m, [("Sedan", 1.5, -20, 0), ("Moto", -1.5, 20, 180), ("Jeep", 20, 1.5, -90)])
     return m
 
 
@@ -422,6 +439,7 @@ def grass_struct():
     m.box("Cube stack C", (17, 1, 20), (2, 2, 2), "#58A848")
     perimeter(m, 2, "#5E9E48")
     standard_points(m, 18, 22, lobby=(0, 0, 34), zombie_r=24)
+    park(m, [("Sedan", -20, 22, 90), ("Moto", 22, -20, 0)])
     m.allowed = ["Props", "Vehicles", "Buildings", "Pets", "Memes", "OtherVehicles", "Horses", "Food"]
     return m
 

@@ -465,6 +465,24 @@ def vehicle_panel(name):
     ], active=False, **STRETCH)
 
 
+def car_panel():
+    """The car's touch controls: steering arrows on the left, gas and brake
+    on the right, the mounted gun's fire button above them (shown when the
+    car has a gun) and the way out. They hold while pressed."""
+    def hold(name, caption, down, up, color, amin, pos, size=(250, 250), active=True):
+        return el(name, [{"type": "Image", "color": color}, trigger(down, up)],
+                  [label("Label", caption, 56, WHITE, MC, True, **STRETCH)],
+                  amin=amin, pivot=(0.5, 0.5), pos=pos, size=size, active=active)
+    return el("CarControls", [], [
+        hold("Left", "<", "OnLeftDown", "OnLeftUp", "#FFFFFF40", (0, 0), (230, 230)),
+        hold("Right", ">", "OnRightDown", "OnRightUp", "#FFFFFF40", (0, 0), (540, 230)),
+        hold("Gas", "GAS", "OnAccelDown", "OnAccelUp", "#3CB371CC", (1, 0), (-500, 230)),
+        hold("Brake", "BRAKE", "OnBrakeDown", "OnBrakeUp", "#E8453CCC", (1, 0), (-800, 230)),
+        hold("Shoot", "FIRE", "CarShootBtnDown", "CarShootBtnUp", "#E8453CCC", (1, 0), (-500, 540), active=False),
+        round_button("Leave", "OUT", "LeaveCarBtnClick", SLATE, (-200, 200), en="OUT", ru="ВЫЙТИ"),
+    ], active=False, **STRETCH)
+
+
 def controls():
     """The on-foot controls: the look area over the right side, the floating
     stick on the left, and the buttons on top of both."""
@@ -577,7 +595,7 @@ def game_window_parts():
                     raycast=True, active=False, amin=(0.5, 0.5), size=(1400, 800))
     survival = box("SurvivalEnd", DIM, [label("Title", "GAME OVER", 96, GOLD, MC, True, en="GAME OVER",
                                               ru="ИГРА ОКОНЧЕНА", **STRETCH)], active=False, **STRETCH)
-    return [sniper, aim(), controls(), vehicle_panel("CarControls"), vehicle_panel("HeliControls"),
+    return [sniper, aim(), controls(), car_panel(), vehicle_panel("HeliControls"),
             vehicle_panel("PlaneControls"), vehicle_panel("HorseControls")] + top_right() + [
         chat_lines(), chat_input(), message, inventory, survival, connection]
 
@@ -756,7 +774,8 @@ def canvas():
                              "respawnPanel": "RespawnFadePanel"}, **GAME_WINDOW_FIELDS),
                        {"type": "GameInputController", "myJoystick": "MainUI/PlayerControls/JoystickArea",
                         "shootNormalBtn": "MainUI/PlayerControls/Fire",
-                        "sniperModeBtn": "MainUI/PlayerControls/Sniper"}],
+                        "sniperModeBtn": "MainUI/PlayerControls/Sniper"},
+                       {"type": "CarInputController", "shootBtn": "MainUI/CarControls/Shoot"}],
         "children": [
             el("MainUI", [], [part("HudOverlays")] + game_window_parts() + [part("MatchHud")], **STRETCH),
             part("RespawnFadePanel", active=False),

@@ -75,6 +75,10 @@ def _vehicle(shop_component, kind, controller, hp, max_speed, body_parts, wheels
             "children": children}
 
 
+# The chase camera a little above and behind, looking slightly down at the car.
+CHASE = {"height": 2.94, "diastance": 7.12, "angle": 8, "speedDistanceK": 0.5}
+
+
 def _car_wheels(x, z, y=-0.35):
     # (name, radius, width, front, position)
     return [("WheelFL", 0.38, 0.3, True, [-x, y, z]), ("WheelFR", 0.38, 0.3, True, [x, y, z]),
@@ -91,7 +95,7 @@ def sedan(shop_component, color):
             _part("LampL", "Sphere", [-0.6, 0.1, 2.0], [0.3, 0.2, 0.1], "#FFF9C4"),
             _part("LampR", "Sphere", [0.6, 0.1, 2.0], [0.3, 0.2, 0.1], "#FFF9C4")]
     return _vehicle(shop_component, "Car", "CarController", 300, 22, body, _car_wheels(0.9, 1.3),
-                    [1.8, 0.6, 4.0], [0, 0.2, -0.45], 2.0, "CarSensTrigger", [3.4, 2.0, 5.4])
+                    [1.8, 0.6, 4.0], [0, 0.2, -0.45], 2.0, "CarSensTrigger", [3.4, 2.0, 5.4], cam=CHASE)
 
 
 def jeep(shop_component, color):
@@ -101,7 +105,7 @@ def jeep(shop_component, color):
             _part("Windscreen", "Cube", [0, 0.7, 0.45], [1.7, 0.5, 0.06], "#A9CCE3", [-10, 0, 0]),
             _part("RollBar", "Cube", [0, 0.9, -0.9], [1.8, 0.1, 0.1], "#2C3E50")]
     turret = {"name": "Turret", "position": [0, 0.7, -1.3], "components": [
-        {"type": "TankGun", "bulletPivots": ["Turret/Muzzle"], "shootType": "SingleOne",
+        {"type": "TankGun", "bulletPivots": ["Turret/Muzzle"],
          "gunInfoOverrided": {"gunId": "JeepTurret", "bulletType": "Missile_1",
                               "gunParams": [{"damage": 45, "damagePerSecond": 45, "firerate": 1.5,
                                              "accurancy": 0.95}]}},
@@ -111,7 +115,7 @@ def jeep(shop_component, color):
                      {"name": "Muzzle", "position": [0, 0.35, 1.25]}]}
     return _vehicle(shop_component, "Car", "CarController", 450, 18, body, _car_wheels(0.95, 1.25, -0.4),
                     [1.9, 0.7, 3.8], [0, 0.25, -0.2], 2.3, "CarSensTrigger", [3.5, 2.2, 5.2],
-                    mass=1500, extra_children=[turret], gun="Turret", engine_torque=600)
+                    mass=1500, extra_children=[turret], gun="Turret", engine_torque=600, cam=CHASE)
 
 
 def moto(shop_component, color):

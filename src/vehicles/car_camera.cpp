@@ -5,8 +5,11 @@
 
 #include "platform/engine/context.h"
 #include "platform/engine/object.h"
+#include "platform/engine/screen.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/type_registry.h"
+#include "platform/input/gamepad.h"
+#include "platform/input/input.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 
@@ -55,6 +58,7 @@ void CarCamera::Enable() {
     c->fieldOfView = 60.0f;
   }
   Reset();
+  lookYaw_ = 0.0f;
   // Start where the chase would settle, not where the on-foot camera was.
   if (Transform* t = target(); t && Camera::main(context())) {
     Camera* c = Camera::main(context());
@@ -68,18 +72,36 @@ void CarCamera::Disable() { SetEnabled(false); }
 
 void CarCamera::LateUpdate() { Follow(context().time().deltaTime); }
 
+void CarCamera::ReadLook(float dt) {
+  float turn = 0.0f;
+  if (context().screen().cursorLocked) turn += context().Get<Input>().GetAxisRaw("Mouse X") * lookSpeed;
+  if (Gamepad* gp = context().TryGet<Gamepad>(); gp && gp->connected()) turn += gp->rightStick().x * 120.0f * dt;
+  if (turn != 0.0f) {
+    lookYaw_ = std::fmod(lookYaw_ + turn, 360.0f);
+    lookIdle_ = 0.0f;
+    return;
+  }
+  lookIdle_ += dt;
+  if (lookIdle_ > lookReturn) lookYaw_ = mathf::MoveTowardsAngle(lookYaw_, 0.0f, 180.0f * dt);
+}
+
 void CarCamera::Follow(float dt) {
   Transform* t = target();
   Camera* c = Camera::main(context());
   if (!t || !c || !t->gameObject().activeInHierarchy() || dt <= 0.0f) return;
   Transform& cam = c->transform();
+  ReadLook(dt);
 
   const vec3 targetForward = stayFlat ? mathf::Normalized(Flat(t->forward())) : t->forward();
   const vec3 targetUp = stayFlat ? mathf::kUp : t->up();
-  vec3 wanted(xInputAxis, 0.0f, yInputAxis);
-  wanted = mathf::Magnitude(wanted) > 1e-4f ? mathf::Normalized(wanted) : vec3(0, 0, 1);
-  lookDir_ = mathf::Normalized(mathf::Lerp(lookDir_, wanted, StepFactor(0.1f, dt)));
-  if (mathf::Magnitude(lookDir_) < 1e-4f) lookDir_ = wanted;
+  // The look direction turns about the vertical the short way round, so
+  // the back view swings round rather than passing through the car.
+  const float wantedYaw =
+      (xInputAxis == 0.0f && yInputAxis == 0.0f ? 0.0f : mathf::kRad2Deg * std::atan2(xInputAxis, yInputAxis)) +
+      lookYaw_;
+  const float yaw = mathf::kRad2Deg * std::atan2(lookDir_.x, lookDir_.z);
+  const float newYaw = yaw + mathf::DeltaAngle(yaw, wantedYaw) * StepFactor(0.1f, dt);
+  lookDir_ = vec3(std::sin(newYaw * mathf::kDeg2Rad), 0.0f, std::cos(newYaw * mathf::kDeg2Rad));
   const float k = StepFactor(0.05f, dt);
   if (mathf::Magnitude(targetForward) > 1e-4f)
     forwardLook_ = mathf::Normalized(mathf::Lerp(forwardLook_, targetForward, k));

@@ -21,6 +21,8 @@ class CarCamera : public BaseCamera {
   float yInputAxis = 1.0f;  // -1 looks backward
   bool stayFlat = true;
   float positionLag = 0.05f, rotationLag = 0.22f, targetLag = 0.09f, speedLagFactor = 0.04f;
+  float lookSpeed = 12.0f;  // degrees per unit of mouse axis
+  float lookReturn = 1.5f;  // seconds without looking before it swings back
 
   void SetTarget(Transform* target) override;
   void Enable() override;
@@ -37,6 +39,11 @@ class CarCamera : public BaseCamera {
 
  private:
   void Reset();
+  // Mouse or right-stick look: the camera swings round the car and
+  // settles back behind it a moment after the look stops.
+  void ReadLook(float dt);
+  float lookYaw_ = 0.0f;
+  float lookIdle_ = 0.0f;
   Weak<GameObject> target_;
   vec3 lookDir_{0, 0, 1};
   vec3 forwardLook_{0, 0, 1}, upLook_{0, 1, 0};

@@ -18,6 +18,7 @@ namespace roost {
 ROOST_COMPONENT_IMPL(CarInputController)
 
 void CarInputController::Describe(TypeBuilder<CarInputController>& t) {
+  t.Field("shootBtn", &CarInputController::shootBtn);
   t.Method("OnAccelDown", &CarInputController::OnAccelDown)
       .Method("OnAccelUp", &CarInputController::OnAccelUp)
       .Method("OnBrakeDown", &CarInputController::OnBrakeDown)
@@ -26,8 +27,10 @@ void CarInputController::Describe(TypeBuilder<CarInputController>& t) {
       .Method("OnLeftUp", &CarInputController::OnLeftUp)
       .Method("OnRightDown", &CarInputController::OnRightDown)
       .Method("OnRightUp", &CarInputController::OnRightUp)
-      .Method("ShootBtnDown", &CarInputController::ShootBtnDown)
-      .Method("ShootBtnUp", &CarInputController::ShootBtnUp)
+      // Named apart from the on-foot fire button's calls, which reach the
+      // same canvas object.
+      .Method("CarShootBtnDown", &CarInputController::ShootBtnDown)
+      .Method("CarShootBtnUp", &CarInputController::ShootBtnUp)
       .Method("StopAllActions", &CarInputController::StopAllActions);
 }
 
@@ -50,6 +53,7 @@ void CarInputController::Update() {
     if (carController) StopAllActions();
     carController = car;
     accel = brake = steer = ebrake = 0.0f;
+    if (shootBtn) shootBtn->SetActive(car && car->Shootable());
   }
   if (!car) return;
   if (car->Alive()) ReadKeysAndPad(*car);

@@ -19,6 +19,7 @@ class CarInputController : public Component {
   static constexpr float kRestingBrake = 0.63181f;
 
   CarController* carController = nullptr;
+  GameObject* shootBtn = nullptr;  // shown for a car with a mounted gun
   float accel = 0.0f, brake = 0.0f, steer = 0.0f, ebrake = 0.0f;
 
   void OnAccelDown() { accel = 1.0f, accelBtn_ = true; }

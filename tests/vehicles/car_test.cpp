@@ -2,7 +2,9 @@
 
 #include "character/character_motor.h"
 #include "core/data_model.h"
+#include "platform/render/camera.h"
 #include "vehicle_fixture.h"
+#include "vehicles/car_camera.h"
 #include "vehicles/car_clone_assist.h"
 #include "vehicles/smooth_move.h"
 
@@ -167,4 +169,31 @@ TEST(SmoothMoveBuffer, KeepsFourRecordsAndNeverGuessesPastTheNewest) {
   }
   sm->AddStreamPack(vec3(9, 0, 0), mathf::kIdentity);
   EXPECT_EQ(sm->BufferedPositions.size(), SmoothMove::kMaxRecords);
+}
+
+TEST_F(OfflineCar, TheChaseCameraSitsBehindAndAboveAndLooksBackInBackView) {
+  ASSERT_TRUE(GetIn(g, car));
+  CarOrPlayerSwitcher* sw = CarOrPlayerSwitcher::instance(*g.ctx);
+  auto* cam = dynamic_cast<CarCamera*>(sw->carCamera);
+  ASSERT_NE(cam, nullptr);
+  struct Case {
+    const char* name;
+    bool back;
+    float along;  // car-frame z of the camera, in units of the distance behind
+  } cases[] = {{"behind", false, -1.0f}, {"back view", true, 1.0f}};
+  for (const Case& c : cases) {
+    {
+      ContextScope s(*g.ctx);
+      c.back ? cam->EnterBackViewMode() : cam->OutFromBackViewMode();
+    }
+    Seconds(4.0f);
+    const CarCamParams& p = cam->camParams;
+    const vec3 local = car->transform().InverseTransformPoint(Camera::main(*g.ctx)->transform().position());
+    EXPECT_NEAR(local.z, c.along * p.diastance, 0.3f) << c.name;
+    EXPECT_NEAR(local.y, p.height, 0.3f) << c.name;
+    EXPECT_NEAR(local.x, 0.0f, 0.3f) << c.name;
+    // It looks along the car (or back along it), pitched down by the angle.
+    const vec3 fwd = Camera::main(*g.ctx)->transform().forward();
+    EXPECT_GT(glm::dot(fwd, car->transform().forward()) * (c.back ? -1.0f : 1.0f), 0.9f) << c.name;
+  }
 }
