@@ -4,6 +4,8 @@
 #include "core/data_model.h"
 #include "platform/render/camera.h"
 #include "vehicle_fixture.h"
+#include "camera_input/killer_camera.h"
+#include "platform/physics/character_controller.h"
 #include "vehicles/car_camera.h"
 #include "vehicles/car_clone_assist.h"
 #include "vehicles/smooth_move.h"
@@ -196,4 +198,31 @@ TEST_F(OfflineCar, TheChaseCameraSitsBehindAndAboveAndLooksBackInBackView) {
     const vec3 fwd = Camera::main(*g.ctx)->transform().forward();
     EXPECT_GT(glm::dot(fwd, car->transform().forward()) * (c.back ? -1.0f : 1.0f), 0.9f) << c.name;
   }
+}
+
+TEST_F(OfflineCar, DeathAtTheWheelLeavesTheCarAndRespawnGivesTheOnFootControlsBack) {
+  ASSERT_TRUE(GetIn(g, car));
+  CharacterMotor* me = g.me();
+  CarOrPlayerSwitcher* sw = CarOrPlayerSwitcher::instance(*g.ctx);
+  BaseCamera* foot = sw->footCamera();
+  {
+    ContextScope s(*g.ctx);
+    me->DamageRPC(10000.0f, 0);
+  }
+  g.Frames(2);
+  EXPECT_FALSE(me->IsAlive());
+  EXPECT_FALSE(me->isInCar);
+  EXPECT_FALSE(car->isBusyByPlayer);
+  EXPECT_FALSE(sw->carCamera->enabled());
+  EXPECT_EQ(sw->activeCamera(), static_cast<BaseCamera*>(sw->killerCamera));
+  // The leave heard after the death does not stand the body back up.
+  EXPECT_FALSE(me->capsule()->enabled());
+  {
+    ContextScope s(*g.ctx);
+    me->Respawn();
+  }
+  g.ctx->StepSeconds(1.0f);
+  EXPECT_TRUE(me->IsAlive());
+  EXPECT_EQ(sw->activeCamera(), foot);
+  EXPECT_TRUE(car->AreFreeForSitting());
 }
