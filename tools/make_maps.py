@@ -371,7 +371,7 @@ def plains():
     m.box("HayB", (19.7, 0.6, -20), (1.5, 1.2, 1.2), "#E6C35C")
     m.navmesh = True
     standard_points(m, 25, 30, lobby=(0, 0, 40), zombie_r=45)
-    park(m, [("Sedan", 8, 2, 90), ("Moto", -8, -2, -90), ("Jeep", 0, -12, 0)])
+    park(m, [("Sedan", 8, 2, 90), ("Moto", -8, -2, -90), ("Jeep", 0, -12, 0), ("Heli", -14, 12, 0)])
     return m
 
 
@@ -400,7 +400,7 @@ def village(name="Village", full=False):
         m.tree(f"Tree{i}", x, z)
     perimeter(m, 1.0, "#A07850")
     standard_points(m, size * 0.22, size * 0.35, lobby=(0, 0, 34), zombie_r=size * 0.4)
-    park(m, [("Sedan", 1.5, -20, 0), ("Moto", -1.5, 20, 180), ("Jeep", 20, 1.5, -90)])
+    park(m, [("Sedan", 1.5, -20, 0), ("Moto", -1.5, 20, 180), ("Jeep", 20, 1.5, -90), ("Heli", -20, -21, 45)])
     return m
 
 

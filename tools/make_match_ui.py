@@ -483,6 +483,19 @@ def car_panel():
     ], active=False, **STRETCH)
 
 
+def heli_panel():
+    """The helicopter's lift buttons and the way out."""
+    def hold(name, caption, down, up, color, pos):
+        return el(name, [{"type": "Image", "color": color}, trigger(down, up)],
+                  [label("Label", caption, 56, WHITE, MC, True, **STRETCH)],
+                  amin=(1, 0), pivot=(0.5, 0.5), pos=pos, size=(250, 250))
+    return el("HeliControls", [], [
+        hold("Up", "UP", "OnEngineUpBtnDown", "OnEngineUpBtnUp", "#3CB371CC", (-500, 540)),
+        hold("Down", "DOWN", "OnEngineDownBtnDown", "OnEngineDownBtnUp", "#E8453CCC", (-500, 230)),
+        round_button("Leave", "OUT", "LeaveCarBtnClick", SLATE, (-200, 200), en="OUT", ru="ВЫЙТИ"),
+    ], active=False, **STRETCH)
+
+
 def controls():
     """The on-foot controls: the look area over the right side, the floating
     stick on the left, and the buttons on top of both."""
@@ -595,7 +608,7 @@ def game_window_parts():
                     raycast=True, active=False, amin=(0.5, 0.5), size=(1400, 800))
     survival = box("SurvivalEnd", DIM, [label("Title", "GAME OVER", 96, GOLD, MC, True, en="GAME OVER",
                                               ru="ИГРА ОКОНЧЕНА", **STRETCH)], active=False, **STRETCH)
-    return [sniper, aim(), controls(), car_panel(), vehicle_panel("HeliControls"),
+    return [sniper, aim(), controls(), car_panel(), heli_panel(),
             vehicle_panel("PlaneControls"), vehicle_panel("HorseControls")] + top_right() + [
         chat_lines(), chat_input(), message, inventory, survival, connection]
 
@@ -775,7 +788,8 @@ def canvas():
                        {"type": "GameInputController", "myJoystick": "MainUI/PlayerControls/JoystickArea",
                         "shootNormalBtn": "MainUI/PlayerControls/Fire",
                         "sniperModeBtn": "MainUI/PlayerControls/Sniper"},
-                       {"type": "CarInputController", "shootBtn": "MainUI/CarControls/Shoot"}],
+                       {"type": "CarInputController", "shootBtn": "MainUI/CarControls/Shoot"},
+                       {"type": "HeliInputController"}],
         "children": [
             el("MainUI", [], [part("HudOverlays")] + game_window_parts() + [part("MatchHud")], **STRETCH),
             part("RespawnFadePanel", active=False),

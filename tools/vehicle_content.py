@@ -134,7 +134,44 @@ def moto(shop_component, color):
                     cam={"height": 2.4, "diastance": 5.5, "angle": 0, "speedDistanceK": 0.5}, engine_torque=220)
 
 
-DRIVABLE = {"Sedan": sedan, "Jeep": jeep, "Moto": moto}
+def heli(shop_component, color):
+    """A helicopter: a round cabin with the pilot under a clear canopy, a
+    tail boom with its fin, skids and a rotor that spins while it flies."""
+    body = [_part("Cabin", "Sphere", [0, 0.3, 0.2], [2.0, 1.7, 2.8], color),
+            _part("Canopy", "Sphere", [0, 0.75, 0.9], [1.5, 1.0, 1.4], "#AED6F1"),
+            _part("Boom", "Cylinder", [0, 0.45, -2.3], [0.4, 1.5, 0.4], color, [90, 0, 0]),
+            _part("Fin", "Cube", [0, 0.95, -3.7], [0.12, 1.0, 0.7], "#1B2631"),
+            _part("SkidL", "Cube", [-0.8, -0.75, 0.1], [0.12, 0.12, 2.8], "#2C3E50"),
+            _part("SkidR", "Cube", [0.8, -0.75, 0.1], [0.12, 0.12, 2.8], "#2C3E50")]
+    rotor = {"name": "Rotor", "position": [0, 1.35, 0.2], "components": [{"type": "RotateObjest", "angles": [0, 900, 0]}],
+             "children": [_part("BladeA", "Cube", [0, 0, 0], [7.5, 0.05, 0.35], "#1B2631"),
+                          _part("BladeB", "Cube", [0, 0, 0], [0.35, 0.05, 7.5], "#1B2631"),
+                          _part("Mast", "Cylinder", [0, -0.2, 0], [0.2, 0.2, 0.2], "#7F8C8D")]}
+    return {"comment": "A helicopter of the catalogue, written by tools/vehicle_content.py.",
+            "layer": "Vehicles",
+            "components": [shop_component,
+                           {"type": "NetView", "ownershipOption": "Takeover"},
+                           {"type": "BoxCollider", "size": [2.0, 1.6, 3.0], "center": [0, 0.1, 0.2]},
+                           {"type": "Rigidbody", "mass": 900, "useGravity": False, "angularDrag": 2,
+                            "constraints": 80},
+                           {"type": "HelicopterController", "vehicleType": "Heli", "maxHP": 250,
+                            "PlayerPlacePivot": "Seat", "hudPivot": "HudPivot", "FumePivot": "Fume",
+                            "heliBody": "Body", "camPivot": "CamPivot", "rotor": "Body/Rotor",
+                            "HelicopterSound": "."},
+                           {"type": "NetTransform"},
+                           {"type": "AudioSource", "clip": "engine", "loop": True, "spatialBlend": 1, "pitch": 1.8,
+                            "maxDistance": 30, "volume": 0.6}],
+            "children": [{"name": "Body", "children": body + [rotor]},
+                         {"name": "Seat", "position": [0, -0.4, 0.6]},
+                         {"name": "HudPivot", "position": [0, 2.2, 0]},
+                         {"name": "Fume", "position": [0, 0.8, -0.6]},
+                         {"name": "CamPivot", "position": [0, 3.2, -9.5], "rotation": [12, 0, 0]},
+                         {"name": "Sensor", "tag": "HeliSensTrigger", "layer": "Vehicles",
+                          "components": [{"type": "BoxCollider", "isTrigger": True, "size": [4, 3, 6]}]},
+                         {"name": "HealthBar", "template": "VehicleHealthBar", "position": [0, 2.5, 0]}]}
+
+
+DRIVABLE = {"Sedan": sedan, "Jeep": jeep, "Moto": moto, "Heli": heli}
 
 
 def vehicle_doc(vid, shop_component, color):

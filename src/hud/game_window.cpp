@@ -708,8 +708,10 @@ void GameWindow::ShowTouchControls(bool show) {
       g->interactable = show;
     }
   };
-  // The car's pedals and arrows are keys on a desktop too.
+  // The pedals, arrows and lift buttons of the vehicles are keys on a
+  // desktop too.
   keepOutOfSight(CarControlsPanel, {"Left", "Right", "Gas", "Brake", "Shoot"});
+  keepOutOfSight(HeliControlsPanel, {"Up", "Down"});
   if (!PlayerControlsPanel) return;
   Transform& controls = PlayerControlsPanel->transform();
   for (const char* name : kTouchButtons) keepOutOfSight(PlayerControlsPanel, {name});

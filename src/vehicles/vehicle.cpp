@@ -11,6 +11,8 @@
 #include "platform/engine/type_registry.h"
 #include "platform/net/net_view.h"
 #include "platform/net/network_service.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "weapons/weapon_script.h"
 #include "weapons/weapons_pool_manager.h"
@@ -105,7 +107,18 @@ bool Vehicle::IsTakenByOther(const CharacterMotor& character) const {
   return false;
 }
 
+void Vehicle::IgnoreDriver(CharacterMotor& driver, bool ignore) {
+  // The rider's own colliders sit inside the vehicle's: left touching, they
+  // would push the vehicle out from under its seat.
+  PhysicsWorld& world = PhysicsWorld::Of(context());
+  const auto mine = gameObject().GetComponentsInChildren<Collider>(true);
+  for (Collider* d : driver.gameObject().GetComponentsInChildren<Collider>(true))
+    for (Collider* v : mine)
+      if (&v->gameObject().transform() != &d->gameObject().transform()) world.IgnoreCollision(d, v, ignore);
+}
+
 void Vehicle::SetDriver(CharacterMotor* character) {
+  if (CharacterMotor* old = myDriver.get(); old && old != character) IgnoreDriver(*old, false);
   myDriver = character;
   if (!character) isBusyByPlayer = playerPlacePivot && playerPlacePivot->childCount() > 0;
 }
@@ -127,6 +140,7 @@ void Vehicle::OnPlayerSitMeRPC(int32_t characterViewId) {
   if (IsTakenByOther(*driver)) return;
   if (net::NetView* cv = driver->gameObject().GetComponent<net::NetView>()) driverActor_ = cv->owner();
   if (ShowsTeamIndicator() && !IsMine()) CreateTeamIndicator();
+  IgnoreDriver(*driver, true);
   myDriver = driver;
   OnSeated(driver);
   isBusyByPlayer = true;

@@ -108,6 +108,7 @@ class Vehicle : public Component, public IDestroyable, public ISittableVehicle, 
   virtual void OnHpShown() {}
   virtual void OnStarted() {}
 
+  void IgnoreDriver(CharacterMotor& driver, bool ignore);
   void CreateTeamIndicator();
   void RemoveTeamIndicator();
   void FireMountedGun();

@@ -5,6 +5,10 @@
 #include "vehicles/car_clone_assist.h"
 #include "vehicles/car_controller.h"
 #include "vehicles/car_input_controller.h"
+#include "vehicles/heli_camera.h"
+#include "vehicles/heli_input_controller.h"
+#include "vehicles/helicopter_controller.h"
+#include "vehicles/rotate_objest.h"
 #include "vehicles/smooth_move.h"
 #include "vehicles/vehicle.h"
 
@@ -19,6 +23,10 @@ void RegisterVehiclesTypes() {
   t.Add<SmoothMove>();
   t.Add<CarInputController>();
   t.Add<CarCamera>();
+  t.Add<HelicopterController>();
+  t.Add<HeliCamera>();
+  t.Add<HeliInputController>();
+  t.Add<RotateObjest>();
 }
 
 }  // namespace roost

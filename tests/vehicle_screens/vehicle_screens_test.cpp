@@ -26,6 +26,7 @@
 #include "platform/ui/ui_window.h"
 #include "rooms/multiplayer_controller.h"
 #include "vehicles/car_controller.h"
+#include "vehicles/vehicle.h"
 
 using namespace roost;
 
@@ -119,4 +120,29 @@ TEST_F(VehicleScreens, AtTheWheelOfTheVillageCarInThirdPerson) {
   Shoot("village_car_parked");
   ContextScope s(*ctx);
   EXPECT_TRUE(me->isInCar);
+}
+
+TEST_F(VehicleScreens, AHelicopterInTheAirOverVillage) {
+  CharacterMotor* me = PlayOffline(GameMode::Sandbox, MapID::Village);
+  ASSERT_NE(me, nullptr);
+  {
+    ContextScope s(*ctx);
+    GameObject* heli = ctx->Find("Vehicles/Heli3");
+    ASSERT_NE(heli, nullptr);
+    me->PlaceAt(heli->transform().position() + vec3(3, 0, 0), mathf::kIdentity);
+    for (auto& c : heli->components())
+      if (auto* v = dynamic_cast<Vehicle*>(c.get())) me->myCar = v;
+    CarOrPlayerSwitcher::instance(*ctx)->EnterCar();
+    ASSERT_TRUE(me->isInCar);
+    ctx->Get<Input>().PressKey(Key::Space);
+    ctx->Get<Input>().SetAxis("Vertical", 0.6f);
+    ctx->Get<Input>().SetAxis("Horizontal", 0.2f);
+  }
+  Frames(200);
+  {
+    ContextScope s(*ctx);
+    ctx->Get<Input>().ReleaseKey(Key::Space);
+  }
+  Frames(30);
+  Shoot("village_heli_flying");
 }

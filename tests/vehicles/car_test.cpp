@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "camera_input/killer_camera.h"
 #include "character/character_motor.h"
 #include "core/data_model.h"
+#include "platform/physics/character_controller.h"
 #include "platform/render/camera.h"
 #include "vehicle_fixture.h"
-#include "camera_input/killer_camera.h"
-#include "platform/physics/character_controller.h"
 #include "vehicles/car_camera.h"
 #include "vehicles/car_clone_assist.h"
 #include "vehicles/smooth_move.h"
