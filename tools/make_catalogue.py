@@ -74,7 +74,7 @@ WEAPONS = [
 ]
 
 VEHICLES = [("Sedan", 0, True, "#C0392B"), ("Jeep", 200, False, "#556B2F"), ("Moto", 150, False, "#2E86C1"),
-            ("Heli", 800, False, "#F1C40F"), ("Plane", 900, False, "#ECF0F1")]
+            ("Heli", 800, False, "#F1C40F"), ("Plane", 900, False, "#ECF0F1"), ("Horse", 300, False, "#8B5A2B")]
 BODYGUARDS = [("GuardDog", 200, "#8B5A2B"), ("GuardBear", 500, "#5D4037")]
 COSTUMES = [("CowboyHat", 60, "#8B5A2B"), ("Crown", 300, "#FFD700"), ("Cap", 40, "#2E86C1")]
 

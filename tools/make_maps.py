@@ -371,7 +371,8 @@ def plains():
     m.box("HayB", (19.7, 0.6, -20), (1.5, 1.2, 1.2), "#E6C35C")
     m.navmesh = True
     standard_points(m, 25, 30, lobby=(0, 0, 40), zombie_r=45)
-    park(m, [("Sedan", 8, 2, 90), ("Moto", -8, -2, -90), ("Jeep", 0, -12, 0), ("Heli", -14, 12, 0)])
+    park(m, [("Sedan", 8, 2, 90), ("Moto", -8, -2, -90), ("Jeep", 0, -12, 0), ("Heli", -14, 12, 0),
+             ("Horse", 12, -8, 0)])
     return m
 
 

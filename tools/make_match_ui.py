@@ -789,7 +789,7 @@ def canvas():
                         "shootNormalBtn": "MainUI/PlayerControls/Fire",
                         "sniperModeBtn": "MainUI/PlayerControls/Sniper"},
                        {"type": "CarInputController", "shootBtn": "MainUI/CarControls/Shoot"},
-                       {"type": "HeliInputController"}],
+                       {"type": "HeliInputController"}, {"type": "HorseInputController"}],
         "children": [
             el("MainUI", [], [part("HudOverlays")] + game_window_parts() + [part("MatchHud")], **STRETCH),
             part("RespawnFadePanel", active=False),

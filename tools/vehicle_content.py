@@ -171,7 +171,41 @@ def heli(shop_component, color):
                          {"name": "HealthBar", "template": "VehicleHealthBar", "position": [0, 2.5, 0]}]}
 
 
-DRIVABLE = {"Sedan": sedan, "Jeep": jeep, "Moto": moto, "Heli": heli}
+def horse(shop_component, color):
+    """A horse on a walking capsule, with legs that swing as it runs."""
+    dark = "#3E2723"
+    legs = []
+    for i, (x, z) in enumerate(((-0.28, 0.75), (0.28, 0.75), (-0.28, -0.75), (0.28, -0.75))):
+        legs.append({"name": f"Leg{i}", "position": [x, 1.05, z],
+                     "children": [_part("Shank", "Cube", [0, -0.5, 0], [0.2, 1.0, 0.22], color),
+                                  _part("Hoof", "Cube", [0, -1.0, 0.03], [0.24, 0.12, 0.3], dark)]})
+    body = [_part("Torso", "Cube", [0, 1.35, 0], [0.8, 0.75, 2.0], color),
+            _part("Neck", "Cube", [0, 1.85, 0.95], [0.35, 0.9, 0.4], color, [-35, 0, 0]),
+            _part("Head", "Cube", [0, 2.25, 1.35], [0.35, 0.35, 0.75], color),
+            _part("Mane", "Cube", [0, 2.05, 0.85], [0.12, 0.7, 0.25], dark, [-35, 0, 0]),
+            _part("Tail", "Cube", [0, 1.35, -1.15], [0.12, 0.7, 0.15], dark, [25, 0, 0]),
+            _part("Saddle", "Cube", [0, 1.76, -0.1], [0.85, 0.12, 0.7], "#7B241C")]
+    return {"comment": "A horse of the catalogue, written by tools/vehicle_content.py.",
+            "layer": "Vehicles",
+            "components": [shop_component,
+                           {"type": "NetView", "ownershipOption": "Takeover"},
+                           {"type": "CharacterController", "height": 2.2, "radius": 0.6, "center": [0, 1.1, 0]},
+                           {"type": "DamageReciver2"},
+                           {"type": "HorseController", "vehicleType": "Horse", "maxHP": 150,
+                            "PlayerPlacePivot": "Seat", "hudPivot": "HudPivot", "FumePivot": "HudPivot",
+                            "legs": [f"Legs/Leg{i}" for i in range(4)]},
+                           {"type": "NetTransform"}],
+            "children": [{"name": "Body", "children": body},
+                         {"name": "Legs", "children": legs},
+                         {"name": "Seat", "position": [0, 1.35, -0.1]},
+                         {"name": "HudPivot", "position": [0, 3.0, 0]},
+                         {"name": "Sensor", "tag": "HorseSensTrigger", "layer": "Vehicles",
+                          "components": [{"type": "BoxCollider", "isTrigger": True, "size": [2.5, 2.5, 3.5],
+                                          "center": [0, 1.2, 0]}]},
+                         {"name": "HealthBar", "template": "VehicleHealthBar", "position": [0, 3.2, 0]}]}
+
+
+DRIVABLE = {"Sedan": sedan, "Jeep": jeep, "Moto": moto, "Heli": heli, "Horse": horse}
 
 
 def vehicle_doc(vid, shop_component, color):

@@ -8,6 +8,9 @@
 #include "vehicles/heli_camera.h"
 #include "vehicles/heli_input_controller.h"
 #include "vehicles/helicopter_controller.h"
+#include "vehicles/horse_camera.h"
+#include "vehicles/horse_controller.h"
+#include "vehicles/horse_input_controller.h"
 #include "vehicles/rotate_objest.h"
 #include "vehicles/smooth_move.h"
 #include "vehicles/vehicle.h"
@@ -27,6 +30,9 @@ void RegisterVehiclesTypes() {
   t.Add<HeliCamera>();
   t.Add<HeliInputController>();
   t.Add<RotateObjest>();
+  t.Add<HorseController>();
+  t.Add<HorseInputController>();
+  t.Add<HorseCamera>();
 }
 
 }  // namespace roost

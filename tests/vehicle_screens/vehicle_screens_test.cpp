@@ -146,3 +146,22 @@ TEST_F(VehicleScreens, AHelicopterInTheAirOverVillage) {
   Frames(30);
   Shoot("village_heli_flying");
 }
+
+TEST_F(VehicleScreens, AHorseRideOnPlains) {
+  CharacterMotor* me = PlayOffline(GameMode::Sandbox, MapID::Plains);
+  ASSERT_NE(me, nullptr);
+  {
+    ContextScope s(*ctx);
+    GameObject* horse = ctx->Find("Vehicles/Horse4");
+    ASSERT_NE(horse, nullptr);
+    me->PlaceAt(horse->transform().position() + vec3(2.5f, 0, 0), mathf::kIdentity);
+    for (auto& c : horse->components())
+      if (auto* v = dynamic_cast<Vehicle*>(c.get())) me->myCar = v;
+    CarOrPlayerSwitcher::instance(*ctx)->EnterCar();
+    ASSERT_TRUE(me->isInCar);
+    ctx->Get<Input>().SetAxis("Vertical", 1.0f);
+    ctx->Get<Input>().SetAxis("Horizontal", 0.3f);
+  }
+  Frames(80);
+  Shoot("plains_horse_ride");
+}
