@@ -216,6 +216,11 @@ void CarController::OnSerializeRead(net::StreamReader& in) {
   float steerValue = 0.0f, speedValue = 0.0f;
   in >> pos >> rot >> steerValue >> speedValue;
   if (in.failed()) return;
+  // A pose that is not a place (not finite, or no rotation) is dropped
+  // rather than shown.
+  const float q = glm::dot(rot, rot);
+  if (!std::isfinite(pos.x + pos.y + pos.z) || !std::isfinite(q) || q < 0.5f || q > 2.0f) return;
+  rot = glm::normalize(rot);
   if (smoothMove) smoothMove->AddStreamPack(pos, rot);
   if (carCloneAssist) {
     carCloneAssist->steer = std::isfinite(steerValue) ? std::clamp(steerValue, -1.0f, 1.0f) : 0.0f;

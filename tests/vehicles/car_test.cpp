@@ -226,3 +226,50 @@ TEST_F(OfflineCar, DeathAtTheWheelLeavesTheCarAndRespawnGivesTheOnFootControlsBa
   EXPECT_EQ(sw->activeCamera(), foot);
   EXPECT_TRUE(car->AreFreeForSitting());
 }
+
+TEST(CarStream, WritesPoseSteerAndSignedSpeedInOrderAndDropsPosesThatAreNotPlaces) {
+  Game g{"Reader"};
+  ASSERT_TRUE(g.PlayOffline(GameMode::PvP, "Dust"));
+  AddField(g);
+  CarController* car = SpawnCar(g, "Sedan", kField + vec3(0, 1, 0));
+  ASSERT_NE(car, nullptr);
+  g.ctx->StepSeconds(0.5f);
+  ContextScope s(*g.ctx);
+  // Reversing: no throttle, the brake held.
+  car->vp->accelInput = 0.0f;
+  car->vp->brakeInput = 1.0f;
+  car->vp->steerInput = -0.5f;
+  car->body()->SetVelocity(vec3(0, 0, -3));
+  net::StreamWriter w;
+  car->OnSerializeWrite(w);
+  wire::Array values = w.Take();
+  net::StreamReader r(values, 1, 0.0);
+  vec3 pos;
+  quat rot;
+  float steer = 0, speed = 0;
+  r >> pos >> rot >> steer >> speed;
+  ASSERT_FALSE(r.failed());
+  EXPECT_EQ(pos, car->transform().position());
+  EXPECT_FLOAT_EQ(steer, -0.5f);
+  EXPECT_LT(speed, 0.0f);  // squared, negated while reversing
+
+  const float nan = std::nanf("");
+  struct Case {
+    const char* name;
+    vec3 pos;
+    quat rot;
+    bool kept;
+  } cases[] = {{"a place", vec3(1, 2, 3), mathf::kIdentity, true},
+               {"not a number", vec3(nan, 0, 0), mathf::kIdentity, false},
+               {"no rotation", vec3(1, 2, 3), quat(0, 0, 0, 0), false},
+               {"endless", vec3(INFINITY, 0, 0), mathf::kIdentity, false}};
+  for (const Case& c : cases) {
+    car->smoothMove->Clear();
+    net::StreamWriter cw;
+    cw << c.pos << c.rot << 0.0f << 0.0f;
+    wire::Array v = cw.Take();
+    net::StreamReader cr(v, 2, 0.0);
+    car->OnSerializeRead(cr);
+    EXPECT_EQ(car->smoothMove->BufferedPositions.size(), c.kept ? 1u : 0u) << c.name;
+  }
+}
