@@ -115,6 +115,7 @@ const std::vector<std::pair<std::string, std::string>>& GameWindow::Bindings() {
       {"F", "get in / out of a vehicle"},
       {"W / S, A / D (driving)", "gas / brake and reverse, steer"},
       {"Space, left mouse (driving)", "hand brake, fire a mounted gun"},
+      {"Space, Shift / C (helicopter)", "climb, descend"},
       {"V", "first / third person"},
       {"J", "jetpack (sandbox)"},
       {"T", "chat"},
