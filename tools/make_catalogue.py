@@ -11,6 +11,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import vehicle_content  # noqa: E402
 import weapon_content  # noqa: E402
 import creature_content  # noqa: E402
 
@@ -74,7 +75,7 @@ WEAPONS = [
 ]
 
 VEHICLES = [("Sedan", 0, True, "#C0392B"), ("Jeep", 200, False, "#556B2F"), ("Moto", 150, False, "#2E86C1"),
-            ("Heli", 800, False, "#F1C40F"), ("Plane", 900, False, "#ECF0F1")]
+            ("Heli", 800, False, "#F1C40F"), ("Plane", 900, False, "#ECF0F1"), ("Horse", 300, False, "#8B5A2B")]
 BODYGUARDS = [("GuardDog", 200, "#8B5A2B"), ("GuardBear", 500, "#5D4037")]
 COSTUMES = [("CowboyHat", 60, "#8B5A2B"), ("Crown", 300, "#FFD700"), ("Cap", 40, "#2E86C1")]
 
@@ -247,6 +248,11 @@ def main():
 
     vehicles = []
     for vid, price, free, color in VEHICLES:
+        drivable = vehicle_content.vehicle_doc(vid, shop(vid, price, free), color)
+        if drivable:
+            write(vid, drivable)
+            vehicles.append(vid)
+            continue
         write(vid, {"comment": "A vehicle of the catalogue, written by tools/make_catalogue.py.",
                     "layer": "Vehicles",
                     "components": [shop(vid, price, free)],

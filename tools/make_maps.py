@@ -35,6 +35,7 @@ class Map:
         self.allowed = []
         self.navmesh = False
         self.creatures = []
+        self.vehicles = []
         self.box("Ground", (0, -0.5, 0), (size, 1, size), ground, outline=False)
 
     # ---- geometry ------------------------------------------------------
@@ -249,7 +250,8 @@ class Map:
                  "components": [{"type": "Light", "lightType": 0, "intensity": 1.1, "shadows": True}]},
                 {"name": "Level", "children": self.level},
                 {"name": "Arena", "components": [arena], "children": arena_kids},
-            ] + ([{"name": "Creatures", "children": self.creatures}] if self.creatures else []) + MATCH_OBJECTS,
+            ] + ([{"name": "Creatures", "children": self.creatures}] if self.creatures else [])
+              + ([{"name": "Vehicles", "children": self.vehicles}] if self.vehicles else []) + MATCH_OBJECTS,
         }
         path = os.path.join(SCENES, self.name + ".json")
         with open(path, "w", encoding="utf-8") as f:
@@ -264,6 +266,20 @@ MATCH_FILE = os.path.join(ROOT, "tools", "match_objects.json")
 if os.path.exists(MATCH_FILE):
     with open(MATCH_FILE, encoding="utf-8") as f:
         MATCH_OBJECTS = json.load(f)
+
+
+# Scene views of parked vehicles take ids from here up.
+VEHICLE_VIEW_IDS = 200
+
+
+def park(m, spots):
+    """Parks the drivable vehicles of a map: (template, x, z, yaw) each,
+    within the arena's vehicle limit."""
+    assert len(spots) <= m.limits.get("maxVehiclesCount", 10), m.name
+    for i, (template, x, z, yaw) in enumerate(spots):
+        m.vehicles.append({"name": f"{template}{i}", "template": template, "position": r3((x, 1.0, z)),
+                           "rotation": r3((0, yaw, 0)),
+                           "components": [{"type": "NetView", "viewID": VEHICLE_VIEW_IDS + i}]})
 
 
 def standard_points(m, r_general, team_sep, lobby=None, zombie_r=None, bonus_r=None):
@@ -397,6 +413,8 @@ def plains():
                   ("WanderGoatShy", -26, 0, 18), ("WanderDog", 6, 0, 10), ("WanderDogAngry", -40, 0, -40),
                   ("WanderChick", 2, 0, 3), ("WanderChick", 3, 0, 1), ("WanderPig", -3, 0, -2), ("WanderGoat", 4, 0, -4),
                   ("WanderDuckling", -6, 0, 6), ("WanderDuckling", -7, 0, 5)])
+    park(m, [("Sedan", 8, 2, 90), ("Moto", -8, -2, -90), ("Jeep", 0, -12, 0), ("Heli", -14, 12, 0),
+             ("Horse", 12, -8, 0)])
     return m
 
 
@@ -428,6 +446,7 @@ def village(name="Village", full=False):
     if full:
         creatures(m, [("WanderPig", 20, 0, 20), ("WanderPig", -20, 0, 22), ("WanderChick", 8, 0, 20),
                       ("WanderChick", 9, 0, 22), ("WanderGoat", -22, 0, -20), ("WanderDog", 22, 0, -22)])
+    park(m, [("Sedan", 1.5, -20, 0), ("Moto", -1.5, 20, 180), ("Jeep", 20, 1.5, -90), ("Heli", -20, -21, 45)])
     return m
 
 
@@ -472,6 +491,7 @@ def grass_struct():
     creatures(m, [("WanderChick", -24, 19, 24), ("WanderChick", -23, 19, 22), ("WanderPig", -20, 0, 0),
                   ("WanderGoat", 0, 5.4, 10), ("WanderGoat", 10, 4.5, -10), ("WanderChick", 16, 0, 16),
                   ("WanderChick", 20, 0, 14), ("WanderDog", 6, 0, 2), ("WanderPig", -8, 0, 18)])
+    park(m, [("Sedan", -20, 22, 90), ("Moto", 22, -20, 0)])
     m.allowed = ["Props", "Vehicles", "Buildings", "Pets", "Memes", "OtherVehicles", "Horses", "Food"]
     return m
 

@@ -465,6 +465,37 @@ def vehicle_panel(name):
     ], active=False, **STRETCH)
 
 
+def car_panel():
+    """The car's touch controls: steering arrows on the left, gas and brake
+    on the right, the mounted gun's fire button above them (shown when the
+    car has a gun) and the way out. They hold while pressed."""
+    def hold(name, caption, down, up, color, amin, pos, size=(250, 250), active=True):
+        return el(name, [{"type": "Image", "color": color}, trigger(down, up)],
+                  [label("Label", caption, 56, WHITE, MC, True, **STRETCH)],
+                  amin=amin, pivot=(0.5, 0.5), pos=pos, size=size, active=active)
+    return el("CarControls", [], [
+        hold("Left", "<", "OnLeftDown", "OnLeftUp", "#FFFFFF40", (0, 0), (230, 230)),
+        hold("Right", ">", "OnRightDown", "OnRightUp", "#FFFFFF40", (0, 0), (540, 230)),
+        hold("Gas", "GAS", "OnAccelDown", "OnAccelUp", "#3CB371CC", (1, 0), (-500, 230)),
+        hold("Brake", "BRAKE", "OnBrakeDown", "OnBrakeUp", "#E8453CCC", (1, 0), (-800, 230)),
+        hold("Shoot", "FIRE", "CarShootBtnDown", "CarShootBtnUp", "#E8453CCC", (1, 0), (-500, 540), active=False),
+        round_button("Leave", "OUT", "LeaveCarBtnClick", SLATE, (-200, 200), en="OUT", ru="ВЫЙТИ"),
+    ], active=False, **STRETCH)
+
+
+def heli_panel():
+    """The helicopter's lift buttons and the way out."""
+    def hold(name, caption, down, up, color, pos):
+        return el(name, [{"type": "Image", "color": color}, trigger(down, up)],
+                  [label("Label", caption, 56, WHITE, MC, True, **STRETCH)],
+                  amin=(1, 0), pivot=(0.5, 0.5), pos=pos, size=(250, 250))
+    return el("HeliControls", [], [
+        hold("Up", "UP", "OnEngineUpBtnDown", "OnEngineUpBtnUp", "#3CB371CC", (-500, 540)),
+        hold("Down", "DOWN", "OnEngineDownBtnDown", "OnEngineDownBtnUp", "#E8453CCC", (-500, 230)),
+        round_button("Leave", "OUT", "LeaveCarBtnClick", SLATE, (-200, 200), en="OUT", ru="ВЫЙТИ"),
+    ], active=False, **STRETCH)
+
+
 def controls():
     """The on-foot controls: the look area over the right side, the floating
     stick on the left, and the buttons on top of both."""
@@ -591,7 +622,7 @@ def game_window_parts():
                     raycast=True, active=False, amin=(0.5, 0.5), size=(1400, 800))
     survival = box("SurvivalEnd", DIM, [label("Title", "GAME OVER", 96, GOLD, MC, True, en="GAME OVER",
                                               ru="ИГРА ОКОНЧЕНА", **STRETCH)], active=False, **STRETCH)
-    return [sniper, aim(), controls(), vehicle_panel("CarControls"), vehicle_panel("HeliControls"),
+    return [sniper, aim(), controls(), car_panel(), heli_panel(),
             vehicle_panel("PlaneControls"), vehicle_panel("HorseControls")] + top_right() + [
         chat_lines(), chat_input(), message, inventory, survival, connection]
 
@@ -811,7 +842,9 @@ def canvas():
                        {"type": "GameInputController", "myJoystick": "MainUI/PlayerControls/JoystickArea",
                         "shootNormalBtn": "MainUI/PlayerControls/Fire",
                         "shootLongTapBtn": "MainUI/PlayerControls/FireCharge",
-                        "sniperModeBtn": "MainUI/PlayerControls/Sniper"}],
+                        "sniperModeBtn": "MainUI/PlayerControls/Sniper"},
+                       {"type": "CarInputController", "shootBtn": "MainUI/CarControls/Shoot"},
+                       {"type": "HeliInputController"}, {"type": "HorseInputController"}],
         "children": [
             el("MainUI", [], [part("HudOverlays")] + game_window_parts() + [part("MatchHud"), part("WeaponSelectionWidget")], **STRETCH),
             part("RespawnFadePanel", active=False),

@@ -26,6 +26,7 @@
 #include "platform/ui/ui_types.h"
 #include "rooms/rooms_types.h"
 #include "sandbox/sandbox_types.h"
+#include "vehicles/vehicles_types.h"
 #include "weapons/weapons_types.h"
 
 namespace roost {
@@ -40,6 +41,7 @@ void RegisterAllTypes() {
   RegisterCharacterTypes();
   RegisterHudTypes();
   RegisterWeaponsTypes();
+  RegisterVehiclesTypes();
   RegisterRoomsTypes();
   RegisterMenusTypes();
   RegisterEditorTypes();

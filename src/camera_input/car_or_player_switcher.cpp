@@ -27,6 +27,9 @@ void CarOrPlayerSwitcher::Describe(TypeBuilder<CarOrPlayerSwitcher>& t) {
   t.Field("fpsCamera", &CarOrPlayerSwitcher::fpsCamera)
       .Field("tpsCamera", &CarOrPlayerSwitcher::tpsCamera)
       .Field("killerCamera", &CarOrPlayerSwitcher::killerCamera)
+      .Field("carCamera", &CarOrPlayerSwitcher::carCamera)
+      .Field("heliCamera", &CarOrPlayerSwitcher::heliCamera)
+      .Field("horseCamera", &CarOrPlayerSwitcher::horseCamera)
       .Method("TottleCameras", &CarOrPlayerSwitcher::TottleCameras)
       .Method("ToggleSniperMode", &CarOrPlayerSwitcher::ToggleSniperMode)
       .Method("EnterCar", &CarOrPlayerSwitcher::EnterCar)
@@ -62,6 +65,8 @@ void CarOrPlayerSwitcher::Awake() {
   // Only the camera in use runs; first person comes up first.
   if (tpsCamera) tpsCamera->SetEnabled(false);
   if (killerCamera) killerCamera->SetEnabled(false);
+  for (BaseCamera* c : {carCamera, heliCamera, horseCamera})
+    if (c) c->SetEnabled(false);
   active_ = fpsCamera;
   auto& ev = GameController::events();
   killedSub_ = ev.OurPlayerKilled.Add([this] { OnOurPlayerDied(KillerOf(LocalPlayer(context()))); });
@@ -69,8 +74,10 @@ void CarOrPlayerSwitcher::Awake() {
   // Sniper mode, its overlay and its narrow view end with the cycle.
   finishSub_ = ev.MatchFinidhed.Add([this] { ExitSniperMode(); });
   createdSub_ = ev.OurPlayerCreated.Add([this](MatchCharacter* c) {
-    if (auto* m = dynamic_cast<CharacterMotor*>(c))
+    if (auto* m = dynamic_cast<CharacterMotor*>(c)) {
       m->PlayerRespawned.Add([this](CharacterMotor*) { OnOurPlayerRespawned(); });
+      m->PlayerLeaveCar.Add([this](Component*) { OnOurPlayerLeftVehicle(); });
+    }
   });
 }
 
@@ -92,7 +99,7 @@ BaseCamera* CarOrPlayerSwitcher::footCamera() const {
 void CarOrPlayerSwitcher::Activate(BaseCamera* cam) {
   ExitSniperMode();
   for (BaseCamera* c : {static_cast<BaseCamera*>(fpsCamera), static_cast<BaseCamera*>(tpsCamera),
-                        static_cast<BaseCamera*>(killerCamera)})
+                        static_cast<BaseCamera*>(killerCamera), carCamera, heliCamera, horseCamera})
     if (c && c != cam && c->enabled()) c->Disable();
   active_ = cam;
   if (cam) cam->Enable();
@@ -133,11 +140,34 @@ void CarOrPlayerSwitcher::ExitSniperMode() {
 
 void CarOrPlayerSwitcher::EnterCar() {
   CharacterMotor* m = LocalPlayer(context());
-  if (!m || m->isInCar) return;
+  if (!m || m->isInCar || !m->IsAlive()) return;
   auto* car = dynamic_cast<ISittableVehicle*>(m->myCar.get());
   if (!car || !car->IsFreeForSit()) return;
+  // The vehicle last offered may have been left far behind.
+  Component* carComponent = m->myCar.get();
+  if (mathf::Distance(carComponent->transform().position(), m->transform().position()) > kEnterReach) return;
   ExitSniperMode();
+  wasTPSBeforeVehicle = thirdPerson_;
+  if (PlayerClothingManager* wear = m->clothing()) wear->ShowHead();
   m->OnEnterCar(*car);
+  if (!m->isInCar) return;  // someone else sat there first
+  BaseCamera* cam = nullptr;
+  Transform* follow = car->CameraPivot() ? car->CameraPivot() : &carComponent->transform();
+  switch (car->vehicleType()) {
+    case VehicleType::Heli: cam = heliCamera; break;
+    case VehicleType::Horse: cam = horseCamera; break;
+    case VehicleType::Plane: cam = heliCamera; break;
+    case VehicleType::Car:
+    case VehicleType::Moto: cam = carCamera; break;
+  }
+  if (cam) {
+    cam->SetTarget(follow);
+    Activate(cam);
+  } else {
+    // No camera for this kind yet: the third-person one follows the rider.
+    thirdPerson_ = true;
+    Activate(footCamera());
+  }
   if (IControlsHost* h = Host()) h->OnEnterVehicleMode(car->vehicleType());
 }
 
@@ -145,7 +175,19 @@ void CarOrPlayerSwitcher::GetOutFromCar() {
   CharacterMotor* m = LocalPlayer(context());
   if (!m || !m->isInCar) return;
   if (auto* car = dynamic_cast<ISittableVehicle*>(m->myCar.get())) m->OnLeaveCar(*car);
-  Activate(footCamera());
+}
+
+void CarOrPlayerSwitcher::OnOurPlayerLeftVehicle() {
+  thirdPerson_ = wasTPSBeforeVehicle;
+  CharacterMotor* m = LocalPlayer(context());
+  // A death's own camera takes over right after; only the controls change.
+  if (m && m->IsAlive()) {
+    Activate(footCamera());
+    ShowOwnHead(*m);
+  } else {
+    for (BaseCamera* c : {carCamera, heliCamera, horseCamera})
+      if (c && c->enabled()) c->Disable();
+  }
   if (IControlsHost* h = Host()) h->OnEnterPlayerMode();
 }
 

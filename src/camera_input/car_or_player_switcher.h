@@ -22,6 +22,12 @@ class CarOrPlayerSwitcher : public Component {
   FPSCamera* fpsCamera = nullptr;
   TPSCamera* tpsCamera = nullptr;
   KillerCamera* killerCamera = nullptr;
+  BaseCamera* carCamera = nullptr;
+  BaseCamera* heliCamera = nullptr;
+  BaseCamera* horseCamera = nullptr;
+  bool wasTPSBeforeVehicle = false;
+  // How far from a vehicle the get-in still reaches.
+  static constexpr float kEnterReach = 8.0f;
   static void Describe(TypeBuilder<CarOrPlayerSwitcher>& t);
 
   static CarOrPlayerSwitcher* instance(Context& ctx);
@@ -48,6 +54,8 @@ class CarOrPlayerSwitcher : public Component {
 
  private:
   void Activate(BaseCamera* cam);
+  // The local player left its seat by any way (the button, a crash, death).
+  void OnOurPlayerLeftVehicle();
   void ShowOwnHead(CharacterMotor& m) const;
   Weak<BaseCamera> active_;
   bool thirdPerson_ = false;

@@ -409,7 +409,8 @@ void GameInputController::UpdateDesktop() {
     return;
   }
 
-  if (!cursorCaptured()) return;
+  // Seated, the vehicle's input takes the mouse buttons.
+  if (!cursorCaptured() || m->isInCar) return;
   // The captured mouse: left fires, right holds the aim.
   // A weapon that fires on release charges while the button is held, as on
   // the long-tap button.

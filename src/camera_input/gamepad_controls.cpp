@@ -86,6 +86,14 @@ void GameInputController::UpdateGamepad() {
     events().RotationFinished.Raise();
   }
 
+  // Seated, the sticks and triggers drive (the vehicle's input reads them);
+  // B gets out.
+  if (m->isInCar) {
+    if (pad.GetButtonDown(PadButton::East)) LeaveCarBtnClick();
+    if (host && pad.GetButtonDown(PadButton::Back)) host->ShowPlayersList();
+    return;
+  }
+
   // The triggers: right fires while held, left holds the aim.
   if (pad.TriggerDown(PadAxis::RightTrigger)) {
     padFiring_ = true;
@@ -103,7 +111,11 @@ void GameInputController::UpdateGamepad() {
 
   if (pad.GetButtonDown(PadButton::South)) OnJumpBtn();
   if (pad.GetButtonDown(PadButton::West)) ReloadBtnClick();
-  if (pad.GetButtonDown(PadButton::East) && host) host->OnUseButtonClick();
+  if (pad.GetButtonDown(PadButton::East)) {
+    // A vehicle close by takes B first; otherwise it uses.
+    if (m->myCar.get()) EnterCarBtnClick();
+    if (!m->isInCar && host) host->OnUseButtonClick();
+  }
   if (pad.GetButtonDown(PadButton::North)) ChangeCameraType();
   if (pad.GetButtonDown(PadButton::DpadUp)) GrenadeThrowBtnClick(2);
   if (host && pad.GetButtonDown(PadButton::RightShoulder)) host->OnNextWeapon(1);

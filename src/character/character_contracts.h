@@ -70,6 +70,10 @@ class ISittableVehicle {
   virtual void SetDriver(CharacterMotor* character) = 0;
   // Where the seated character is placed; null: the vehicle's origin.
   virtual Transform* PlayerPlacePivot() = 0;
+  // Someone else already sits there: this character is not seated.
+  virtual bool IsTakenByOther(const CharacterMotor&) const { return false; }
+  // What a vehicle camera follows; null: the vehicle itself.
+  virtual Transform* CameraPivot() { return nullptr; }
 };
 
 // A sandbox object offered by the use button.

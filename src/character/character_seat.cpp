@@ -51,6 +51,12 @@ void CharacterMotor::SeatOn(int32_t carViewId) {
   net::NetView* carView = net::NetworkService::For(context()).FindView(carViewId);
   Component* component = nullptr;
   ISittableVehicle* car = carView ? VehicleOn(carView->gameObject(), component) : nullptr;
+  // A seat someone else took first is not shared.
+  if (car && car->IsTakenByOther(*this)) {
+    isInCar = false;
+    if (isMine()) mySittingCarViewId = -1;
+    return;
+  }
   if (car) {
     transform().SetParent(&carView->transform());
     if (isMine())
@@ -104,7 +110,8 @@ void CharacterMotor::StandUp(int32_t carViewId) {
   transform().SetParent(nullptr);
   const vec3 e = transform().eulerAngles();
   transform().SetEulerAngles(vec3(0, e.y, 0));
-  if (CharacterController* cc = capsule()) {
+  // A leave heard after the death does not stand the body back up.
+  if (CharacterController* cc = capsule(); cc && IsAlive()) {
     cc->SetEnabled(true);
     cc->detectCollisions = !isNoclipMode;
   }

@@ -114,6 +114,9 @@ const std::vector<std::pair<std::string, std::string>>& GameWindow::Bindings() {
       {"G", "throw a grenade"},
       {"E", "use"},
       {"F", "get in / out of a vehicle"},
+      {"W / S, A / D (driving)", "gas / brake and reverse, steer"},
+      {"Space, left mouse (driving)", "hand brake, fire a mounted gun"},
+      {"Space, Shift / C (helicopter)", "climb, descend"},
       {"V", "first / third person"},
       {"J", "jetpack (sandbox)"},
       {"I", "inventory (sandbox)"},
@@ -129,10 +132,16 @@ const std::vector<std::pair<std::string, std::string>>& GameWindow::Bindings() {
 
 const std::vector<std::pair<std::string, std::string>>& GameWindow::GamepadBindings() {
   static const std::vector<std::pair<std::string, std::string>> kBindings = {
-      {"left stick / right stick", "move / look"}, {"right trigger / left trigger", "fire / aim (hold)"},
-      {"A (bottom) / X (left)", "jump / reload"},  {"B (right) / Y (top)", "use / first, third person"},
-      {"LB / RB", "previous / next weapon"},       {"d-pad up", "throw a grenade"},
-      {"Start / Back", "pause / players list"},    {"d-pad, A, B in menus", "move, press, back"},
+      {"left stick / right stick", "move / look"},
+      {"right trigger / left trigger", "fire / aim (hold)"},
+      {"A (bottom) / X (left)", "jump / reload"},
+      {"B (right) / Y (top)", "use / first, third person"},
+      {"LB / RB", "previous / next weapon"},
+      {"d-pad up", "throw a grenade"},
+      {"Start / Back", "pause / players list"},
+      {"d-pad, A, B in menus", "move, press, back"},
+      {"driving: left stick, RT / LT", "steer, gas / brake"},
+      {"driving: A, X, B", "hand brake, fire, get out"},
   };
   return kBindings;
 }
@@ -300,6 +309,7 @@ void GameWindow::OnEnterVehicleMode(VehicleType type) {
   Show(inventaryWidget, false);
   Show(cameraModeBtn, false);
   Show(jetpackBtn, false);
+  ShowCrosshair(false);
 }
 
 void GameWindow::ShowGetInCarBtn(bool show) { Show(getInCarButton, show); }
@@ -697,19 +707,27 @@ void GameWindow::UpdateTouchControls() {
 
 void GameWindow::ShowTouchControls(bool show) {
   touchControlsShown_ = show ? 1 : 0;
+  auto keepOutOfSight = [show](GameObject* panel, std::initializer_list<const char*> names) {
+    if (!panel) return;
+    for (const char* name : names) {
+      Transform* t = panel->transform().Find(name);
+      if (!t) continue;
+      // Their own code still shows and hides them; the group only keeps them
+      // out of sight and out of the pointer's way.
+      CanvasGroup* g = t->gameObject().GetComponent<CanvasGroup>();
+      if (!g) g = t->gameObject().AddComponent<CanvasGroup>();
+      g->alpha = show ? 1.0f : 0.0f;
+      g->blocksRaycasts = show;
+      g->interactable = show;
+    }
+  };
+  // The pedals, arrows and lift buttons of the vehicles are keys on a
+  // desktop too.
+  keepOutOfSight(CarControlsPanel, {"Left", "Right", "Gas", "Brake", "Shoot"});
+  keepOutOfSight(HeliControlsPanel, {"Up", "Down"});
   if (!PlayerControlsPanel) return;
   Transform& controls = PlayerControlsPanel->transform();
-  for (const char* name : kTouchButtons) {
-    Transform* t = controls.Find(name);
-    if (!t) continue;
-    // Their own code still shows and hides them; the group only keeps them
-    // out of sight and out of the pointer's way.
-    CanvasGroup* g = t->gameObject().GetComponent<CanvasGroup>();
-    if (!g) g = t->gameObject().AddComponent<CanvasGroup>();
-    g->alpha = show ? 1.0f : 0.0f;
-    g->blocksRaycasts = show;
-    g->interactable = show;
-  }
+  for (const char* name : kTouchButtons) keepOutOfSight(PlayerControlsPanel, {name});
   // Without a stick the mouse can capture from anywhere in the view.
   if (Transform* stick = controls.Find("JoystickArea"))
     if (auto* img = stick->gameObject().GetComponent<Image>()) img->raycastTarget = show;

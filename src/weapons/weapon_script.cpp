@@ -103,7 +103,8 @@ PlayerWeaponManager* BaseWeaponScript::manager() const {
   return gameObject().GetComponentInParent<PlayerWeaponManager>();
 }
 
-bool BaseWeaponScript::isMine() const { return player && player->isMine(); }
+// A mounted gun has no character: it is ours when its vehicle is.
+bool BaseWeaponScript::isMine() const { return player ? player->isMine() : ownerView && ownerView->isMine(); }
 
 void BaseWeaponScript::Start() {
   started_ = true;

@@ -1,0 +1,167 @@
+// At the wheel of the car parked on Village, in third person, at 1280 x 720:
+// the chase camera behind the car with the driver showing over the doors,
+// the car's controls instead of the on-foot ones. With
+// ROOST_KEEP_SHOTS=<folder> the pictures are kept there to look at.
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "boot/game_boot.h"
+#include "camera_input/base_camera.h"
+#include "camera_input/car_or_player_switcher.h"
+#include "character/character_motor.h"
+#include "core/game_config.h"
+#include "core/storage.h"
+#include "match/game_controller.h"
+#include "platform/engine/context.h"
+#include "platform/input/input.h"
+#include "platform/net/network_service.h"
+#include "platform/render/bitmap.h"
+#include "platform/render/camera.h"
+#include "platform/render/window.h"
+#include "platform/ui/ui_system.h"
+#include "platform/ui/ui_window.h"
+#include "rooms/multiplayer_controller.h"
+#include "vehicles/car_controller.h"
+#include "vehicles/vehicle.h"
+
+using namespace roost;
+
+namespace {
+
+class VehicleScreens : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ContextOptions o;
+    o.headless = false;
+    o.echoLog = false;
+    ctx = std::make_unique<Context>(o);
+    ctx->log().SetCapture(true);
+    window = Window::Create(*ctx, {.width = 1280, .height = 720, .vsync = false, .resizable = false});
+    if (!window) GTEST_SKIP() << "no display";
+    DrawUiInWindow(*window, ctx->Get<UiSystem>());
+    BootGame(*ctx, {});
+    ctx->Instantiate("GameManagers");
+    Frames(3);
+    ContextScope s(*ctx);
+    StorageController::SetPlayerName("KoKoKo");
+  }
+  void TearDown() override {
+    if (window) window->SetUiDrawer(nullptr);
+    window.reset();
+    ctx.reset();
+  }
+  CharacterMotor* PlayOffline(GameMode mode, MapID map) {
+    {
+      ContextScope s(*ctx);
+      SetCurrentGameMode(mode);
+      MultiplayerController* link = MultiplayerController::instance();
+      if (!link) return nullptr;
+      link->selectedMapID = map;
+      net::NetworkService::For(*ctx).session().SetOfflineMode(true);
+      link->CreateRoom("offline", 10, std::string());
+    }
+    Frames(30);
+    ContextScope s(*ctx);
+    return dynamic_cast<CharacterMotor*>(GameController::instance()->ourPlayer());
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) window->RunFrame(1.0f / 60);
+  }
+  void Shoot(const std::string& name) {
+    const char* keep = std::getenv("ROOST_KEEP_SHOTS");
+    std::filesystem::path dir = keep && *keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path();
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / (name + "_" + std::to_string(::getpid()) + ".png")).string();
+    window->RequestScreenshot(path);
+    window->RunFrame(1.0f / 60);
+    EXPECT_TRUE(window->screenshotWritten());
+    Bitmap img;
+    std::string error;
+    EXPECT_TRUE(LoadImageFile(path, img, error)) << error;
+    if (!keep || !*keep) std::filesystem::remove(path);
+  }
+
+  std::unique_ptr<Context> ctx;
+  std::unique_ptr<Window> window;
+};
+
+}  // namespace
+
+TEST_F(VehicleScreens, AtTheWheelOfTheVillageCarInThirdPerson) {
+  CharacterMotor* me = PlayOffline(GameMode::Sandbox, MapID::Village);
+  ASSERT_NE(me, nullptr);
+  CarController* car = nullptr;
+  {
+    ContextScope s(*ctx);
+    if (GameObject* g = ctx->Find("Vehicles/Sedan0")) car = g->GetComponent<CarController>();
+    ASSERT_NE(car, nullptr);
+    CarOrPlayerSwitcher* sw = CarOrPlayerSwitcher::instance(*ctx);
+    sw->TottleCameras();  // third person before getting in
+    me->PlaceAt(car->transform().position() + car->transform().right() * 2.5f, mathf::kIdentity);
+    me->myCar = car;
+    sw->EnterCar();
+    ASSERT_TRUE(me->isInCar);
+    EXPECT_EQ(sw->activeCamera(), sw->carCamera);
+    ctx->Get<Input>().SetAxis("Vertical", 0.6f);
+    ctx->Get<Input>().SetAxis("Horizontal", 0.15f);
+  }
+  Frames(90);
+  Shoot("village_car_driving");
+  {
+    ContextScope s(*ctx);
+    ctx->Get<Input>().SetAxis("Vertical", 0.0f);
+    ctx->Get<Input>().SetAxis("Horizontal", 0.0f);
+  }
+  Frames(120);
+  Shoot("village_car_parked");
+  ContextScope s(*ctx);
+  EXPECT_TRUE(me->isInCar);
+}
+
+TEST_F(VehicleScreens, AHelicopterInTheAirOverVillage) {
+  CharacterMotor* me = PlayOffline(GameMode::Sandbox, MapID::Village);
+  ASSERT_NE(me, nullptr);
+  {
+    ContextScope s(*ctx);
+    GameObject* heli = ctx->Find("Vehicles/Heli3");
+    ASSERT_NE(heli, nullptr);
+    me->PlaceAt(heli->transform().position() + vec3(3, 0, 0), mathf::kIdentity);
+    for (auto& c : heli->components())
+      if (auto* v = dynamic_cast<Vehicle*>(c.get())) me->myCar = v;
+    CarOrPlayerSwitcher::instance(*ctx)->EnterCar();
+    ASSERT_TRUE(me->isInCar);
+    ctx->Get<Input>().PressKey(Key::Space);
+    ctx->Get<Input>().SetAxis("Vertical", 0.6f);
+    ctx->Get<Input>().SetAxis("Horizontal", 0.2f);
+  }
+  Frames(200);
+  {
+    ContextScope s(*ctx);
+    ctx->Get<Input>().ReleaseKey(Key::Space);
+  }
+  Frames(30);
+  Shoot("village_heli_flying");
+}
+
+TEST_F(VehicleScreens, AHorseRideOnPlains) {
+  CharacterMotor* me = PlayOffline(GameMode::Sandbox, MapID::Plains);
+  ASSERT_NE(me, nullptr);
+  {
+    ContextScope s(*ctx);
+    GameObject* horse = ctx->Find("Vehicles/Horse4");
+    ASSERT_NE(horse, nullptr);
+    me->PlaceAt(horse->transform().position() + vec3(2.5f, 0, 0), mathf::kIdentity);
+    for (auto& c : horse->components())
+      if (auto* v = dynamic_cast<Vehicle*>(c.get())) me->myCar = v;
+    CarOrPlayerSwitcher::instance(*ctx)->EnterCar();
+    ASSERT_TRUE(me->isInCar);
+    ctx->Get<Input>().SetAxis("Vertical", 1.0f);
+    ctx->Get<Input>().SetAxis("Horizontal", 0.3f);
+  }
+  Frames(80);
+  Shoot("plains_horse_ride");
+}
