@@ -327,8 +327,24 @@ def capture_flag_objects(m):
     return objs
 
 
+# ---- zombie survival -------------------------------------------------------
+# Maps offering zombie survival carry the wave manager; the zombies come in
+# at the arena's zombie points.
+ZOMBIE_MAPS = {"Base01", "Plains"}
+ZOMBIE_MANAGER_VIEW = 45
+ZOMBIE_TEMPLATES = ["ZombieRooster", "ZombieRoosterPale", "ZombieRoosterRotten", "ZombieRoosterBrute"]
+
+
+def zombie_objects(m):
+    if m.name not in ZOMBIE_MAPS:
+        return []
+    return [{"name": "ZombieManager",
+             "components": [{"type": "NetView", "viewID": ZOMBIE_MANAGER_VIEW},
+                            {"type": "ZombieManager", "zombiePrefabs": ZOMBIE_TEMPLATES}]}]
+
+
 # Scene objects of the modes a map offers beyond the arena's own.
-MODE_OBJECT_BUILDERS = [capture_flag_objects]
+MODE_OBJECT_BUILDERS = [capture_flag_objects, zombie_objects]
 
 
 def mode_objects(m):

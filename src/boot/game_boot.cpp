@@ -4,6 +4,7 @@
 #include "core/game_settings.h"
 #include "hud/hud_types.h"
 #include "menus/menus_types.h"
+#include "npc/zombie_types.h"
 #include "platform/analytics/analytics.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/audio_types.h"
@@ -39,6 +40,7 @@ void RegisterAllTypes() {
   RegisterWeaponsTypes();
   RegisterRoomsTypes();
   RegisterMenusTypes();
+  RegisterZombieTypes();
 }
 
 void BootGame(Context& ctx, const GameBootOptions& options) {

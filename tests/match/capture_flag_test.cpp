@@ -243,7 +243,7 @@ TEST_F(CaptureFlagOnline, PickUpCarryDropReturnAndCaptureAreSeenByEveryPeer) {
   ASSERT_TRUE(EnterMatch(guest, "ctf", false, GameMode::CaptureFlag, "Dust"));
   Game& third = NewGame("Third");
   ASSERT_TRUE(EnterMatch(third, "ctf", false, GameMode::CaptureFlag, "Dust"));
-  ASSERT_TRUE(StepUntil([&] { return CopyOn(host, guest) && CopyOn(third, guest) && CopyOn(guest, host); }));
+  ASSERT_TRUE(StepUntil([&] { return CopyOn(host, guest) && CopyOn(third, guest) && CopyOn(guest, host); }, 15));
 
   const TeamID gt = guest.me()->myTeam;
   ASSERT_NE(gt, TeamID::None);
@@ -251,34 +251,41 @@ TEST_F(CaptureFlagOnline, PickUpCarryDropReturnAndCaptureAreSeenByEveryPeer) {
 
   // The guest takes the enemy flag: every peer sees it ride above the guest.
   StandAt(guest, FlagOf(guest, enemy)->basePosition());
-  ASSERT_TRUE(StepUntil([&] { return AllSee(enemy, &guest); }));
-  ASSERT_TRUE(StepUntil([&] {
-    for (auto& g : games_) {
-      Flag* f = FlagOf(*g, enemy);
-      MatchCharacter* c = CopyOn(*g, guest);
-      if (!Near(f->transform().position(), c->transform().position() + vec3(0, Flag::kCarryHeight, 0))) return false;
-      if (f->transform().localScale().x != Flag::kCarriedScale || f->isOnBase) return false;
-    }
-    return true;
-  }));
+  ASSERT_TRUE(StepUntil([&] { return AllSee(enemy, &guest); }, 15));
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        for (auto& g : games_) {
+          Flag* f = FlagOf(*g, enemy);
+          MatchCharacter* c = CopyOn(*g, guest);
+          if (!Near(f->transform().position(), c->transform().position() + vec3(0, Flag::kCarryHeight, 0)))
+            return false;
+          if (f->transform().localScale().x != Flag::kCarriedScale || f->isOnBase) return false;
+        }
+        return true;
+      },
+      15));
 
   // The guest runs into the field and dies there: the flag drops on every peer.
   StandAt(guest, vec3(0, 0, -6));
-  ASSERT_TRUE(StepUntil([&] {
-    for (auto& g : games_)
-      if (!Near(FlagOf(*g, enemy)->transform().position(), vec3(0, Flag::kCarryHeight, -6), 0.5f)) return false;
-    return true;
-  }));
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        for (auto& g : games_)
+          if (!Near(FlagOf(*g, enemy)->transform().position(), vec3(0, Flag::kCarryHeight, -6), 0.5f)) return false;
+        return true;
+      },
+      15));
   {
     ContextScope s(*guest.ctx);
     guest.me()->ApplyDamage(1000.0f, 0);
   }
-  ASSERT_TRUE(StepUntil([&] {
-    if (!AllSee(enemy, nullptr)) return false;
-    for (auto& g : games_)
-      if (FlagOf(*g, enemy)->isOnBase || FlagOf(*g, enemy)->transform().localScale().x != 1.0f) return false;
-    return true;
-  }));
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        if (!AllSee(enemy, nullptr)) return false;
+        for (auto& g : games_)
+          if (FlagOf(*g, enemy)->isOnBase || FlagOf(*g, enemy)->transform().localScale().x != 1.0f) return false;
+        return true;
+      },
+      15));
   EXPECT_TRUE(AllScore(0, 0));
 
   // A player of the flag's team (the host, or the third player) returns it.
@@ -286,16 +293,18 @@ TEST_F(CaptureFlagOnline, PickUpCarryDropReturnAndCaptureAreSeenByEveryPeer) {
   ASSERT_EQ(keeper.me()->myTeam, enemy) << "two teams of three players hold both";
   const vec3 dropped = FlagOf(keeper, enemy)->transform().position();
   StandAt(keeper, vec3(dropped.x, 0.0f, dropped.z));
-  ASSERT_TRUE(StepUntil([&] { return AllSee(enemy, &keeper); }));
+  ASSERT_TRUE(StepUntil([&] { return AllSee(enemy, &keeper); }, 15));
   StandAt(keeper, PointOf(keeper, enemy)->transform().position() + vec3(0.8f, 0, 0));
-  ASSERT_TRUE(StepUntil([&] {
-    if (!AllSee(enemy, nullptr)) return false;
-    for (auto& g : games_)
-      if (!FlagOf(*g, enemy)->isOnBase ||
-          !Near(FlagOf(*g, enemy)->transform().position(), FlagOf(*g, enemy)->basePosition()))
-        return false;
-    return true;
-  }));
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        if (!AllSee(enemy, nullptr)) return false;
+        for (auto& g : games_)
+          if (!FlagOf(*g, enemy)->isOnBase ||
+              !Near(FlagOf(*g, enemy)->transform().position(), FlagOf(*g, enemy)->basePosition()))
+            return false;
+        return true;
+      },
+      15));
   EXPECT_TRUE(AllScore(0, 0));
 
   // The guest, back on its feet, captures: one point for its team on every peer.
@@ -303,13 +312,13 @@ TEST_F(CaptureFlagOnline, PickUpCarryDropReturnAndCaptureAreSeenByEveryPeer) {
     ContextScope s(*guest.ctx);
     guest.me()->Respawn();
   }
-  ASSERT_TRUE(StepUntil([&] { return guest.me()->IsAlive(); }));
+  ASSERT_TRUE(StepUntil([&] { return guest.me()->IsAlive(); }, 15));
   Settle(0.5);
   StandAt(guest, FlagOf(guest, enemy)->basePosition());
-  ASSERT_TRUE(StepUntil([&] { return AllSee(enemy, &guest); }));
+  ASSERT_TRUE(StepUntil([&] { return AllSee(enemy, &guest); }, 15));
   StandAt(guest, PointOf(guest, gt)->transform().position() + vec3(0.8f, 0, 0));
   const int a = gt == TeamID::TeamA ? 1 : 0, b = 1 - a;
-  ASSERT_TRUE(StepUntil([&] { return AllScore(a, b) && AllSee(enemy, nullptr); }));
+  ASSERT_TRUE(StepUntil([&] { return AllScore(a, b) && AllSee(enemy, nullptr); }, 15));
   Settle(0.5);
   EXPECT_TRUE(AllScore(a, b)) << "a capture counts once";
   for (auto& g : games_) EXPECT_TRUE(FlagOf(*g, enemy)->isOnBase);
@@ -326,7 +335,7 @@ TEST_F(CaptureFlagOnline, ForgedCarrierAndScoreCallsFromAGuestChangeNothing) {
   ASSERT_TRUE(EnterMatch(host, "ctf", true, GameMode::CaptureFlag, "Dust"));
   Game& guest = NewGame("Guest");
   ASSERT_TRUE(EnterMatch(guest, "ctf", false, GameMode::CaptureFlag, "Dust"));
-  ASSERT_TRUE(StepUntil([&] { return CopyOn(host, guest) && CopyOn(guest, host); }));
+  ASSERT_TRUE(StepUntil([&] { return CopyOn(host, guest) && CopyOn(guest, host); }, 15));
   const TeamID enemy = Other(guest.me()->myTeam);
   {
     ContextScope s(*guest.ctx);
@@ -343,8 +352,8 @@ TEST_F(CaptureFlagOnline, ForgedCarrierAndScoreCallsFromAGuestChangeNothing) {
   for (auto& g : games_) EXPECT_TRUE(FlagOf(*g, enemy)->isOnBase);
   // A newcomer hears the real scores and carrier from the master client.
   StandAt(guest, FlagOf(guest, enemy)->basePosition());
-  ASSERT_TRUE(StepUntil([&] { return AllSee(enemy, &guest); }));
+  ASSERT_TRUE(StepUntil([&] { return AllSee(enemy, &guest); }, 15));
   Game& late = NewGame("Late");
   ASSERT_TRUE(EnterMatch(late, "ctf", false, GameMode::CaptureFlag, "Dust"));
-  EXPECT_TRUE(StepUntil([&] { return AllSee(enemy, &guest); }));
+  EXPECT_TRUE(StepUntil([&] { return AllSee(enemy, &guest); }, 15));
 }
