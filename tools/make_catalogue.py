@@ -201,6 +201,8 @@ def main():
              "Wheels": [{"type": 0, "wheel": "Wheel1"}],
              "Maps": maps,
              "ZombieMaps": [{"mapID": "Base01", "name": "Base (zombies)", "icon": "map_Base01", "order": 0,
+                             "isZombie": True, "compModes": ["ZombieSurvival"]},
+                            {"mapID": "Plains", "name": "Plains (zombies)", "icon": "map_Plains", "order": 1,
                              "isZombie": True, "compModes": ["ZombieSurvival"]}],
              "Bodyguards": guards, "CostumeItems": costumes, "InventoryCategories": categories,
              "gunInfos": guns,
