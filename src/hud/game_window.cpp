@@ -162,7 +162,11 @@ void GameWindow::Start() {
   OnEnterPlayerMode();
   Show(PausePanel, false);
   Show(sniperAimPanel, false);
-  if (CurrentGameMode() == GameMode::ZombieSurvival) Show(timelLabel ? &timelLabel->gameObject() : nullptr, false);
+  // Zombie waves run with no match clock: its box goes with the label.
+  if (CurrentGameMode() == GameMode::ZombieSurvival && timelLabel) {
+    Transform* box = timelLabel->transform().parent();
+    Show(box ? &box->gameObject() : &timelLabel->gameObject(), false);
+  }
   if (bindingsLabel) {
     std::string s;
     for (auto& [key, action] : Bindings()) s += key + "   " + action + "\n";
