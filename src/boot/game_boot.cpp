@@ -4,6 +4,7 @@
 #include "core/game_settings.h"
 #include "hud/hud_types.h"
 #include "menus/menus_types.h"
+#include "npc/bodyguard_types.h"
 #include "npc/zombie_types.h"
 #include "platform/analytics/analytics.h"
 #include "platform/audio/audio_system.h"
@@ -41,6 +42,7 @@ void RegisterAllTypes() {
   RegisterRoomsTypes();
   RegisterMenusTypes();
   RegisterZombieTypes();
+  RegisterBodyguardTypes();
 }
 
 void BootGame(Context& ctx, const GameBootOptions& options) {

@@ -1,6 +1,6 @@
 #include "npc/zombie_bot.h"
 
-#include <random>
+#include <cmath>
 
 #include "match/arena_script.h"
 #include "match/game_controller.h"
@@ -177,12 +177,13 @@ void BotController::ApplyDamage(float val, int32_t fromWhom) {
 }
 
 void BotController::DamageRPC(float val, int32_t fromWhom) {
-  if (!isMine()) return;
+  // Any peer may hurt a zombie, but not heal it or send a poisoned value.
+  if (!isMine() || !std::isfinite(val) || val < 0.0f) return;
   ApplyDamage(val, fromWhom);
 }
 
 void BotController::UpdateHP(float newHP, const CallInfo& info) {
-  if (!info.fromOwner()) return;
+  if (!info.fromOwner() || !std::isfinite(newHP)) return;
   hp = newHP;
   if (hp > 0.0f || dead_) return;
   dead_ = true;

@@ -1,0 +1,10 @@
+#include "npc/bodyguard_types.h"
+
+#include "npc/bodyguard_bot.h"
+#include "platform/engine/type_registry.h"
+
+namespace roost {
+
+void RegisterBodyguardTypes() { Types().Add<Bodyguard>(); }
+
+}  // namespace roost
