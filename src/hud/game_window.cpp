@@ -9,6 +9,7 @@
 #include "core/storage.h"
 #include "match/game_controller.h"
 #include "match/players_list_widget.h"
+#include "npc/bodyguard_widget.h"
 #include "platform/engine/context.h"
 #include "platform/engine/instance.h"
 #include "platform/engine/object.h"
@@ -115,6 +116,7 @@ const std::vector<std::pair<std::string, std::string>>& GameWindow::Bindings() {
       {"F", "get in / out of a vehicle"},
       {"V", "first / third person"},
       {"J", "jetpack (sandbox)"},
+      {"B", "call / dismiss a bodyguard"},
       {"T", "chat"},
       {"Tab", "players list"},
       {"Esc", "free the pointer, pause"},
@@ -131,6 +133,10 @@ const std::vector<std::pair<std::string, std::string>>& GameWindow::GamepadBindi
       {"Start / Back", "pause / players list"},    {"d-pad, A, B in menus", "move, press, back"},
   };
   return kBindings;
+}
+
+void GameWindow::OnBodyguardKey() {
+  if (BodyguardsWidget* w = BodyguardsWidget::instance()) w->OnKey();
 }
 
 std::string GameWindow::ClockText(double seconds) {

@@ -75,8 +75,10 @@ void Flag::OnTriggerEnter(Collider& other) { Touched(other); }
 // fell beside them) takes it without stepping out and back in.
 void Flag::OnTriggerStay(Collider& other) { Touched(other); }
 
+void Flag::FixedUpdate() { touchesClosed_ = false; }
+
 void Flag::Touched(Collider& other) {
-  if (!isMine()) return;
+  if (!isMine() || touchesClosed_) return;
   GameObject& g = other.gameObject();
   if (g.CompareTag("FlagPoint") && g.GetComponent<FlagPoint>()) {
     TouchedPoint(g);
@@ -102,6 +104,7 @@ void Flag::TouchedPoint(GameObject& pointObject) {
       m->OnFlagCaptured(myTeam == TeamID::TeamA ? TeamID::TeamB : TeamID::TeamA, owner);
   }
   transform().SetPosition(initPos_);
+  touchesClosed_ = true;
   if (net::NetView* v = view()) v->RPC(this, "SetFlagBusy", net::Target::All, int32_t{-1});
 }
 
@@ -145,7 +148,17 @@ void Flag::ApplyBusy(int32_t ownerId) {
   if (solidCollider) solidCollider->SetEnabled(false);
 }
 
-void Flag::OnDropR() {
+void Flag::OnDropR(const net::CallInfo& info) {
+  // A drop is the word of those who know the carrier died first: the
+  // carrier's own peer or the master client. Other peers may still hold a
+  // stale copy of the carrier, and a late drop must not knock the flag out
+  // of a new carrier's hands.
+  MatchCharacter* owner = myOwner_.get();
+  if (!owner || !(info.fromMaster() || (info.sender != 0 && info.sender == owner->ownerActor()))) return;
+  DropLocally();
+}
+
+void Flag::DropLocally() {
   myOwner_ = nullptr;
   isOnBase = false;
   transform().SetLocalScale(baseScale_);
@@ -154,8 +167,11 @@ void Flag::OnDropR() {
 }
 
 void Flag::Drop() {
-  OnDropR();
-  if (net::NetView* v = view()) v->RPC(this, "OnDropR", net::Target::All);
+  net::NetView* v = view();
+  if (v)
+    v->RPC(this, "OnDropR", net::Target::All);
+  else
+    DropLocally();
 }
 
 // ---- carrying ---------------------------------------------------------------------------
@@ -164,12 +180,12 @@ void Flag::LateUpdate() {
   if (!myOwner_) {
     // A carrier who left the match took nothing with it: the flag hangs
     // where it was, free to pick up.
-    if (!isOnBase && transform().localScale() != baseScale_) OnDropR();
+    if (!isOnBase && transform().localScale() != baseScale_) DropLocally();
     return;
   }
   MatchCharacter* owner = myOwner_.get();
   if (owner->HP() <= 0.0f) {
-    Drop();
+    if (isMine() || owner->isMine()) Drop();
     return;
   }
   transform().SetPosition(owner->transform().position() + vec3(0.0f, kCarryHeight, 0.0f));

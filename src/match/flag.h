@@ -46,10 +46,14 @@ class Flag : public Component {
 
   // Remote calls.
   void SetFlagBusy(int32_t ownerId, const net::CallInfo& info);
-  void OnDropR();
+  void OnDropR(const net::CallInfo& info);
+  // What a drop does here: no carrier, off its base, full size, hanging
+  // where it is.
+  void DropLocally();
 
   void Awake() override;
   void Start() override;
+  void FixedUpdate() override;
   void LateUpdate() override;
   void OnTriggerEnter(Collider& other) override;
   void OnTriggerStay(Collider& other) override;
@@ -68,6 +72,9 @@ class Flag : public Component {
   bool isMine() const;
 
   Weak<MatchCharacter> myOwner_;
+  // Set by a return or capture until the next physics step: the touches
+  // still queued in this step were made where the flag no longer is.
+  bool touchesClosed_ = false;
   vec3 initPos_{0.0f};
   vec3 baseScale_{1.0f};
   Weak<CaptureFlagModeManager> manager_;

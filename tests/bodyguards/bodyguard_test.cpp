@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "core/data_model.h"
+#include "core/shop_item.h"
 #include "npc/bodyguard_bot.h"
+#include "npc/bodyguard_widget.h"
 #include "online_fixture.h"
+#include "platform/input/input.h"
 #include "platform/net/net_view.h"
+#include "platform/ui/ui_script.h"
 
 using namespace roost;
 using namespace roost::test;
@@ -58,6 +63,43 @@ TEST(Bodyguards, EveryCatalogueGuardCanBeCalledAndFollowsItsOwner) {
     g.Frames(2);
     EXPECT_FALSE(alive);
   }
+}
+
+TEST(Bodyguards, ThePanelListsTheBoughtGuardsCallsOneAndTheKeyDismissesIt) {
+  Game g;
+  {
+    ContextScope s(*g.ctx);
+    DataModel* dm = DataModel::instance();
+    for (const TemplateRef& r : dm->Bodyguards) {
+      ShopItem* item = r.prototype()->GetComponent<ShopItem>();
+      item->SetIsBought(item->id == "GuardRooster");
+    }
+  }
+  ASSERT_TRUE(g.PlayOffline(GameMode::PvP, "Dust"));
+  ContextScope s(*g.ctx);
+  BodyguardsWidget* w = BodyguardsWidget::instance();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(w->listed(), std::vector<std::string>{"GuardRooster"}) << "only what was bought";
+  // B opens the list; its button calls the guard.
+  Input& in = g.ctx->Get<Input>();
+  in.TapKey(Key::B);
+  g.Frames(3);
+  ASSERT_TRUE(w->scroll->activeSelf());
+  ASSERT_TRUE(ui::Tap(*g.ctx, "List/Content/GuardRooster"));
+  g.Frames(3);
+  ASSERT_NE(g.me()->MyBodyguard(), nullptr);
+  EXPECT_FALSE(w->scroll->activeSelf());
+  EXPECT_FALSE(w->callButton->activeSelf());
+  EXPECT_TRUE(w->currentBodyguardIcon->activeSelf());
+  // The list does not open while a guard is out.
+  w->OnClickMe();
+  EXPECT_FALSE(w->scroll->activeSelf());
+  // B again sends it away.
+  in.TapKey(Key::B);
+  g.Frames(3);
+  EXPECT_EQ(g.me()->MyBodyguard(), nullptr);
+  EXPECT_TRUE(w->callButton->activeSelf());
+  EXPECT_FALSE(w->currentBodyguardIcon->activeSelf());
 }
 
 TEST_F(OnlineMatch, AGuardFightsWhoeverHurtItsOwnerAndOnlyItsOwnerSetsItsHitPoints) {

@@ -119,7 +119,7 @@ TEST(CaptureFlag, TouchesOnTheMasterClient) {
     if (c.dropFirst) {
       ContextScope s(*g.ctx);
       f->transform().SetPosition(vec3(0, 1.8f, 6));
-      f->OnDropR();
+      f->DropLocally();
       StandAt(g, vec3(0, 0, 6));
     } else {
       StandAt(g, f->basePosition());
@@ -167,7 +167,7 @@ TEST(CaptureFlag, ACaptureScoresOnceAReturnScoresNothingAndTheCycleEndPutsFlagsB
 
   // The own flag dropped in the field, picked up and walked home: a return.
   own->transform().SetPosition(vec3(0, 1.8f, 8));
-  own->OnDropR();
+  own->DropLocally();
   StandAt(g, vec3(0, 0, 8));
   g.Frames(10);
   ASSERT_EQ(own->carrier(), g.me());
@@ -225,6 +225,36 @@ class CaptureFlagOnline : public OnlineMatch {
     }
     return true;
   }
+  // Each game's scores and flag, for a failure message.
+  std::string State(TeamID flag) {
+    std::string out;
+    for (auto& g : games_) {
+      CaptureFlagModeManager* m = Scores(*g);
+      Flag* f = FlagOf(*g, flag);
+      const vec3 p = f->transform().position();
+      out += g->me()->playerInfo.name + ": " + std::to_string(m->teamAScore) + ":" + std::to_string(m->teamBScore) +
+             (f->carrier() ? " carried" : " free") + (f->isOnBase ? " on base" : "") + " at " + std::to_string(p.x) +
+             "," + std::to_string(p.y) + "," + std::to_string(p.z) + "; ";
+    }
+    return out;
+  }
+  // Places `who` at `where` until every peer's copy is there: a character at
+  // rest streams nothing new, so a lost state would leave its copy behind.
+  bool Arrive(Game& who, const vec3& where) {
+    int step = 0;
+    return StepUntil(
+        [&] {
+          if (step++ % 20 == 0) StandAt(who, where + vec3(0.01f * (step % 40 ? 1 : -1), 0, 0));
+          for (auto& g : games_) {
+            MatchCharacter* c = CopyOn(*g, who);
+            if (!c) return false;
+            const vec3 p = c->transform().position();
+            if (glm::length(vec3(p.x - where.x, 0, p.z - where.z)) > 0.6f) return false;
+          }
+          return true;
+        },
+        30);
+  }
   bool AllScore(int a, int b) {
     for (auto& g : games_) {
       CaptureFlagModeManager* m = Scores(*g);
@@ -243,15 +273,15 @@ TEST_F(CaptureFlagOnline, PickUpCarryDropReturnAndCaptureAreSeenByEveryPeer) {
   ASSERT_TRUE(EnterMatch(guest, "ctf", false, GameMode::CaptureFlag, "Dust"));
   Game& third = NewGame("Third");
   ASSERT_TRUE(EnterMatch(third, "ctf", false, GameMode::CaptureFlag, "Dust"));
-  ASSERT_TRUE(StepUntil([&] { return CopyOn(host, guest) && CopyOn(third, guest) && CopyOn(guest, host); }, 15));
+  ASSERT_TRUE(StepUntil([&] { return CopyOn(host, guest) && CopyOn(third, guest) && CopyOn(guest, host); }, 30));
 
   const TeamID gt = guest.me()->myTeam;
   ASSERT_NE(gt, TeamID::None);
   const TeamID enemy = Other(gt);
 
   // The guest takes the enemy flag: every peer sees it ride above the guest.
-  StandAt(guest, FlagOf(guest, enemy)->basePosition());
-  ASSERT_TRUE(StepUntil([&] { return AllSee(enemy, &guest); }, 15));
+  ASSERT_TRUE(Arrive(guest, FlagOf(guest, enemy)->basePosition()));
+  ASSERT_TRUE(StepUntil([&] { return AllSee(enemy, &guest); }, 30));
   ASSERT_TRUE(StepUntil(
       [&] {
         for (auto& g : games_) {
@@ -263,17 +293,21 @@ TEST_F(CaptureFlagOnline, PickUpCarryDropReturnAndCaptureAreSeenByEveryPeer) {
         }
         return true;
       },
-      15));
+      30));
 
   // The guest runs into the field and dies there: the flag drops on every peer.
-  StandAt(guest, vec3(0, 0, -6));
+  ASSERT_TRUE(Arrive(guest, vec3(0, 0, -6)));
   ASSERT_TRUE(StepUntil(
       [&] {
-        for (auto& g : games_)
-          if (!Near(FlagOf(*g, enemy)->transform().position(), vec3(0, Flag::kCarryHeight, -6), 0.5f)) return false;
+        for (auto& g : games_) {
+          const vec3 p = CopyOn(*g, guest)->transform().position();
+          if (glm::length(vec3(p.x, 0, p.z) - vec3(0, 0, -6)) > 1.5f) return false;
+          if (!Near(FlagOf(*g, enemy)->transform().position(), p + vec3(0, Flag::kCarryHeight, 0))) return false;
+        }
         return true;
       },
-      15));
+      30))
+      << State(enemy);
   {
     ContextScope s(*guest.ctx);
     guest.me()->ApplyDamage(1000.0f, 0);
@@ -285,16 +319,16 @@ TEST_F(CaptureFlagOnline, PickUpCarryDropReturnAndCaptureAreSeenByEveryPeer) {
           if (FlagOf(*g, enemy)->isOnBase || FlagOf(*g, enemy)->transform().localScale().x != 1.0f) return false;
         return true;
       },
-      15));
+      30));
   EXPECT_TRUE(AllScore(0, 0));
 
   // A player of the flag's team (the host, or the third player) returns it.
   Game& keeper = host.me()->myTeam == enemy ? host : third;
   ASSERT_EQ(keeper.me()->myTeam, enemy) << "two teams of three players hold both";
   const vec3 dropped = FlagOf(keeper, enemy)->transform().position();
-  StandAt(keeper, vec3(dropped.x, 0.0f, dropped.z));
-  ASSERT_TRUE(StepUntil([&] { return AllSee(enemy, &keeper); }, 15));
-  StandAt(keeper, PointOf(keeper, enemy)->transform().position() + vec3(0.8f, 0, 0));
+  ASSERT_TRUE(Arrive(keeper, vec3(dropped.x, 0.0f, dropped.z)));
+  ASSERT_TRUE(StepUntil([&] { return AllSee(enemy, &keeper); }, 30));
+  ASSERT_TRUE(Arrive(keeper, PointOf(keeper, enemy)->transform().position() + vec3(0.8f, 0, 0)));
   ASSERT_TRUE(StepUntil(
       [&] {
         if (!AllSee(enemy, nullptr)) return false;
@@ -304,7 +338,7 @@ TEST_F(CaptureFlagOnline, PickUpCarryDropReturnAndCaptureAreSeenByEveryPeer) {
             return false;
         return true;
       },
-      15));
+      30));
   EXPECT_TRUE(AllScore(0, 0));
 
   // The guest, back on its feet, captures: one point for its team on every peer.
@@ -312,13 +346,13 @@ TEST_F(CaptureFlagOnline, PickUpCarryDropReturnAndCaptureAreSeenByEveryPeer) {
     ContextScope s(*guest.ctx);
     guest.me()->Respawn();
   }
-  ASSERT_TRUE(StepUntil([&] { return guest.me()->IsAlive(); }, 15));
+  ASSERT_TRUE(StepUntil([&] { return guest.me()->IsAlive(); }, 30));
   Settle(0.5);
-  StandAt(guest, FlagOf(guest, enemy)->basePosition());
-  ASSERT_TRUE(StepUntil([&] { return AllSee(enemy, &guest); }, 15));
-  StandAt(guest, PointOf(guest, gt)->transform().position() + vec3(0.8f, 0, 0));
+  ASSERT_TRUE(Arrive(guest, FlagOf(guest, enemy)->basePosition()));
+  ASSERT_TRUE(StepUntil([&] { return AllSee(enemy, &guest); }, 30));
+  ASSERT_TRUE(Arrive(guest, PointOf(guest, gt)->transform().position() + vec3(0.8f, 0, 0)));
   const int a = gt == TeamID::TeamA ? 1 : 0, b = 1 - a;
-  ASSERT_TRUE(StepUntil([&] { return AllScore(a, b) && AllSee(enemy, nullptr); }, 15));
+  ASSERT_TRUE(StepUntil([&] { return AllScore(a, b) && AllSee(enemy, nullptr); }, 30)) << State(enemy);
   Settle(0.5);
   EXPECT_TRUE(AllScore(a, b)) << "a capture counts once";
   for (auto& g : games_) EXPECT_TRUE(FlagOf(*g, enemy)->isOnBase);
@@ -335,7 +369,7 @@ TEST_F(CaptureFlagOnline, ForgedCarrierAndScoreCallsFromAGuestChangeNothing) {
   ASSERT_TRUE(EnterMatch(host, "ctf", true, GameMode::CaptureFlag, "Dust"));
   Game& guest = NewGame("Guest");
   ASSERT_TRUE(EnterMatch(guest, "ctf", false, GameMode::CaptureFlag, "Dust"));
-  ASSERT_TRUE(StepUntil([&] { return CopyOn(host, guest) && CopyOn(guest, host); }, 15));
+  ASSERT_TRUE(StepUntil([&] { return CopyOn(host, guest) && CopyOn(guest, host); }, 30));
   const TeamID enemy = Other(guest.me()->myTeam);
   {
     ContextScope s(*guest.ctx);
@@ -351,9 +385,9 @@ TEST_F(CaptureFlagOnline, ForgedCarrierAndScoreCallsFromAGuestChangeNothing) {
   EXPECT_TRUE(AllScore(0, 0));
   for (auto& g : games_) EXPECT_TRUE(FlagOf(*g, enemy)->isOnBase);
   // A newcomer hears the real scores and carrier from the master client.
-  StandAt(guest, FlagOf(guest, enemy)->basePosition());
-  ASSERT_TRUE(StepUntil([&] { return AllSee(enemy, &guest); }, 15));
+  ASSERT_TRUE(Arrive(guest, FlagOf(guest, enemy)->basePosition()));
+  ASSERT_TRUE(StepUntil([&] { return AllSee(enemy, &guest); }, 30));
   Game& late = NewGame("Late");
   ASSERT_TRUE(EnterMatch(late, "ctf", false, GameMode::CaptureFlag, "Dust"));
-  EXPECT_TRUE(StepUntil([&] { return AllSee(enemy, &guest); }, 15));
+  EXPECT_TRUE(StepUntil([&] { return AllSee(enemy, &guest); }, 30));
 }

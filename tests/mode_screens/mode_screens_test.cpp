@@ -179,3 +179,33 @@ TEST_F(ModeScreens, AZombieWaveClosesIn) {
   EXPECT_GE(ctx->FindObjectsOfType<InvZombie>(false).size(), 7u);
   EXPECT_GT(CountNear(img, Color(1.0f, 0.165f, 0.1f, 1)), 4) << "red zombie eyes";
 }
+
+TEST_F(ModeScreens, ABodyguardStandsBesideItsOwner) {
+  CharacterMotor* me = Play(GameMode::PvP, "Dust");
+  ASSERT_NE(me, nullptr);
+  {
+    ContextScope s(*ctx);
+    me->PlaceAt(vec3(-4, 0, 3), mathf::Euler(vec3(0, 90, 0)));
+  }
+  Frames(20);
+  {
+    ContextScope s(*ctx);
+    me->CallBodyguard("GuardRooster");
+    ASSERT_NE(me->MyBodyguard(), nullptr);
+  }
+  Frames(120);
+  {
+    ContextScope s(*ctx);
+    Camera* main = Camera::main(*ctx);
+    CarOrPlayerSwitcher* sw = CarOrPlayerSwitcher::instance(*ctx);
+    if (sw && sw->tpsCamera) sw->tpsCamera->SetEnabled(false);
+    const vec3 at = me->transform().position();
+    main->transform().SetPosition(at + vec3(5.0f, 2.6f, -3.5f));
+    main->transform().LookAt(at + vec3(0.5f, 1.0f, 1.0f));
+  }
+  Frames(3);
+  Bitmap img = Shoot("bodyguard");
+  ContextScope s(*ctx);
+  EXPECT_LT(glm::length(me->MyBodyguard()->transform().position() - me->transform().position()), 4.0f);
+  EXPECT_GT(CountNear(img, Color(0.118f, 0.118f, 0.141f, 1)), 500) << "the black suit";
+}
