@@ -162,8 +162,8 @@ void Flag::DropLocally() {
   myOwner_ = nullptr;
   isOnBase = false;
   transform().SetLocalScale(baseScale_);
-  if (isMine())
-    if (auto* rb = gameObject().GetComponent<Rigidbody>()) rb->isKinematic = false;
+  // It stays kinematic: a body set free here would keep the speed it had
+  // riding on its carrier and sail off the map on the master client.
 }
 
 void Flag::Drop() {

@@ -234,7 +234,8 @@ class CaptureFlagOnline : public OnlineMatch {
       const vec3 p = f->transform().position();
       out += g->me()->playerInfo.name + ": " + std::to_string(m->teamAScore) + ":" + std::to_string(m->teamBScore) +
              (f->carrier() ? " carried" : " free") + (f->isOnBase ? " on base" : "") + " at " + std::to_string(p.x) +
-             "," + std::to_string(p.y) + "," + std::to_string(p.z) + "; ";
+             "," + std::to_string(p.y) + "," + std::to_string(p.z) + " (" + std::to_string(int(g->me()->myTeam)) +
+             (g->net().session().isMasterClient() ? " master" : "") + "); ";
     }
     return out;
   }
@@ -244,7 +245,9 @@ class CaptureFlagOnline : public OnlineMatch {
     int step = 0;
     return StepUntil(
         [&] {
-          if (step++ % 20 == 0) StandAt(who, where + vec3(0.01f * (step % 40 ? 1 : -1), 0, 0));
+          // A small real move each third of a second, so a fresh state goes out.
+          if (step % 20 == 0) StandAt(who, where + vec3((step / 20) % 2 ? 0.05f : -0.05f, 0, 0));
+          ++step;
           for (auto& g : games_) {
             MatchCharacter* c = CopyOn(*g, who);
             if (!c) return false;
@@ -327,7 +330,7 @@ TEST_F(CaptureFlagOnline, PickUpCarryDropReturnAndCaptureAreSeenByEveryPeer) {
   ASSERT_EQ(keeper.me()->myTeam, enemy) << "two teams of three players hold both";
   const vec3 dropped = FlagOf(keeper, enemy)->transform().position();
   ASSERT_TRUE(Arrive(keeper, vec3(dropped.x, 0.0f, dropped.z)));
-  ASSERT_TRUE(StepUntil([&] { return AllSee(enemy, &keeper); }, 30));
+  ASSERT_TRUE(StepUntil([&] { return AllSee(enemy, &keeper); }, 30)) << State(enemy);
   ASSERT_TRUE(Arrive(keeper, PointOf(keeper, enemy)->transform().position() + vec3(0.8f, 0, 0)));
   ASSERT_TRUE(StepUntil(
       [&] {
