@@ -14,6 +14,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import vehicle_content  # noqa: E402
 import weapon_content  # noqa: E402
 import creature_content  # noqa: E402
+import bodyguard_content  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TEMPLATES = os.path.join(ROOT, "content", "templates")
@@ -77,6 +78,8 @@ WEAPONS = [
 VEHICLES = [("Sedan", 0, True, "#C0392B"), ("Jeep", 200, False, "#556B2F"), ("Moto", 150, False, "#2E86C1"),
             ("Heli", 800, False, "#F1C40F"), ("Plane", 900, False, "#ECF0F1"), ("Horse", 300, False, "#8B5A2B")]
 BODYGUARDS = [("GuardDog", 200, "#8B5A2B"), ("GuardBear", 500, "#5D4037")]
+# Bodyguards with a model of their own: id, price, hit points, damage.
+MODELLED_BODYGUARDS = [("GuardRooster", 350, 180, 18)]
 COSTUMES = [("CowboyHat", 60, "#8B5A2B"), ("Crown", 300, "#FFD700"), ("Cap", 40, "#2E86C1")]
 
 # ---- sandbox objects per category: (template, shop id or None, mesh, scale, colour)
@@ -265,8 +268,17 @@ def main():
     guards = []
     for gid, price, color in BODYGUARDS:
         write(gid, {"comment": "A bodyguard of the catalogue, written by tools/make_catalogue.py.",
-                    "components": [shop(gid, price)],
-                    "children": [part("Body", "Capsule", [0, 0.9, 0], [0.8, 0.9, 0.8], color)]})
+                    "layer": "Player",
+                    "components": [shop(gid, price)] + bodyguard_content.guard_parts(100 + price // 5, 10 + price // 50),
+                    "children": [{"name": "Model", "children": [
+                        part("Body", "Capsule", [0, 0.9, 0], [0.8, 0.9, 0.8], color)]},
+                        bodyguard_content.hit_body()]})
+        guards.append(gid)
+    for gid, price, hp, damage in MODELLED_BODYGUARDS:
+        write(gid, {"comment": "A bodyguard of the catalogue, written by tools/make_catalogue.py.",
+                    "layer": "Player",
+                    "components": [shop(gid, price)] + bodyguard_content.guard_parts(hp, damage),
+                    "children": [bodyguard_content.guard_rooster_model(), bodyguard_content.hit_body(0.55, 1.0)]})
         guards.append(gid)
 
     costumes = []
@@ -310,6 +322,8 @@ def main():
              "Wheels": [{"type": 0, "wheel": "Wheel1"}],
              "Maps": maps,
              "ZombieMaps": [{"mapID": "Base01", "name": "Base (zombies)", "icon": "map_Base01", "order": 0,
+                             "isZombie": True, "compModes": ["ZombieSurvival"]},
+                            {"mapID": "Plains", "name": "Plains (zombies)", "icon": "map_Plains", "order": 1,
                              "isZombie": True, "compModes": ["ZombieSurvival"]}],
              "Bodyguards": guards, "CostumeItems": costumes, "InventoryCategories": categories,
              "gunInfos": guns,

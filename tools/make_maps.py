@@ -251,7 +251,7 @@ class Map:
                 {"name": "Level", "children": self.level},
                 {"name": "Arena", "components": [arena], "children": arena_kids},
             ] + ([{"name": "Creatures", "children": self.creatures}] if self.creatures else [])
-              + ([{"name": "Vehicles", "children": self.vehicles}] if self.vehicles else []) + MATCH_OBJECTS,
+              + ([{"name": "Vehicles", "children": self.vehicles}] if self.vehicles else []) + MATCH_OBJECTS + mode_objects(self),
         }
         path = os.path.join(SCENES, self.name + ".json")
         with open(path, "w", encoding="utf-8") as f:
@@ -280,6 +280,95 @@ def park(m, spots):
         m.vehicles.append({"name": f"{template}{i}", "template": template, "position": r3((x, 1.0, z)),
                            "rotation": r3((0, yaw, 0)),
                            "components": [{"type": "NetView", "viewID": VEHICLE_VIEW_IDS + i}]})
+
+
+# ---- capture the flag ------------------------------------------------------
+# Maps offering capture the flag: the distance of each team's flag base from
+# the middle, on the side of that team's spawn line.
+CAPTURE_FLAG_BASES = {"Dust": 21.5, "Village": 25.0, "Base01": 30.5}
+CAPTURE_FLAG_VIEWS = {"manager": 40, "TeamA": 41, "TeamB": 42}
+
+
+def flag_object(team, pos):
+    """A tall flag: a grey pole, a team-coloured cloth (coloured at run time
+    as the local player sees the team) and a ball on top. The trigger reaches
+    below the flag so a dropped flag hanging in the air can still be taken."""
+    name = "Flag" + team[-1]
+    return {
+        "name": name, "position": r3(pos),
+        "components": [
+            {"type": "NetView", "viewID": CAPTURE_FLAG_VIEWS[team]},
+            {"type": "Rigidbody", "isKinematic": True, "useGravity": False},
+            {"type": "BoxCollider", "isTrigger": True, "center": [0, 0.6, 0], "size": [1.6, 3.2, 1.6]},
+            {"type": "Flag", "myTeam": team, "solidCollider": name + "/Pole", "clothRenderer": name + "/Cloth"},
+        ],
+        "children": [
+            {"name": "Pole", "position": [0, 1.4, 0], "scale": [0.12, 1.4, 0.12],
+             "components": [{"type": "MeshRenderer", "mesh": "Cylinder", "color": "#B0B0B0", "outline": True},
+                            {"type": "BoxCollider", "size": [1, 2, 1]}]},
+            {"name": "Cloth", "position": [0.6, 2.35, 0], "scale": [1.1, 0.7, 0.06],
+             "components": [{"type": "MeshRenderer", "mesh": "Cube", "color": "#C83A32", "outline": True}]},
+            {"name": "Knob", "position": [0, 2.9, 0], "scale": [0.26, 0.26, 0.26],
+             "components": [{"type": "MeshRenderer", "mesh": "Sphere", "color": "#E0C060", "outline": True}]},
+        ],
+    }
+
+
+def flag_point_object(team, pos):
+    """A team's base: a coloured pad and a tall trigger around it that a
+    carried flag, riding above its carrier's head, still reaches."""
+    return {
+        "name": "FlagPoint" + team[-1], "tag": "FlagPoint", "position": r3(pos),
+        "components": [{"type": "BoxCollider", "isTrigger": True, "center": [0, 2.0, 0], "size": [3.2, 4.0, 3.2]},
+                       {"type": "FlagPoint", "team": team, "parentTeamBase": team,
+                        "renderers": ["FlagPoint" + team[-1] + "/Pad"]}],
+        "children": [
+            {"name": "Pad", "position": [0, 0.04, 0], "scale": [3.2, 0.08, 3.2],
+             "components": [{"type": "MeshRenderer", "mesh": "Cylinder", "color": "#C83A32", "outline": True}]},
+            {"name": "Ring", "position": [0, 0.1, 0], "scale": [2.2, 0.06, 2.2],
+             "components": [{"type": "MeshRenderer", "mesh": "Cylinder", "color": "#F0F0F0"}]},
+        ],
+    }
+
+
+def capture_flag_objects(m):
+    x = CAPTURE_FLAG_BASES.get(m.name)
+    if x is None:
+        return []
+    objs = [{"name": "CaptureFlagManager",
+             "components": [{"type": "NetView", "viewID": CAPTURE_FLAG_VIEWS["manager"]},
+                            {"type": "CaptureFlagModeManager"}]}]
+    for team, side in (("TeamA", -1), ("TeamB", 1)):
+        objs.append(flag_point_object(team, (side * x, 0, 0)))
+        objs.append(flag_object(team, (side * x, 0, 0)))
+    return objs
+
+
+# ---- zombie survival -------------------------------------------------------
+# Maps offering zombie survival carry the wave manager; the zombies come in
+# at the arena's zombie points.
+ZOMBIE_MAPS = {"Base01", "Plains"}
+ZOMBIE_MANAGER_VIEW = 45
+ZOMBIE_TEMPLATES = ["ZombieRooster", "ZombieRoosterPale", "ZombieRoosterRotten", "ZombieRoosterBrute"]
+
+
+def zombie_objects(m):
+    if m.name not in ZOMBIE_MAPS:
+        return []
+    return [{"name": "ZombieManager",
+             "components": [{"type": "NetView", "viewID": ZOMBIE_MANAGER_VIEW},
+                            {"type": "ZombieManager", "zombiePrefabs": ZOMBIE_TEMPLATES}]}]
+
+
+# Scene objects of the modes a map offers beyond the arena's own.
+MODE_OBJECT_BUILDERS = [capture_flag_objects, zombie_objects]
+
+
+def mode_objects(m):
+    out = []
+    for build in MODE_OBJECT_BUILDERS:
+        out += build(m)
+    return out
 
 
 def standard_points(m, r_general, team_sep, lobby=None, zombie_r=None, bonus_r=None):

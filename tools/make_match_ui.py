@@ -820,6 +820,36 @@ def weapon_picker():
 
 # ---- the canvas ---------------------------------------------------------------------------
 
+# ---- bodyguards -----------------------------------------------------------------------------
+
+def bodyguards_widget():
+    """GUARD under the chat button opens the list of bought bodyguards; a
+    called guard's badge takes the button's place and dismisses it."""
+    call = button("CallButton", "GUARD", ".", "OnClickMe", SLATE, size=(200, 100), pos=(-400, -140), amin=(1, 1),
+                  pivot=(1, 1), font=36, en="GUARD", ru="ОХРАНА")
+    lst = box("List", PANEL, [column("Content", spacing=10, amin=(0, 0), amax=(1, 1), size=(-20, -20))],
+              raycast=True, active=False, amin=(1, 1), pivot=(1, 1), pos=(-400, -250), size=(380, 420))
+    dismiss = button("Dismiss", "X", ".", "DestroyCurrentBodyguard", "#C0392B", size=(80, 80), pos=(-10, 0),
+                     amin=(1, 0.5), pivot=(1, 0.5), font=40)
+    current = box("Current", PANEL, [label("Name", "", 30, GOLD, MC, True, amin=(0, 0), amax=(1, 1), size=(-100, 0),
+                                           pos=(-45, 0)), dismiss],
+                  raycast=True, active=False, amin=(1, 1), pivot=(1, 1), pos=(-400, -140), size=(340, 100))
+    write("BodyguardsWidget", {
+        "comment": "The bodyguards panel of a match, written by tools/make_match_ui.py.",
+        "components": [rect(**STRETCH),
+                       {"type": "BodyguardsWidget", "callButton": "CallButton", "scroll": "List",
+                        "scrollContent": "List/Content", "bodyguardButtonPrefab": "BodyguardButton",
+                        "currentBodyguardIcon": "Current"}],
+        "children": [call, lst, current],
+    })
+    # The widget wires each button to the guard it calls.
+    guard_button = el("BodyguardButton", [{"type": "Image", "color": "#2E86C1"}, {"type": "Button"},
+                                          {"type": "LayoutElement", "preferredHeight": 90}],
+                      [label("Label", "", 34, WHITE, MC, True, **STRETCH)], size=(340, 90))
+    guard_button["comment"] = "One bought bodyguard in the list, written by tools/make_match_ui.py."
+    write("BodyguardButton", guard_button)
+
+
 def canvas():
     def part(name, active=True):
         o = {"name": name, "template": name}
@@ -846,7 +876,8 @@ def canvas():
                        {"type": "CarInputController", "shootBtn": "MainUI/CarControls/Shoot"},
                        {"type": "HeliInputController"}, {"type": "HorseInputController"}],
         "children": [
-            el("MainUI", [], [part("HudOverlays")] + game_window_parts() + [part("MatchHud"), part("WeaponSelectionWidget")], **STRETCH),
+            el("MainUI", [], [part("HudOverlays")] + game_window_parts() +
+               [part("BodyguardsWidget"), part("MatchHud"), part("WeaponSelectionWidget")], **STRETCH),
             part("RespawnFadePanel", active=False),
             part("BattleRoyaleWaitingPanel"),
             part("TeamSelectionPanel"),
@@ -882,6 +913,7 @@ def main():
     battle_royale_table()
     overlays()
     weapon_picker()
+    bodyguards_widget()
     canvas()
     print("match interface templates written to", TEMPLATES)
 

@@ -384,7 +384,8 @@ def room_browser_screen():
 MODES = [("PvP", "DEATHMATCH", "OnPvPBtn"), ("TeamFight", "TEAM FIGHT", "OnTeamFightBtn"),
          ("Sandbox", "SANDBOX", "OnSandboxBtn"), ("Gathering", "GATHERING", "OnGatheringBtn"),
          ("Maze", "MAZE", "OnMazeBtn"), ("BattleRoyale", "BATTLE ROYALE", "OnBattleRoyaleBtn"),
-         ("BattleRoyaleTeams", "TEAM ROYALE", "OnBattleRoyaleTeamsBtn")]
+         ("BattleRoyaleTeams", "TEAM ROYALE", "OnBattleRoyaleTeamsBtn"),
+         ("CaptureFlag", "CAPTURE FLAG", "OnCaptureFlagBtn"), ("ZombieSurvival", "ZOMBIES", "OnZombieSurvivalBtn")]
 
 
 def game_creation_screen():

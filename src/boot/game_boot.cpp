@@ -6,6 +6,8 @@
 #include "hud/hud_types.h"
 #include "menus/menus_types.h"
 #include "npc/npc_types.h"
+#include "npc/bodyguard_types.h"
+#include "npc/zombie_types.h"
 #include "platform/analytics/analytics.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/audio_types.h"
@@ -47,6 +49,8 @@ void RegisterAllTypes() {
   RegisterEditorTypes();
   RegisterNpcTypes();
   RegisterSandboxTypes();
+  RegisterZombieTypes();
+  RegisterBodyguardTypes();
 }
 
 void BootGame(Context& ctx, const GameBootOptions& options) {

@@ -50,6 +50,8 @@ class IControlsHost {
   // A text box of the window has the keys (chat, a text prompt): Esc and
   // Return are its own.
   virtual bool IsTyping() const { return false; }
+  // The bodyguard key: opens the list of bodyguards, or dismisses the one called.
+  virtual void OnBodyguardKey() {}
   // A panel over the play (pause, a table, a text being typed): keys and the
   // captured mouse leave the game alone.
   virtual bool BlocksPlay() const = 0;

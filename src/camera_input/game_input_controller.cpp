@@ -391,6 +391,7 @@ void GameInputController::UpdateDesktop() {
       EnterCarBtnClick();
   }
   if (in.GetKeyDown(Key::R)) ReloadBtnClick();
+  if (in.GetKeyDown(Key::H) && host) host->OnBodyguardKey();
   if (in.GetKeyDown(Key::G)) GrenadeThrowBtnClick(2);  // a hand grenade
   if (in.GetKeyDown(Key::J)) OnJetpackBtnTap();
   for (int i = 0; i < 9; ++i)

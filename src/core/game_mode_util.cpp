@@ -15,8 +15,8 @@ const ModeRules kRules[kGameModeCount] = {
     /* PvP */ {TC::JoinNone, FS::ArenaPoint, MC::TimedCycles, ME::Timer, PL::RoomFlag, false, false, 10, true},
     /* TeamFight */ {TC::ChoicePanel, FS::TeamPoint, MC::TimedCycles, ME::Timer, PL::RoomFlag, false, false, 10, true},
     /* Sandbox */ {TC::JoinNone, FS::ArenaPoint, MC::RunsNeverEnds, ME::Never, PL::Always, true, false, 10, false},
-    /* ZombieSurvival */
-    {TC::NoAction, FS::ArenaPoint, MC::None, ME::ZombieWaves, PL::RoomFlag, false, false, 10, false},
+    /* ZombieSurvival: the player joins with no team at a random arena point */
+    {TC::JoinNone, FS::ArenaPoint, MC::None, ME::ZombieWaves, PL::RoomFlag, false, false, 10, false},
     /* CaptureFlag */
     {TC::ChoicePanel, FS::TeamPoint, MC::TimedCycles, ME::Timer, PL::RoomFlag, false, false, 10, true},
     /* BattleRoyalePvP */

@@ -9,6 +9,7 @@
 #include "core/storage.h"
 #include "match/game_controller.h"
 #include "match/players_list_widget.h"
+#include "npc/bodyguard_widget.h"
 #include "platform/engine/context.h"
 #include "platform/engine/instance.h"
 #include "platform/engine/object.h"
@@ -122,6 +123,7 @@ const std::vector<std::pair<std::string, std::string>>& GameWindow::Bindings() {
       {"I", "inventory (sandbox)"},
       {"B / X (hold, let go)", "pick up or drop / throw what you hold"},
       {"Z C / = - / Delete", "turn it / nearer, farther / remove it"},
+      {"H", "call / dismiss a bodyguard"},
       {"T", "chat"},
       {"Tab", "players list"},
       {"Esc", "free the pointer, pause"},
@@ -144,6 +146,10 @@ const std::vector<std::pair<std::string, std::string>>& GameWindow::GamepadBindi
       {"driving: A, X, B", "hand brake, fire, get out"},
   };
   return kBindings;
+}
+
+void GameWindow::OnBodyguardKey() {
+  if (BodyguardsWidget* w = BodyguardsWidget::instance()) w->OnKey();
 }
 
 std::string GameWindow::ClockText(double seconds) {
@@ -175,7 +181,11 @@ void GameWindow::Start() {
   OnEnterPlayerMode();
   Show(PausePanel, false);
   Show(sniperAimPanel, false);
-  if (CurrentGameMode() == GameMode::ZombieSurvival) Show(timelLabel ? &timelLabel->gameObject() : nullptr, false);
+  // Zombie waves run with no match clock: its box goes with the label.
+  if (CurrentGameMode() == GameMode::ZombieSurvival && timelLabel) {
+    Transform* box = timelLabel->transform().parent();
+    Show(box ? &box->gameObject() : &timelLabel->gameObject(), false);
+  }
   if (bindingsLabel) {
     std::string keys, pad;
     for (auto& [key, action] : Bindings()) keys += key + "   " + action + "\n";

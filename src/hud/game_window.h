@@ -141,6 +141,7 @@ class GameWindow : public MatchWindow, public IGameWindow, public IControlsHost 
   bool IsPlayersListShown() const override;
   void ClosePlayersList() override;
   bool IsTyping() const override;
+  void OnBodyguardKey() override;
   bool BlocksPlay() const override;
 
   void Awake() override;

@@ -6,8 +6,11 @@
 #include "match/battle_royale_pvp_final_table.h"
 #include "match/battle_royale_waiting_panel.h"
 #include "match/capture_flag_final_table.h"
+#include "match/capture_flag_mode_manager.h"
 #include "match/death_match_panel.h"
 #include "match/final_table.h"
+#include "match/flag.h"
+#include "match/flag_point.h"
 #include "match/frags_widget.h"
 #include "match/game_controller.h"
 #include "match/match_character.h"
@@ -32,6 +35,11 @@ void RegisterMatchTypes() {
   Types().Add<ScreamerTrigger>();
   Types().Add<GameController>();
   Types().Add<MatchCharacter>();
+  // Capture the flag.
+  Types().Add<Flag>();
+  Types().Add<FlagPoint>();
+  Types().Add<TeamColorSetter>();
+  Types().Add<CaptureFlagModeManager>();
   // The match's interface.
   Types().Add<BattleRoyalePvPFinalTable>();
   Types().Add<CaptureFlagFinalTable>();

@@ -13,7 +13,9 @@ void GameModeSelectionMenu::Describe(TypeBuilder<GameModeSelectionMenu>& t) {
       .Method("OnGatheringBtn", &GameModeSelectionMenu::OnGatheringBtn)
       .Method("OnMazeBtn", &GameModeSelectionMenu::OnMazeBtn)
       .Method("OnBattleRoyaleBtn", &GameModeSelectionMenu::OnBattleRoyaleBtn)
-      .Method("OnBattleRoyaleTeamsBtn", &GameModeSelectionMenu::OnBattleRoyaleTeamsBtn);
+      .Method("OnBattleRoyaleTeamsBtn", &GameModeSelectionMenu::OnBattleRoyaleTeamsBtn)
+      .Method("OnCaptureFlagBtn", &GameModeSelectionMenu::OnCaptureFlagBtn)
+      .Method("OnZombieSurvivalBtn", &GameModeSelectionMenu::OnZombieSurvivalBtn);
 }
 
 void GameModeSelectionMenu::Start() { Select(GameMode::PvP); }

@@ -26,6 +26,8 @@ class GameModeSelectionMenu : public Component {
   void OnMazeBtn() { Select(GameMode::Maze); }
   void OnBattleRoyaleBtn() { Select(GameMode::BattleRoyalePvP); }
   void OnBattleRoyaleTeamsBtn() { Select(GameMode::BattleRoyaleTeams); }
+  void OnCaptureFlagBtn() { Select(GameMode::CaptureFlag); }
+  void OnZombieSurvivalBtn() { Select(GameMode::ZombieSurvival); }
 
   void Start() override;
 };

@@ -19,7 +19,7 @@ TEST(OfflineStart, EveryModeAndEveryMapGoesStraightIntoAMatch) {
     g.ChooseTeamNow();
     EXPECT_EQ(g.ctx->scenes().activeSceneName(), Name(map));
     ASSERT_NE(g.gc(), nullptr);
-    // Zombie survival creates no character through the team step.
-    EXPECT_EQ(g.me() != nullptr, mode != GameMode::ZombieSurvival);
+    // Every mode has a character, zombie survival's at an arena point with no team.
+    EXPECT_NE(g.me(), nullptr);
   }
 }

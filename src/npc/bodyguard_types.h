@@ -1,0 +1,6 @@
+#pragma once
+// Registers the bodyguard types (the follower and the match panel).
+
+namespace roost {
+void RegisterBodyguardTypes();
+}

@@ -1,0 +1,240 @@
+// Zombie survival: the waves on the shared clock, the weighted spawns and
+// their cap, zombies chasing and biting, and hits from any peer reaching the
+// zombie's owner, offline and with games on a relay.
+
+#include <gtest/gtest.h>
+
+#include "match/arena_script.h"
+#include "match/frags_widget.h"
+#include "match/match_window.h"
+#include "npc/zombie_bot.h"
+#include "npc/zombie_manager.h"
+#include "online_fixture.h"
+#include "platform/nav/nav_mesh_agent.h"
+#include "platform/nav/nav_mesh_world.h"
+#include "platform/net/net_view.h"
+#include "platform/ui/text.h"
+
+using namespace roost;
+using namespace roost::test;
+
+namespace {
+
+ZombieManager* Manager(Game& g) {
+  ContextScope s(*g.ctx);
+  return ZombieManager::instance();
+}
+
+std::vector<InvZombie*> Zombies(Game& g) {
+  ContextScope s(*g.ctx);
+  return g.ctx->FindObjectsOfType<InvZombie>(false);
+}
+
+InvZombie* Spawn(Game& g, const vec3& at, const std::string& kind = "ZombieRooster") {
+  ContextScope s(*g.ctx);
+  GameObject* o = g.net().InstantiateRoomObject(kind, at, mathf::kIdentity);
+  return o ? o->GetComponent<InvZombie>() : nullptr;
+}
+
+}  // namespace
+
+TEST(ZombieWaves, TheWeightedChoiceAndTheWaveSteps) {
+  const std::vector<float> w{3, 3, 3, 1};
+  struct Pick {
+    float r;
+    int index;
+  };
+  for (const Pick& p : {Pick{0.0f, 0}, Pick{0.29f, 0}, Pick{0.31f, 1}, Pick{0.6f, 1}, Pick{0.61f, 2}, Pick{0.89f, 2},
+                        Pick{0.91f, 3}, Pick{1.0f, 3}})
+    EXPECT_EQ(ZombieManager::ChooseIndex(w, p.r), p.index) << p.r;
+  EXPECT_EQ(ZombieManager::ChooseIndex({}, 0.5f), 0);
+  EXPECT_EQ(ZombieManager::ChooseIndex({0, 0}, 0.5f), 0);
+
+  const std::vector<Wave> waves(12);
+  struct Step {
+    int current;
+    double elapsed;
+    int next;
+  };
+  for (const Step& s : {Step{0, 0.0, -1}, Step{0, 39.9, -1}, Step{0, 40.1, 1}, Step{1, 500.0, 2}, Step{10, 440.1, 11},
+                        Step{11, 1e6, -1}, Step{3, 100.0, -1}})
+    EXPECT_EQ(ZombieManager::NextWave(waves, s.current, s.elapsed), s.next) << s.current << " at " << s.elapsed;
+  EXPECT_EQ(ZombieManager::NextWave({}, 0, 100.0), -1);
+}
+
+TEST(ZombieWaves, SpawnsFollowThePeriodTheWeightsAndTheCap) {
+  Game g;
+  ASSERT_TRUE(g.PlayOffline(GameMode::ZombieSurvival, "Base01"));
+  ZombieManager* m = Manager(g);
+  ASSERT_NE(m, nullptr);
+  ContextScope s(*g.ctx);
+  ASSERT_EQ(m->zombiePrefabs.size(), 4u);
+  // The player stands far from the zombie points, out of reach.
+  g.ctx->StepSeconds(0.5f, 0.05f);
+  EXPECT_GT(m->zstarttime, 0.0);
+  ASSERT_TRUE(m->spawning());
+  // The first after 1 s, then one every 6 s.
+  g.ctx->StepSeconds(1.0f, 0.05f);
+  EXPECT_EQ(Zombies(g).size(), 1u);
+  g.ctx->StepSeconds(12.0f, 0.05f);
+  EXPECT_EQ(Zombies(g).size(), 3u);
+
+  // Over many spawns the kinds come 3:3:3:1 (each draw is one spawn; the
+  // cap is out of the way while they are counted and cleared).
+  m->CancelInvoke();
+  std::map<std::string, int> kinds;
+  const int n = 2000;
+  for (int i = 0; i < n; ++i) {
+    for (InvZombie* z : Zombies(g)) g.net().Destroy(&z->gameObject());
+    g.Frames(1);
+    m->CreateZombie();
+    auto made = Zombies(g);
+    ASSERT_EQ(made.size(), 1u) << i;
+    std::string name = made[0]->gameObject().name;
+    kinds[name.substr(0, name.find("(Clone)"))]++;
+  }
+  const double expect[] = {0.3, 0.3, 0.3, 0.1};
+  for (int i = 0; i < 4; ++i) {
+    const double share = kinds[m->zombiePrefabs[i]] / double(n);
+    EXPECT_NEAR(share, expect[i], 0.035) << m->zombiePrefabs[i];  // about 3.5 standard errors
+  }
+
+  // With 20 a spawn still happens; with 21 it is skipped.
+  for (InvZombie* z : Zombies(g)) g.net().Destroy(&z->gameObject());
+  g.Frames(1);
+  for (int i = 0; i < 20; ++i) m->CreateZombie();
+  ASSERT_EQ(Zombies(g).size(), 20u);
+  m->CreateZombie();
+  EXPECT_EQ(Zombies(g).size(), 21u);
+  m->CreateZombie();
+  EXPECT_EQ(Zombies(g).size(), 21u);
+}
+
+TEST(ZombieWaves, TheWavesAdvanceOnTheClockAndTheCounterShowsThem) {
+  Game g;
+  ASSERT_TRUE(g.PlayOffline(GameMode::ZombieSurvival, "Base01"));
+  ContextScope s(*g.ctx);
+  ZombieManager* m = Manager(g);
+  std::vector<int> heard;
+  Subscription sub(ZombieManager::WaveChanged(), [&](int w) { heard.push_back(w); });
+  g.ctx->StepSeconds(39.0f, 0.1f);
+  EXPECT_EQ(m->currentWave, 0);
+  g.ctx->StepSeconds(2.0f, 0.1f);
+  EXPECT_EQ(m->currentWave, 1);
+  g.ctx->StepSeconds(40.0f, 0.1f);
+  EXPECT_EQ(heard, (std::vector<int>{1, 2}));
+  FragsWidget* w = MatchWindow::instance()->fragsWidget;
+  ASSERT_TRUE(w && w->waveLabel);
+  EXPECT_EQ(w->waveLabel->text, "3");
+  EXPECT_TRUE(w->zombiePanel->activeSelf());
+}
+
+TEST(ZombieBots, AZombieChasesTheNearestLivingPlayerAndBitesInReach) {
+  // Base01 walks zombies with their capsule, Plains on its mesh.
+  for (const char* map : {"Base01", "Plains"}) {
+    SCOPED_TRACE(map);
+    Game g;
+    ASSERT_TRUE(g.PlayOffline(GameMode::ZombieSurvival, map));
+    ContextScope s(*g.ctx);
+    ZombieManager* m = Manager(g);
+    m->CancelInvoke();  // no waves of their own: one zombie, placed here
+    CharacterMotor* me = g.me();
+    const vec3 start = me->transform().position();
+    InvZombie* z = Spawn(g, start + vec3(7, 0, 0));
+    ASSERT_NE(z, nullptr);
+    EXPECT_EQ(z->useNavMesh, std::string(map) == "Plains");
+    g.Frames(2);
+    EXPECT_EQ(z->targetPlayer(), me);
+    const float hp0 = me->HP();
+    const float d0 = glm::length(z->transform().position() - me->transform().position());
+    g.ctx->StepSeconds(5.0f, 1.0f / 30);
+    const float d1 = glm::length(z->transform().position() - me->transform().position());
+    EXPECT_LT(d1, std::min(d0, z->attackDist + 0.3f)) << "it walked up to the player";
+    EXPECT_TRUE(z->isAttacking);
+    EXPECT_LT(me->HP(), hp0) << "and bit";
+  }
+}
+
+TEST(ZombieBots, ADeadZombieIsRemovedAfterItsFall) {
+  Game g;
+  ASSERT_TRUE(g.PlayOffline(GameMode::ZombieSurvival, "Base01"));
+  ContextScope s(*g.ctx);
+  Manager(g)->CancelInvoke();
+  InvZombie* z = Spawn(g, g.me()->transform().position() + vec3(12, 0, 0));
+  Weak<InvZombie> alive(z);
+  g.Frames(2);
+  z->Damage(1000.0f, g.me()->ViewId());
+  g.Frames(2);
+  EXPECT_TRUE(z->isDead());
+  z->Damage(10.0f, g.me()->ViewId());
+  EXPECT_LE(z->hp, 0.0f);
+  g.ctx->StepSeconds(2.0f);
+  EXPECT_TRUE(alive);
+  g.ctx->StepSeconds(1.0f);
+  EXPECT_FALSE(alive);
+}
+
+// ---- online ---------------------------------------------------------------------------------
+
+TEST_F(OnlineMatch, ZombieHitsReachTheOwnerWavesAreSharedAndTheNextMasterCarriesOn) {
+  Game& host = NewGame("Host");
+  ASSERT_TRUE(EnterMatch(host, "zs", true, GameMode::ZombieSurvival, "Base01"));
+  Game& guest = NewGame("Guest");
+  ASSERT_TRUE(EnterMatch(guest, "zs", false, GameMode::ZombieSurvival, "Base01"));
+  // Short waves for the test, the same on both.
+  for (Game* g : {&host, &guest}) {
+    std::vector<Wave> waves(3);
+    for (Wave& w : waves) w.duration = 1.5f;
+    Manager(*g)->waves = waves;
+  }
+  std::vector<int> heard[2];
+  Subscription subs[2];
+  for (int i = 0; i < 2; ++i) {
+    Game& g = i ? guest : host;
+    ContextScope s(*g.ctx);
+    subs[i] = Subscription(ZombieManager::WaveChanged(), [&heard, i](int w) { heard[i].push_back(w); });
+  }
+  ASSERT_TRUE(StepUntil([&] { return Manager(host)->currentWave == 2 && Manager(guest)->currentWave == 2; }, 10));
+  EXPECT_EQ(heard[0], heard[1]);
+  EXPECT_NEAR(Manager(guest)->zstarttime, Manager(host)->zstarttime, 1e-6);
+
+  // A zombie of the host's; the guest hits its copy.
+  InvZombie* mine = Spawn(host, vec3(0, 0.2f, 30));
+  ASSERT_NE(mine, nullptr);
+  const int32_t id = mine->gameObject().GetComponent<net::NetView>()->viewID;
+  auto copy = [&]() -> InvZombie* {
+    ContextScope s(*guest.ctx);
+    net::NetView* v = guest.net().FindView(id);
+    return v ? v->gameObject().GetComponent<InvZombie>() : nullptr;
+  };
+  ASSERT_TRUE(StepUntil([&] { return copy() != nullptr; }));
+  const float hp0 = mine->hp;
+  {
+    ContextScope s(*guest.ctx);
+    copy()->Damage(10.0f, guest.me()->ViewId());
+  }
+  ASSERT_TRUE(StepUntil([&] { return mine->hp == hp0 - 10.0f && copy()->hp == hp0 - 10.0f; }));
+  Settle(0.3);
+  EXPECT_EQ(mine->hp, hp0 - 10.0f) << "once";
+
+  // Forged: hit points and waves from the guest change nothing.
+  {
+    ContextScope s(*guest.ctx);
+    net::NetView* v = guest.net().FindView(id);
+    v->RPC("UpdateHP", net::Target::All, 1.0f);
+    Manager(guest)->gameObject().GetComponent<net::NetView>()->RPC("WaveChangedR", net::Target::All, int32_t{0});
+  }
+  Settle(0.5);
+  EXPECT_EQ(mine->hp, hp0 - 10.0f);
+  EXPECT_EQ(copy()->hp, hp0 - 10.0f);
+  EXPECT_EQ(Manager(host)->currentWave, 2);
+  EXPECT_EQ(Manager(guest)->currentWave, 2);
+
+  // The host leaves: the guest, master now, spawns on.
+  EXPECT_FALSE(Manager(guest)->spawning());
+  subs[0].Reset();
+  games_.erase(games_.begin());
+  ASSERT_TRUE(StepUntil([&] { return Manager(guest)->spawning(); }, 10));
+  const size_t before = Zombies(guest).size();
+  ASSERT_TRUE(StepUntil([&] { return Zombies(guest).size() > before; }, 10));
+}
