@@ -250,7 +250,8 @@ class Map:
                  "components": [{"type": "Light", "lightType": 0, "intensity": 1.1, "shadows": True}]},
                 {"name": "Level", "children": self.level},
                 {"name": "Arena", "components": [arena], "children": arena_kids},
-            ] + ([{"name": "Creatures", "children": self.creatures}] if self.creatures else [])
+            ] + ([{"name": "Creatures", "components": [{"type": "CreativeModeOnly"}], "children": self.creatures}]
+                 if self.creatures else [])
               + ([{"name": "Vehicles", "children": self.vehicles}] if self.vehicles else []) + MATCH_OBJECTS + mode_objects(self),
         }
         path = os.path.join(SCENES, self.name + ".json")

@@ -1,5 +1,6 @@
 #include "npc/npc_types.h"
 
+#include "npc/creative_mode_only.h"
 #include "npc/npc_state_sync.h"
 #include "npc/simple_wander_npc.h"
 #include "npc/simple_wander_npc_rigidbody.h"
@@ -12,6 +13,7 @@ void RegisterNpcTypes() {
   t.Add<SimpleWanderNpcRigidbody>();
   t.Add<NpcStateSync>();
   t.Add<SimpleWanderNpc>();
+  t.Add<CreativeModeOnly>();
 }
 
 }  // namespace roost

@@ -39,3 +39,24 @@ TEST(MapCreatures, EveryCreatureOfTheMapsStandsOnGroundAndWanders) {
     EXPECT_GE(moved * 2, static_cast<int>(start.size())) << "most of them wander";
   }
 }
+
+TEST(MapCreatures, TheAnimalsStayOutOfMatchesOfOtherModes) {
+  const struct {
+    GameMode mode;
+    bool creatures;
+  } cases[] = {{GameMode::Sandbox, true},
+               {GameMode::Gathering, true},
+               {GameMode::ZombieSurvival, false},
+               {GameMode::PvP, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    Game g;
+    ASSERT_TRUE(g.PlayOffline(c.mode, "Plains"));
+    ContextScope s(*g.ctx);
+    const size_t awake = g.ctx->FindObjectsOfType<SimpleWanderNpcRigidbody>().size();
+    if (c.creatures)
+      EXPECT_GE(awake, 4u);
+    else
+      EXPECT_EQ(awake, 0u) << "creatures standing still in the way of shots and zombies";
+  }
+}
