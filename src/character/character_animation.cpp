@@ -77,6 +77,9 @@ void CharacterAnimation::ShootCycleEnded() {
   if (!animator) return;
   ICharacterWeapons* w = characterMotor ? characterMotor->weapons() : nullptr;
   if (!StorageController::AutoshootEnabled()) {
+    // An automatic weapon keeps firing while the fire button is held; ending
+    // the loop at every cycle turned a held trigger into a single burst.
+    if (w && w->IsLoopShooting() && characterMotor && characterMotor->isNowShooting) return;
     if (!w || !w->HasShootCycle() || w->IsLoopShooting()) {
       animator->SetBool("IsAttack", false);
       return;

@@ -114,6 +114,24 @@ TEST(FireCycle, FireStartsNoCloserThanTheShootDuration) {
   }
 }
 
+TEST(FireCycle, AHeldTriggerKeepsAnAutomaticWeaponFiringUntilLetGo) {
+  Armed t("AK");
+  ContextScope s(*t.g.ctx);
+  BaseWeaponScript* w = t.w();
+  ASSERT_TRUE(w->isLoopShooting);
+  const int full = w->ammo;
+  t.me->StartShoot(0.0f);  // the fire button goes down and stays down
+  t.g.ctx->StepSeconds(1.5f);
+  const int fired = full - w->ammo;
+  // One round per 0.1 s cycle: well past a single cycle's worth.
+  EXPECT_GE(fired, 8) << "a held trigger fired only " << fired;
+  t.me->StopShooting();
+  t.g.ctx->StepSeconds(0.5f);
+  const int after = w->ammo;
+  t.g.ctx->StepSeconds(0.5f);
+  EXPECT_EQ(w->ammo, after) << "letting go stops the fire";
+}
+
 TEST(FireCycle, AmmunitionCountsDownDryFiresReloadsAndResumes) {
   Armed t("AK");
   ContextScope s(*t.g.ctx);

@@ -139,9 +139,9 @@ TEST_F(CombatOnline, DISABLED_AHandGrenadeHurtsEveryoneInItsRadiusOnce) {
   EXPECT_NEAR(CopyOn(c, b.me())->HP(), b.me()->HP(), 0.01f);
 }
 
-// Disabled: held AK fire stops hurting after four hits (60 HP left), so the
-// victim never dies; to be fixed before it is switched on.
-TEST_F(CombatOnline, DISABLED_AKillThroughRealShotsIsCreditedToTheShooter) {
+// Held fire with an automatic weapon until the victim dies (this caught the
+// held trigger that stopped after one cycle).
+TEST_F(CombatOnline, AKillThroughRealShotsIsCreditedToTheShooter) {
   Game& a = NewGame("Alpha");
   Game& b = NewGame("Bravo");
   Enter({&a, &b});
