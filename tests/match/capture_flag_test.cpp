@@ -252,7 +252,10 @@ class CaptureFlagOnline : public OnlineMatch {
             MatchCharacter* c = CopyOn(*g, who);
             if (!c) return false;
             const vec3 p = c->transform().position();
-            if (glm::length(vec3(p.x - where.x, 0, p.z - where.z)) > 0.6f) return false;
+            // Within reach of a flag's trigger (1.6 wide): the spots are flag
+            // bases and drops, whose solid poles push a capsule about half a
+            // metre aside, so a tighter mark is met only by luck.
+            if (glm::length(vec3(p.x - where.x, 0, p.z - where.z)) > 1.0f) return false;
           }
           return true;
         },
