@@ -23,12 +23,13 @@
 #include "platform/ui/ui_script.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_window.h"
+#include "support/windowed_game.h"
 
 using namespace roost;
 
 namespace {
 
-class EditorScreens : public ::testing::Test {
+class EditorScreens : public ::testing::Test, public roost::test::WindowedGame {
  protected:
   void SetUp() override {
     ContextOptions o;
@@ -42,28 +43,7 @@ class EditorScreens : public ::testing::Test {
     BootGame(*ctx, {});
     net::NetworkService::For(*ctx).session().SetOfflineMode(true);
   }
-  void TearDown() override {
-    if (window) window->SetUiDrawer(nullptr);
-    window.reset();
-    ctx.reset();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) window->RunFrame(1.0f / 60);
-  }
-  Bitmap Shoot(const std::string& name) {
-    const char* keep = std::getenv("ROOST_KEEP_SHOTS");
-    std::filesystem::path dir = keep && *keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path();
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / (name + "_" + std::to_string(::getpid()) + ".png")).string();
-    window->RequestScreenshot(path);
-    window->RunFrame(1.0f / 60);
-    Bitmap img;
-    std::string error;
-    EXPECT_TRUE(window->screenshotWritten());
-    EXPECT_TRUE(LoadImageFile(path, img, error)) << error;
-    if (!keep || !*keep) std::filesystem::remove(path);
-    return img;
-  }
+  void TearDown() override { Close(); }
   // The pixel where a world point shows (screen y up, picture rows down).
   static const uint8_t* At(const Bitmap& img, Camera* cam, vec3 world) {
     vec3 s = cam->WorldToScreenPoint(world);
@@ -76,9 +56,6 @@ class EditorScreens : public ::testing::Test {
     EXPECT_EQ(r >= g, cr >= cg) << what << " " << r << "," << g << "," << b;
     EXPECT_EQ(g >= b, cg >= cb) << what << " " << r << "," << g << "," << b;
   }
-
-  std::unique_ptr<Context> ctx;
-  std::unique_ptr<Window> window;
 };
 
 TEST_F(EditorScreens, TheEditorWithABuildingAndTheSameMapWalkedThrough) {

@@ -28,36 +28,19 @@
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_window.h"
 #include "rooms/multiplayer_controller.h"
+#include "support/windowed_game.h"
 
 using namespace roost;
 
 namespace {
 
-class ModeScreens : public ::testing::Test {
+class ModeScreens : public ::testing::Test, public roost::test::WindowedGame {
  protected:
   void SetUp() override {
-    ContextOptions o;
-    o.headless = false;
-    o.echoLog = false;
-    ctx = std::make_unique<Context>(o);
-    ctx->log().SetCapture(true);
-    window = Window::Create(*ctx, {.width = 1280, .height = 720, .vsync = false, .resizable = false});
-    if (!window) GTEST_SKIP() << "no display";
-    DrawUiInWindow(*window, ctx->Get<UiSystem>());
-    BootGame(*ctx, {});
-    ctx->Instantiate("GameManagers");
-    Frames(3);
+    if (!Open(1280, 720, "KoKoKo")) GTEST_SKIP() << "no display";
     ContextScope s(*ctx);
-    StorageController::SetPlayerName("KoKoKo");
   }
-  void TearDown() override {
-    if (window) window->SetUiDrawer(nullptr);
-    window.reset();
-    ctx.reset();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) window->RunFrame(1.0f / 60);
-  }
+  void TearDown() override { Close(); }
   // An offline match of `mode` on `map`, on team A where there are teams,
   // seen from behind the character.
   CharacterMotor* Play(GameMode mode, const char* map) {
@@ -82,20 +65,6 @@ class ModeScreens : public ::testing::Test {
       sw->TottleCameras();
     return dynamic_cast<CharacterMotor*>(gc->ourPlayer());
   }
-  Bitmap Shoot(const std::string& name) {
-    const char* keep = std::getenv("ROOST_KEEP_SHOTS");
-    std::filesystem::path dir = keep && *keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path();
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / (name + "_" + std::to_string(::getpid()) + ".png")).string();
-    window->RequestScreenshot(path);
-    window->RunFrame(1.0f / 60);
-    Bitmap img;
-    std::string error;
-    EXPECT_TRUE(window->screenshotWritten());
-    EXPECT_TRUE(LoadImageFile(path, img, error)) << error;
-    if (!keep || !*keep) std::filesystem::remove(path);
-    return img;
-  }
   // Pixels near `colour` in the picture.
   static int CountNear(const Bitmap& img, const Color& colour) {
     int n = 0;
@@ -108,9 +77,6 @@ class ModeScreens : public ::testing::Test {
       }
     return n;
   }
-
-  std::unique_ptr<Context> ctx;
-  std::unique_ptr<Window> window;
 };
 
 }  // namespace

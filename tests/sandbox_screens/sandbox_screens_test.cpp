@@ -31,27 +31,17 @@
 #include "sandbox/inventary_widget.h"
 #include "sandbox/inventory_object.h"
 #include "sandbox/player_inventary_manager.h"
+#include "support/windowed_game.h"
 
 using namespace roost;
 
 namespace {
 
-class SandboxScreens : public ::testing::Test {
+class SandboxScreens : public ::testing::Test, public roost::test::WindowedGame {
  protected:
   void SetUp() override {
-    ContextOptions o;
-    o.headless = false;
-    o.echoLog = false;
-    ctx = std::make_unique<Context>(o);
-    ctx->log().SetCapture(true);
-    window = Window::Create(*ctx, {.width = 1280, .height = 720, .vsync = false, .resizable = false});
-    if (!window) GTEST_SKIP() << "no display";
-    DrawUiInWindow(*window, ctx->Get<UiSystem>());
-    BootGame(*ctx, {});
-    ctx->Instantiate("GameManagers");
-    Frames(3);
+    if (!Open(1280, 720, "Builder")) GTEST_SKIP() << "no display";
     ContextScope s(*ctx);
-    StorageController::SetPlayerName("Builder");
     SetCurrentGameMode(GameMode::Sandbox);
     MultiplayerController* link = MultiplayerController::instance();
     ASSERT_NE(link, nullptr);
@@ -59,14 +49,7 @@ class SandboxScreens : public ::testing::Test {
     net::NetworkService::For(*ctx).session().SetOfflineMode(true);
     link->CreateRoom("offline", 10, std::string());
   }
-  void TearDown() override {
-    if (window) window->SetUiDrawer(nullptr);
-    window.reset();
-    ctx.reset();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) window->RunFrame(1.0f / 60);
-  }
+  void TearDown() override { Close(); }
   PlayerInventaryManager* manager() { return PlayerInventaryManager::Local(*ctx); }
   InventoryObject* Place(const char* name, vec3 at, float yaw) {
     ContextScope s(*ctx);
@@ -78,23 +61,6 @@ class SandboxScreens : public ::testing::Test {
     o->transform().SetRotation(mathf::Euler(0, yaw, 0));
     return o;
   }
-  Bitmap Shoot(const std::string& name) {
-    const char* keep = std::getenv("ROOST_KEEP_SHOTS");
-    std::filesystem::path dir = keep && *keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path();
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / (name + "_" + std::to_string(::getpid()) + ".png")).string();
-    window->RequestScreenshot(path);
-    window->RunFrame(1.0f / 60);
-    Bitmap img;
-    std::string error;
-    EXPECT_TRUE(window->screenshotWritten());
-    EXPECT_TRUE(LoadImageFile(path, img, error)) << error;
-    if (!keep || !*keep) std::filesystem::remove(path);
-    return img;
-  }
-
-  std::unique_ptr<Context> ctx;
-  std::unique_ptr<Window> window;
 };
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_window.h"
 #include "rooms/multiplayer_controller.h"
+#include "support/windowed_game.h"
 #include "vehicles/car_controller.h"
 #include "vehicles/vehicle.h"
 
@@ -32,28 +33,13 @@ using namespace roost;
 
 namespace {
 
-class VehicleScreens : public ::testing::Test {
+class VehicleScreens : public ::testing::Test, public roost::test::WindowedGame {
  protected:
   void SetUp() override {
-    ContextOptions o;
-    o.headless = false;
-    o.echoLog = false;
-    ctx = std::make_unique<Context>(o);
-    ctx->log().SetCapture(true);
-    window = Window::Create(*ctx, {.width = 1280, .height = 720, .vsync = false, .resizable = false});
-    if (!window) GTEST_SKIP() << "no display";
-    DrawUiInWindow(*window, ctx->Get<UiSystem>());
-    BootGame(*ctx, {});
-    ctx->Instantiate("GameManagers");
-    Frames(3);
+    if (!Open(1280, 720, "KoKoKo")) GTEST_SKIP() << "no display";
     ContextScope s(*ctx);
-    StorageController::SetPlayerName("KoKoKo");
   }
-  void TearDown() override {
-    if (window) window->SetUiDrawer(nullptr);
-    window.reset();
-    ctx.reset();
-  }
+  void TearDown() override { Close(); }
   CharacterMotor* PlayOffline(GameMode mode, MapID map) {
     {
       ContextScope s(*ctx);
@@ -68,25 +54,6 @@ class VehicleScreens : public ::testing::Test {
     ContextScope s(*ctx);
     return dynamic_cast<CharacterMotor*>(GameController::instance()->ourPlayer());
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) window->RunFrame(1.0f / 60);
-  }
-  void Shoot(const std::string& name) {
-    const char* keep = std::getenv("ROOST_KEEP_SHOTS");
-    std::filesystem::path dir = keep && *keep ? std::filesystem::path(keep) : std::filesystem::temp_directory_path();
-    std::filesystem::create_directories(dir);
-    const std::string path = (dir / (name + "_" + std::to_string(::getpid()) + ".png")).string();
-    window->RequestScreenshot(path);
-    window->RunFrame(1.0f / 60);
-    EXPECT_TRUE(window->screenshotWritten());
-    Bitmap img;
-    std::string error;
-    EXPECT_TRUE(LoadImageFile(path, img, error)) << error;
-    if (!keep || !*keep) std::filesystem::remove(path);
-  }
-
-  std::unique_ptr<Context> ctx;
-  std::unique_ptr<Window> window;
 };
 
 }  // namespace
