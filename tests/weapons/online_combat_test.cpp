@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "../match/online_fixture.h"
+#include "armed_online_fixture.h"
 #include "platform/net/net_view.h"
 #include "platform/physics/box_collider.h"
 #include "weapons/pickups.h"
@@ -12,32 +12,11 @@ using namespace roost::test;
 
 namespace {
 
-const vec3 kField{600.0f, 0.0f, 600.0f};
 const vec3 kChest{0.0f, 0.75f, 0.0f};
 
-CharacterMotor* CopyOn(Game& on, CharacterMotor* c) {
-  net::NetView* v = on.net().FindView(c->ViewId());
-  return v ? v->gameObject().GetComponent<CharacterMotor>() : nullptr;
-}
-PlayerWeaponManager* Weapons(CharacterMotor* c) { return c->gameObject().GetComponent<PlayerWeaponManager>(); }
-
-class CombatOnline : public OnlineMatch {
+class CombatOnline : public ArmedOnline {
  protected:
-  void Enter(std::vector<Game*> games) {
-    for (size_t i = 0; i < games.size(); ++i) ASSERT_TRUE(EnterMatch(*games[i], "room", i == 0, GameMode::PvP, "Dust"));
-    ASSERT_TRUE(StepUntil([&] {
-      for (Game* g : games)
-        for (Game* o : games)
-          if (!CopyOn(*g, o->me()) || !CopyOn(*g, o->me())->started) return false;
-      return true;
-    }));
-    for (Game* g : games) {
-      ContextScope s(*g->ctx);
-      GameObject* floor = g->ctx->CreateObject("Floor");
-      floor->transform().SetPosition(kField + vec3(0, -0.5f, 0));
-      floor->AddComponent<BoxCollider>()->size = vec3(60, 1, 60);
-    }
-  }
+  void Enter(std::vector<Game*> games) { EnterArmed(games, false); }
   // Places `c` on its own peer and waits until every peer sees it there.
   void Place(Game& own, const vec3& at, float yaw, std::vector<Game*> seers) {
     {
