@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../floor_ratio.h"
+#include "../offline_room.h"
 #include "boot/game_boot.h"
 #include "character/character_motor.h"
 #include "core/game_config.h"
@@ -28,22 +29,7 @@ constexpr float kDt = 1.0f / 60.0f;
 
 // A booted game in an offline PvP room on a map (the service link loads the
 // map as it joins).
-std::unique_ptr<Context> BootOffline() {
-  ContextOptions o;
-  o.echoLog = false;
-  auto ctx = std::make_unique<Context>(o);
-  BootGame(*ctx, {});
-  ctx->Instantiate("GameManagers");
-  ctx->StepFrames(3);
-  ContextScope s(*ctx);
-  SetCurrentGameMode(GameMode::PvP);
-  net::NetworkService::For(*ctx).session().SetOfflineMode(true);
-  MultiplayerController* link = MultiplayerController::instance();
-  link->selectedMapID = MapID::Dust;
-  link->CreateRoom("bench", 10, std::string());
-  ctx->Step(kDt);
-  return ctx;
-}
+std::unique_ptr<Context> BootOffline() { return bench::BootOfflineRoom(GameMode::PvP, MapID::Dust, 10); }
 
 // The local character walking and turning and `clones` other characters fed
 // state streams at 10 Hz. With no clones this is the floor: the same map and

@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../floor_ratio.h"
+#include "../offline_room.h"
 #include "boot/game_boot.h"
 #include "camera_input/car_or_player_switcher.h"
 #include "character/character_motor.h"
@@ -34,22 +35,7 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-std::unique_ptr<Context> BootOffline() {
-  ContextOptions o;
-  o.echoLog = false;
-  auto ctx = std::make_unique<Context>(o);
-  BootGame(*ctx, {});
-  ctx->Instantiate("GameManagers");
-  ctx->StepFrames(3);
-  ContextScope s(*ctx);
-  SetCurrentGameMode(GameMode::Sandbox);
-  net::NetworkService::For(*ctx).session().SetOfflineMode(true);
-  MultiplayerController* link = MultiplayerController::instance();
-  link->selectedMapID = MapID::Village;
-  link->CreateRoom("bench", 10, std::string());
-  ctx->Step(kDt);
-  return ctx;
-}
+std::unique_ptr<Context> BootOffline() { return bench::BootOfflineRoom(GameMode::Sandbox, MapID::Village, 10); }
 
 void BM_VehiclesFrame(benchmark::State& state) {
   const int vehicleCount = static_cast<int>(state.range(0));

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../floor_ratio.h"
+#include "../offline_room.h"
 #include "boot/game_boot.h"
 #include "character/character_motor.h"
 #include "core/game_config.h"
@@ -27,22 +28,7 @@ namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
 
-std::unique_ptr<Context> BootSurvival() {
-  ContextOptions o;
-  o.echoLog = false;
-  auto ctx = std::make_unique<Context>(o);
-  BootGame(*ctx, {});
-  ctx->Instantiate("GameManagers");
-  ctx->StepFrames(3);
-  ContextScope s(*ctx);
-  SetCurrentGameMode(GameMode::ZombieSurvival);
-  net::NetworkService::For(*ctx).session().SetOfflineMode(true);
-  MultiplayerController* link = MultiplayerController::instance();
-  link->selectedMapID = MapID::Base01;
-  link->CreateRoom("bench", 5, std::string());
-  ctx->Step(kDt);
-  return ctx;
-}
+std::unique_ptr<Context> BootSurvival() { return bench::BootOfflineRoom(GameMode::ZombieSurvival, MapID::Base01, 5); }
 
 void BM_ZombieFrame(benchmark::State& state) {
   const int zombieCount = static_cast<int>(state.range(0));
