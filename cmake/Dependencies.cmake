@@ -15,6 +15,8 @@ if(NOT TARGET glm::glm)
 endif()
 if(ROOST_BUILD_TESTS)
   find_package(GTest REQUIRED)
+  # Loopback web servers of the web request tests.
+  pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 endif()
 if(ROOST_BUILD_BENCH)
   find_package(benchmark REQUIRED)

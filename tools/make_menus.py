@@ -101,6 +101,11 @@ RU = {
     "Volume": "Громкость", "Mouse sensitivity": "Чувствительность мыши", "Language": "Язык",
     "Not enough coins": "Не хватает монет", "Level": "Уровень", "Tap to start": "Нажми, чтобы начать",
     "Roosters. Rockets. Rumble.": "Петухи. Ракеты. Переполох.", "KICK": "ВЫГНАТЬ",
+    "NEW VERSION": "НОВАЯ ВЕРСИЯ", "A new version of Roost is out. Update now?":
+        "Вышла новая версия Roost. Обновить сейчас?", "UPDATE": "ОБНОВИТЬ", "NO THANKS": "НЕТ, СПАСИБО",
+    "TRY IT": "ПОПРОБОВАТЬ", "New game": "Новая игра", "OTHER GAMES": "ДРУГИЕ ИГРЫ", "RATE ROOST": "ОЦЕНИ ROOST",
+    "Do you like Roost? Tell others in the store!": "Нравится Roost? Расскажи другим в магазине!", "YES": "ДА",
+    "LATER": "ПОЗЖЕ", "NEVER": "НИКОГДА",
     "Players in the room": "Игроки в комнате", "Only the room's master can remove players":
         "Выгонять может только хозяин комнаты", "exp": "опыта",
 }
@@ -487,7 +492,7 @@ def main_menu():
             label("Percent", at(0.5, 0.4, 400, 60), "{0}%", 40, MIDDLE_CENTER, "#FFF4C2"),
         ], "#2E6FB0", active=False),
     ]
-    ui = canvas("MenuCanvas", [screens] + overlay, comps=[
+    ui = canvas("MenuCanvas", [screens] + store_prompts() + overlay, comps=[
         {"type": "ScreenManager", "mainMenuScreen": MAIN, "gameConnectionScreen": ROOMS,
          "gameTypeSelectScreen": CREATE, "settingsScreen": SETTINGS, "loading": "MenuCanvas/GlobalLoading",
          "notEnoughMoneyPanel": "MenuCanvas/NotEnoughMoney"},
@@ -503,7 +508,8 @@ def main_menu():
     poses = {"name": "CameraPoses", "children": [
         marker("Main", (0, 1.55, 5.2), (8, 180, 0)), marker("Rooms", (3.2, 2.6, 7.5), (14, 200, 0)),
         marker("Create", (-3.2, 2.6, 7.5), (14, 160, 0)), marker("Settings", (0, 3.6, 8.5), (20, 180, 0))]}
-    objs = [{"name": "GameManagers", "template": "GameManagers"}, camera((0, 1.55, 5.2), (8, 180, 0))] + yard() + [
+    objs = [{"name": "GameManagers", "template": "GameManagers"},
+            {"name": "OnlineServices", "template": "OnlineServices"}, camera((0, 1.55, 5.2), (8, 180, 0))] + yard() + [
         stand, title3d, poses,
         {"name": "MenuServices", "components": [{"type": "QuitOnEscape"}, {"type": "FrameRateDisplay"}]},
         ui]
@@ -511,6 +517,79 @@ def main_menu():
                        "every menu screen. Written by tools/make_menus.py.",
             "settings": {"render": {"ambient": "#8FA3B8", "fog": True, "fogColor": SKY, "fogStart": 25, "fogEnd": 80}},
             "objects": objs}
+
+
+# ---- online services: remote configuration and store prompts -------------------------------
+
+def modal(name, box_size, children, comps=(), active=True):
+    """A dimmed full-screen backdrop with a box in the middle."""
+    return el(name, stretch(), [image("#000000AA")] + list(comps),
+              [panel("Box", at(0.5, 0.5, *box_size), children, PANEL_SOLID)], active=active)
+
+
+def store_prompts():
+    """The update prompt, the cross-promotion banner, the other games and
+    the rate prompt; each hidden until the document or the launch count
+    asks for it."""
+    up = "MenuCanvas/UpdateChecker"
+    update = el("UpdateChecker", stretch(), [{"type": "NewVersionChecker"}], [
+        modal("Prompt", (660, 320), [
+            title("NEW VERSION"),
+            label("Text", rect((0, 0), (1, 1), (0.5, 0.5), (0, 10), (-60, -170)),
+                  "A new version of Roost is out. Update now?", 32, MIDDLE_CENTER),
+            button("UpdateBtn", offset(0.5, 0, 260, 72, -140, 30), "UPDATE", up, "OnUpdateBtn", GREEN),
+            button("NoThanksBtn", offset(0.5, 0, 260, 72, 140, 30), "NO THANKS", up, "OnNoThanksBtn", GREY, 26),
+        ])])
+    bn = "MenuCanvas/NewGameBanner"
+    banner = el("NewGameBanner", stretch(), [{"type": "NewGameBanner", "window": bn + "/Window",
+                                               "previewImage": bn + "/Window/Preview",
+                                               "gameTitle": bn + "/Window/Title"}], [
+        panel("Window", offset(1, 0, 460, 136, -40, 76), [
+            el("Preview", rect((0, 0.5), (0, 0.5), (0, 0.5), (12, 0), (112, 112)), [image(WHITE, raycast=False)]),
+            label("Caption", rect((0, 1), (1, 1), (0, 1), (136, -10), (-190, 30)), "New game", 22, MIDDLE_LEFT,
+                  "#FFF4C2"),
+            label("Title", rect((0, 1), (1, 1), (0, 1), (136, -40), (-190, 40)), "", 30, MIDDLE_LEFT, WHITE, True),
+            button("TryBtn", rect((0, 0), (0, 0), (0, 0), (136, 12), (190, 56)), "TRY IT", bn, "OnTryBtn", ACCENT,
+                   26, DARK),
+            button("HideBtn", rect((1, 1), (1, 1), (1, 1), (-8, -8), (48, 48)), "X", bn, "OnHideBtn", GREY, 24),
+        ], PANEL, active=False)])
+    og = "MenuCanvas/OtherGames"
+    other = el("OtherGames", stretch(), [{"type": "AdsWidget", "AdsBtnPrefab": "OtherGameButton",
+                                          "container": og + "/Window/Box/List", "window": og + "/Window"}], [
+        modal("Window", (560, 520), [
+            title("OTHER GAMES"),
+            el("List", rect((0, 0), (1, 1), (0.5, 1), (0, -100), (-48, -200)),
+               [{"type": "VerticalLayoutGroup", "spacing": 10, "childControlHeight": False,
+                 "childForceExpandHeight": False}]),
+            button("CloseBtn", offset(0.5, 0, 240, 64, 0, 24), "CLOSE", og, "Close", GREY),
+        ], active=False)])
+    rp = "MenuCanvas/RatePrompt"
+    rate = el("RatePrompt", stretch(), [{"type": "ReviewGameWidget", "window": rp + "/Window",
+                                        "askingLauchPeriod": 5}], [
+        modal("Window", (700, 320), [
+            title("RATE ROOST"),
+            label("Text", rect((0, 0), (1, 1), (0.5, 0.5), (0, 10), (-60, -170)),
+                  "Do you like Roost? Tell others in the store!", 30, MIDDLE_CENTER),
+            button("YesBtn", offset(0.5, 0, 190, 72, -210, 30), "YES", rp, "OnYesBtn", GREEN),
+            button("LaterBtn", offset(0.5, 0, 190, 72, 0, 30), "LATER", rp, "OnLaterBtn", BLUE),
+            button("NeverBtn", offset(0.5, 0, 190, 72, 210, 30), "NEVER", rp, "OnNeverBtn", GREY),
+        ], active=False)])
+    return [banner, other, rate, update]
+
+
+def other_game_button():
+    o = el("OtherGameButton", rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 84)),
+           [image(ROW), {"type": "Button"}, {"type": "LayoutElement", "preferredHeight": 84}],
+           [el("Icon", rect((0, 0.5), (0, 0.5), (0, 0.5), (10, 0), (68, 68)), [image(WHITE, raycast=False)]),
+            label("Label", rect((0, 0), (1, 1), (0, 0.5), (96, 0), (-110, 0)), "", 28, MIDDLE_LEFT, WHITE, True)])
+    o["comment"] = "One other game of the other-games list. Written by tools/make_menus.py."
+    return o
+
+
+def online_services():
+    return {"comment": "The online services kept across scenes: the remote configuration and the player "
+                       "directory. Their addresses are the game's settings. Written by tools/make_menus.py.",
+            "components": [{"type": "NetworkManager"}, {"type": "PlayerMetaDirectory"}]}
 
 
 # ---- row templates ------------------------------------------------------------------------
@@ -619,6 +698,8 @@ def main():
     write(os.path.join(TEMPLATES, "MapItemButton.json"), map_button())
     write(os.path.join(TEMPLATES, "KickOutWindow.json"), kick_out_window())
     write(os.path.join(TEMPLATES, "KickOutListRow.json"), kick_out_row())
+    write(os.path.join(TEMPLATES, "OtherGameButton.json"), other_game_button())
+    write(os.path.join(TEMPLATES, "OnlineServices.json"), online_services())
 
 
 if __name__ == "__main__":

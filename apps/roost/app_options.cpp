@@ -61,6 +61,11 @@ int ParseAppOptions(int argc, char** argv, AppOptions& out) {
   app.add_option("--map", out.map, "Map for --offline, and for a room --online creates")
       ->check(CLI::IsMember(maps))
       ->capture_default_str();
+  app.add_option("--configs-url", out.configsUrl,
+                 "Address of the remote configuration document (empty: none is fetched)");
+  app.add_option("--directory-url", out.directoryUrl,
+                 "Base address of the player directory service (empty: none is used); its key comes from "
+                 "the ROOST_DIRECTORY_KEY environment variable");
   app.add_option("--trace-file", out.traceFile,
                  "Write the scene, menu screen, pointer capture, camera heading and clickable buttons to FILE, one "
                  "JSON line each time they change (for scripts that drive the window)");

@@ -29,6 +29,8 @@ struct AppOptions {
   std::string mode = "PvP";
   std::string map = "Dust";  // PNG written at --seconds (or the first frame), then quit
   std::string traceFile;     // one JSON line per change of screen, pointer or camera
+  std::string configsUrl;    // the remote configuration document; empty: none
+  std::string directoryUrl;  // the player directory service; empty: none
 };
 
 // Parses argv; returns an exit code when the program should stop now

@@ -21,8 +21,14 @@ bool StartGame(Context& ctx, const AppOptions& opt) {
     const size_t colon = opt.relay.rfind(':');
     settings.relayHost = opt.relay.substr(0, colon);
     if (colon != std::string::npos) settings.relayPort = std::atoi(opt.relay.c_str() + colon + 1);
+    settings.configsUrl = opt.configsUrl;
+    settings.playerMetaUrl = opt.directoryUrl;
+    // From the environment, not the command line, which other users of the
+    // machine can read.
+    if (const char* key = std::getenv("ROOST_DIRECTORY_KEY")) settings.playerMetaApiKey = key;
   }
   ctx.Instantiate("GameManagers");
+  ctx.Instantiate("OnlineServices");
   // A match started from the command line waits in the plain start scene: the
   // splash would move on to the main menu, which leaves the service.
   const bool direct = opt.offline || opt.online;

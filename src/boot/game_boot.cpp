@@ -28,6 +28,7 @@
 #include "platform/ui/ui_types.h"
 #include "rooms/rooms_types.h"
 #include "sandbox/sandbox_types.h"
+#include "services/services_types.h"
 #include "vehicles/vehicles_types.h"
 #include "weapons/weapons_types.h"
 
@@ -51,6 +52,7 @@ void RegisterAllTypes() {
   RegisterSandboxTypes();
   RegisterZombieTypes();
   RegisterBodyguardTypes();
+  RegisterServicesTypes();
 }
 
 void BootGame(Context& ctx, const GameBootOptions& options) {

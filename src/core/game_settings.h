@@ -20,6 +20,11 @@ struct GameSettings {
   // The room relay online play goes through.
   std::string relayHost = "127.0.0.1";
   int relayPort = 5055;
+  // Online services. Empty addresses mean the game asks nothing of them.
+  std::string appIdentifier = "games.roost";  // this game's id in the remote configuration
+  std::string configsUrl;                     // the remote configuration document
+  std::string playerMetaUrl;                  // base address of the player directory service
+  std::string playerMetaApiKey;               // its public key; never written to the log
 };
 
 }  // namespace roost
