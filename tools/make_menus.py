@@ -521,9 +521,9 @@ def main_menu():
 
 # ---- online services: remote configuration and store prompts -------------------------------
 
-def modal(name, box_size, children, comps=(), active=True):
+def modal(name, box_size, children, comps=(), active=True, dim="#00000088"):
     """A dimmed full-screen backdrop with a box in the middle."""
-    return el(name, stretch(), [image("#000000AA")] + list(comps),
+    return el(name, stretch(), [image(dim)] + list(comps),
               [panel("Box", at(0.5, 0.5, *box_size), children, PANEL_SOLID)], active=active)
 
 
@@ -544,25 +544,29 @@ def store_prompts():
     banner = el("NewGameBanner", stretch(), [{"type": "NewGameBanner", "window": bn + "/Window",
                                                "previewImage": bn + "/Window/Preview",
                                                "gameTitle": bn + "/Window/Title"}], [
-        panel("Window", offset(1, 0, 460, 136, -40, 76), [
-            el("Preview", rect((0, 0.5), (0, 0.5), (0, 0.5), (12, 0), (112, 112)), [image(WHITE, raycast=False)]),
-            label("Caption", rect((0, 1), (1, 1), (0, 1), (136, -10), (-190, 30)), "New game", 22, MIDDLE_LEFT,
+        # Under the right column's buttons, above the version line.
+        panel("Window", offset(1, 0, 440, 88, -40, 58), [
+            el("Preview", rect((0, 0.5), (0, 0.5), (0, 0.5), (6, 0), (76, 76)), [image(WHITE, raycast=False)]),
+            label("Caption", rect((0, 1), (1, 1), (0, 1), (92, -3), (-140, 20)), "New game", 17, MIDDLE_LEFT,
                   "#FFF4C2"),
-            label("Title", rect((0, 1), (1, 1), (0, 1), (136, -40), (-190, 40)), "", 30, MIDDLE_LEFT, WHITE, True),
-            button("TryBtn", rect((0, 0), (0, 0), (0, 0), (136, 12), (190, 56)), "TRY IT", bn, "OnTryBtn", ACCENT,
-                   26, DARK),
-            button("HideBtn", rect((1, 1), (1, 1), (1, 1), (-8, -8), (48, 48)), "X", bn, "OnHideBtn", GREY, 24),
+            label("Title", rect((0, 1), (1, 1), (0, 1), (92, -21), (-140, 28)), "", 24, MIDDLE_LEFT, WHITE, True),
+            button("TryBtn", rect((1, 0.5), (1, 0.5), (1, 0.5), (-48, 0), (120, 48)), "TRY IT", bn, "OnTryBtn",
+                   ACCENT, 20, DARK),
+            button("HideBtn", rect((1, 1), (1, 1), (1, 1), (-4, -4), (34, 34)), "X", bn, "OnHideBtn", GREY, 18),
         ], PANEL, active=False)])
     og = "MenuCanvas/OtherGames"
+    # Beside the promotion banner, not over the menu: the other games are an
+    # offer, not a question the player has to answer.
     other = el("OtherGames", stretch(), [{"type": "AdsWidget", "AdsBtnPrefab": "OtherGameButton",
-                                          "container": og + "/Window/Box/List", "window": og + "/Window"}], [
-        modal("Window", (560, 520), [
-            title("OTHER GAMES"),
-            el("List", rect((0, 0), (1, 1), (0.5, 1), (0, -100), (-48, -200)),
-               [{"type": "VerticalLayoutGroup", "spacing": 10, "childControlHeight": False,
-                 "childForceExpandHeight": False}]),
-            button("CloseBtn", offset(0.5, 0, 240, 64, 0, 24), "CLOSE", og, "Close", GREY),
-        ], active=False)])
+                                          "container": og + "/Window/List", "window": og + "/Window"}], [
+        panel("Window", offset(0.5, 0, 280, 170, 25, 16), [
+            label("Title", rect((0, 1), (1, 1), (0, 1), (12, -6), (-60, 30)), "OTHER GAMES", 20, MIDDLE_LEFT,
+                  "#FFF4C2", True),
+            el("List", rect((0, 0), (1, 1), (0.5, 0), (0, 8), (-16, -48)),
+               [{"type": "HorizontalLayoutGroup", "spacing": 8, "childControlWidth": False,
+                 "childForceExpandWidth": False, "childControlHeight": False, "childForceExpandHeight": False}]),
+            button("CloseBtn", rect((1, 1), (1, 1), (1, 1), (-6, -6), (36, 36)), "X", og, "Close", GREY, 20),
+        ], PANEL, active=False)])
     rp = "MenuCanvas/RatePrompt"
     rate = el("RatePrompt", stretch(), [{"type": "ReviewGameWidget", "window": rp + "/Window",
                                         "askingLauchPeriod": 5}], [
@@ -578,10 +582,10 @@ def store_prompts():
 
 
 def other_game_button():
-    o = el("OtherGameButton", rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, 84)),
-           [image(ROW), {"type": "Button"}, {"type": "LayoutElement", "preferredHeight": 84}],
-           [el("Icon", rect((0, 0.5), (0, 0.5), (0, 0.5), (10, 0), (68, 68)), [image(WHITE, raycast=False)]),
-            label("Label", rect((0, 0), (1, 1), (0, 0.5), (96, 0), (-110, 0)), "", 28, MIDDLE_LEFT, WHITE, True)])
+    o = el("OtherGameButton", rect((0, 0), (0, 0), (0, 0), (0, 0), (84, 116)),
+           [image(ROW), {"type": "Button"}, {"type": "LayoutElement", "preferredWidth": 84, "preferredHeight": 116}],
+           [el("Icon", rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -6), (72, 72)), [image(WHITE, raycast=False)]),
+            label("Label", rect((0, 0), (1, 0), (0.5, 0), (0, 4), (-4, 32)), "", 16, MIDDLE_CENTER, WHITE, True)])
     o["comment"] = "One other game of the other-games list. Written by tools/make_menus.py."
     return o
 

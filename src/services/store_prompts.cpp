@@ -5,6 +5,7 @@
 #include "core/prefs.h"
 #include "platform/engine/context.h"
 #include "platform/engine/object.h"
+#include "platform/engine/scene_manager.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/type_registry.h"
 #include "platform/ui/button.h"
@@ -221,8 +222,22 @@ void ReviewGameWidget::Describe(TypeBuilder<ReviewGameWidget>& t) {
 
 void ReviewGameWidget::Awake() { SetShown(window, false); }
 
+namespace {
+// The scene number of the last main menu seen. Leaving a match loads the
+// menu twice in a row (the room's leave and the match's own return): the
+// second load is the same start of the menu, not a new one.
+struct MenuStarts {
+  int lastMenuScene = -100;
+};
+}  // namespace
+
 void ReviewGameWidget::Start() {
   if (!MainMenuShowing() || Prefs().GetInt("NeverAskRate") == 1) return;
+  const int scene = context().scenes().activeSceneIndex();
+  int& last = context().Get<MenuStarts>().lastMenuScene;
+  const bool again = scene == last + 1;
+  last = scene;
+  if (again) return;
   const int count = Prefs().GetInt("MenuLaunchesCount") + 1;
   Prefs().SetInt("MenuLaunchesCount", count);
   Prefs().Flush();

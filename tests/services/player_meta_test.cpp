@@ -146,6 +146,17 @@ TEST(PlayerMetaDirectory, UploadThenDownloadGivesTheRoleInThePlayersList) {
   g.Frames(2);
   EXPECT_EQ(ListRows(g)[0].role, "Player");
 
+  // The fetch loop downloads again once the interval has passed on the game clock.
+  const int before = server.downloads;
+  const double t0 = g.ctx->time().time;
+  while (g.ctx->time().time < t0 + 110.0) g.ctx->Step(0.25f);
+  g.Frames(5);
+  EXPECT_EQ(server.downloads, before) << "not before 120 s";
+  while (g.ctx->time().time < t0 + 122.0) g.ctx->Step(0.25f);
+  ASSERT_TRUE(StepOne(g, [&] { return server.downloads == before + 1 && Quiet(g); }));
+  g.Frames(3);
+  EXPECT_EQ(server.downloads, before + 1) << "the next one waits for the interval again";
+
   // The key and other devices' identifiers never reach the log.
   EXPECT_FALSE(g.ctx->log().Contains(server.apiKey));
   EXPECT_FALSE(g.ctx->log().Contains("ffffffffffffffffffffffffffffffff"));

@@ -81,6 +81,8 @@ struct ServicesMenu {
   }
   // Leaves the main menu and comes back (a new start of the menu).
   void ReloadMenu() {
+    ctx->scenes().LoadSceneNow("Start");
+    ctx->StepFrames(1);
     ctx->scenes().LoadSceneNow("MainMenu");
     ctx->StepFrames(3);
   }

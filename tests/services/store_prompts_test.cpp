@@ -108,7 +108,7 @@ TEST(RemoteConfiguration, EachKeyHasItsEffect) {
     EXPECT_EQ(RemoteAdsPause::Current().set, c.pauseSet);
     EXPECT_EQ(RemoteAdsPause::Current().seconds, c.pause);
     EXPECT_EQ(l.menu->Shown(kBanner), c.banner);
-    GameObject* list = ui::Find(l.ctx(), "MenuCanvas/OtherGames/Window/Box/List");
+    GameObject* list = ui::Find(l.ctx(), "MenuCanvas/OtherGames/Window/List");
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->transform().childCount(), c.otherButtons);
     EXPECT_EQ(l.menu->Shown(kOthers), c.otherButtons > 0);
@@ -143,16 +143,16 @@ TEST(RemoteConfiguration, ButtonsOpenOnlyTheDocumentsWebAddresses) {
   ASSERT_TRUE(ui::Press(ctx, "MenuCanvas/UpdateChecker/Prompt/Box/NoThanksBtn"));
   EXPECT_FALSE(l.menu->Shown(kPrompt));
 
-  GameObject* list = ui::Find(ctx, "MenuCanvas/OtherGames/Window/Box/List");
+  GameObject* list = ui::Find(ctx, "MenuCanvas/OtherGames/Window/List");
   ASSERT_EQ(list->transform().childCount(), 2);
   const size_t before = l.menu->opened().size();
-  ASSERT_TRUE(ui::Press(ctx, "MenuCanvas/OtherGames/Window/Box/List/OtherGameButton(Clone)"));
+  ASSERT_TRUE(ui::Press(ctx, "MenuCanvas/OtherGames/Window/List/OtherGameButton(Clone)"));
   ASSERT_EQ(l.menu->opened().size(), before + 1);
   EXPECT_EQ(l.menu->opened().back(), "https://example.org/a");
   list->transform().GetChild(1)->gameObject().GetComponent<Button>()->onClick.Raise();
   EXPECT_EQ(l.menu->opened().size(), before + 1) << "a file address from the document is never opened";
-  EXPECT_EQ(ui::TextOf(ctx, "MenuCanvas/OtherGames/Window/Box/List/OtherGameButton(Clone)/Label"), "A");
-  ASSERT_TRUE(ui::Press(ctx, "MenuCanvas/OtherGames/Window/Box/CloseBtn"));
+  EXPECT_EQ(ui::TextOf(ctx, "MenuCanvas/OtherGames/Window/List/OtherGameButton(Clone)/Label"), "A");
+  ASSERT_TRUE(ui::Press(ctx, "MenuCanvas/OtherGames/Window/CloseBtn"));
   EXPECT_FALSE(l.menu->Shown(kOthers));
   EXPECT_TRUE(AdsWidget::dontShowOnThisSession());
 
@@ -260,4 +260,16 @@ TEST(RatePrompt, EveryFifthStartOfTheMenuUntilNever) {
     EXPECT_FALSE(menu.Shown(kRate));
   }
   EXPECT_EQ(Prefs().GetInt("MenuLaunchesCount"), count) << "no longer counted";
+}
+
+TEST(RatePrompt, TheMenuLoadedTwiceInARowIsOneStart) {
+  ServicesMenu menu("");
+  ContextScope s(*menu.ctx);
+  for (int i = 0; i < 3; ++i) {
+    menu.ctx->scenes().LoadSceneNow("MainMenu");
+    menu.ctx->StepFrames(2);
+  }
+  EXPECT_EQ(Prefs().GetInt("MenuLaunchesCount"), 1);
+  menu.ReloadMenu();
+  EXPECT_EQ(Prefs().GetInt("MenuLaunchesCount"), 2);
 }
