@@ -12,13 +12,31 @@
 
 #include "platform/json/json_get.h"
 #include "platform/json/json_parse.h"
-#include "platform/ui/utf8.h"
 #include "services/player_meta_rows.h"
 
 namespace {
 
 void Check(bool condition) {
   if (!condition) std::abort();
+}
+
+// Strict UTF-8: no overlong forms, surrogates or code points past U+10FFFF.
+bool WellFormed(std::string_view s) {
+  for (size_t i = 0; i < s.size();) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    uint32_t cp = n == 1 ? c : c & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) {
+      const unsigned char t = static_cast<unsigned char>(s[i + k]);
+      if ((t & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (t & 0x3F);
+    }
+    static const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < least[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += n;
+  }
+  return true;
 }
 
 }  // namespace
@@ -40,7 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(roost::GetInt(back.value, "display_id") == 3);
   Check(roost::GetString(back.value, "device_id") == "0123456789abcdef0123456789abcdef");
   const std::string_view trimmed = roost::TrimNickname(text);
-  if (roost::utf8::Sanitize(trimmed) == trimmed && trimmed.find('\0') == std::string_view::npos)
-    Check(roost::GetString(back.value, "nickname") == trimmed);
+  if (WellFormed(trimmed)) Check(roost::GetString(back.value, "nickname") == trimmed);
   return 0;
 }

@@ -219,6 +219,77 @@ TEST(PlayerMetaDirectory, FailuresAreSilentAndStillRefreshTheList) {
   }
 }
 
+TEST(PlayerMetaDirectory, HostileAnswersLeaveTheDefaultRole) {
+  ServicesServer server;
+  ASSERT_TRUE(server.Start());
+  Game g("Dev");
+  PlayerMetaDirectory* dir = AddDirectory(g, server);
+  ASSERT_TRUE(g.PlayOffline(GameMode::PvP, "Dust"));
+  ASSERT_TRUE(OpenList(g));
+  ASSERT_TRUE(StepOne(g, [&] { return server.uploads == 1 && Quiet(g); }));
+  std::string device;
+  {
+    ContextScope s(*g.ctx);
+    device = dir->deviceId();
+  }
+  const std::string admin = R"({"nickname":"Dev","role":"Admin","display_id":1,"device_id":")" + device + "\"}";
+  struct Case {
+    const char* what;
+    std::string body;
+    const char* role;
+  } cases[] = {
+      {"the own row with its role", "[" + admin + "]", "Admin"},
+      {"letter case and spaces of the nickname do not count",
+       "[" + std::string(R"({"nickname":" dEV ","role":"Admin","display_id":1,"device_id":")") + device + "\"}]",
+       "Admin"},
+      {"an empty list", "[]", "Player"},
+      {"an object", R"({"rows": [)" + admin + "]}", "Player"},
+      {"not JSON", "<html>502</html>", "Player"},
+      {"rows of the wrong types", R"([{"nickname":["Dev"],"role":"Admin","display_id":1},{"nickname":"Dev",
+        "role":{"a":1},"display_id":"1"}])",
+       "Player"},
+      {"another device's row", R"([{"nickname":"Dev","role":"Admin","display_id":1,"device_id":"x"}])", "Player"},
+      {"a role row without a device", R"([{"nickname":"Dev","role":"Admin","display_id":1,"device_id":""}])", "Player"},
+      {"an impostor published the same name",
+       "[" + admin +
+           R"(,{"nickname":"Dev","role":null,"display_id":1,"device_id":"ffffffffffffffffffffffffffffffff"}])",
+       "Player"},
+      {"an answer over the size cap", "[" + std::string(3u << 20, ' ') + admin + "]", "Player"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    server.AnswerDownloadsWith(c.body);
+    {
+      ContextScope s(*g.ctx);
+      dir->RequestFetch();
+    }
+    ASSERT_TRUE(StepOne(g, [&] { return Quiet(g); }));
+    g.Frames(2);
+    std::vector<ListedRow> rows = ListRows(g);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(rows[0].roleShown);
+    EXPECT_EQ(rows[0].role, c.role);
+  }
+
+  // A character whose shown name is not its owner's nickname gets no label.
+  {
+    ContextScope s(*g.ctx);
+    server.AnswerDownloadsWith("[" + admin + "]");
+    dir->RequestFetch();
+  }
+  ASSERT_TRUE(StepOne(g, [&] { return Quiet(g); }));
+  {
+    ContextScope s(*g.ctx);
+    g.me()->playerInfo.name = "Somebody";
+    std::string role;
+    EXPECT_FALSE(dir->TryGetRole(*g.me(), {g.me()}, role));
+    EXPECT_EQ(role, "Player");
+    g.me()->playerInfo.name = "DEV";
+    EXPECT_TRUE(dir->TryGetRole(*g.me(), {g.me()}, role));
+    EXPECT_EQ(role, "Admin");
+  }
+}
+
 TEST(PlayerMetaDirectory, RequestsNeverBlockAFrame) {
   ServicesServer server;
   ASSERT_TRUE(server.Start());

@@ -93,6 +93,11 @@ class ServicesServer {
     sqlite3_finalize(st);
     return out;
   }
+  // Answers every download with `body` instead of the table (empty: the table).
+  void AnswerDownloadsWith(std::string body) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    downloadOverride_ = std::move(body);
+  }
   // Every upload body as it arrived.
   std::vector<std::string> UploadBodies() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -127,6 +132,13 @@ class ServicesServer {
     if (q.get_param_value("select") != "nickname,role,display_id,device_id") {
       r.status = 400;
       return;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (!downloadOverride_.empty()) {
+        r.set_content(downloadOverride_, "application/json");
+        return;
+      }
     }
     nlohmann::json rows = nlohmann::json::array();
     for (const Row& row : Rows())
@@ -177,6 +189,7 @@ class ServicesServer {
   std::mutex mutex_;
   std::map<std::string, File> files_;
   std::vector<std::string> bodies_;
+  std::string downloadOverride_;
 };
 
 }  // namespace roost::test
