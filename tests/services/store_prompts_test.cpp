@@ -69,7 +69,11 @@ TEST(RemoteConfiguration, EachKeyHasItsEffect) {
     int pause;
     bool banner;
     int otherButtons;
-  } cases[] = {
+  };
+  std::string many;
+  for (int i = 0; i < 1000; ++i) many += (i ? ", " : "") + other;
+  Case cases[] = {
+      {"a list longer than any real one", Document(many), false, false, 0, false, static_cast<int>(kMaxRemoteApps)},
       {"newer version", Document(R"({"Id": "games.roost", "v_and": 2})", R"("AdsPeriod": 1, "AdsPauseTime": 90)"), true,
        true, 90, false, 0},
       {"equal version", Document(R"({"Id": "games.roost", "v_and": 1})"), false, false, 0, false, 0},
@@ -202,6 +206,8 @@ TEST(RemoteConfiguration, FailedFetchesLeaveEveryDefault) {
   ASSERT_TRUE(server.Start());
   server.SetFile("broken.json", Document(R"({"Id": "games.roost", "v_and": 9})"), "application/json", 500);
   server.SetFile("slow.json", Document(R"({"Id": "games.roost", "v_and": 9})"));
+  server.SetFile("long.json", Document(R"({"Id": "games.roost", "v_and": 9})",
+                                       R"("Pad": ")" + std::string(NetworkManager::kMaxDocumentBytes, 'x') + "\""));
   HttpTestServer closed;
   ASSERT_TRUE(closed.Start());
   const std::string refused = closed.Url("/config.json");
@@ -214,6 +220,7 @@ TEST(RemoteConfiguration, FailedFetchesLeaveEveryDefault) {
                {"refused", refused, 0},
                {"500 answer", server.FileUrl("broken.json"), 0},
                {"time-out", server.FileUrl("slow.json"), 1500},
+               {"longer than the cap", server.FileUrl("long.json"), 0},
                {"not a web address", "file:///etc/passwd", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
