@@ -116,7 +116,10 @@ const std::string& PlayerMetaDirectory::deviceId() {
 void PlayerMetaDirectory::RequestFetch() {
   roles_.clear();
   const std::string base = BaseUrl();
-  if (base.empty()) return;  // no service: nothing asked, nothing shown
+  if (base.empty()) {
+    nextFetch_ = -1.0;  // no service: nothing asked, nothing shown, no loop
+    return;
+  }
   HttpClient& http = HttpClient::For(context());
   if (download_) http.Cancel(download_);
   HttpRequest r;
