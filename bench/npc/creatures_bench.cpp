@@ -121,10 +121,41 @@ void BM_GridSearchWorstCase(benchmark::State& state) {
     benchmark::DoNotOptimize(route.data());
   }
   state.counters["side"] = NpcRaycastPathfinder::LastStats().side;
+  state.counters["rays"] = NpcRaycastPathfinder::LastStats().groundRays;
   state.counters["found"] = found;
   state.counters["waypoints"] = static_cast<double>(route.size());
 }
 BENCHMARK(BM_GridSearchWorstCase)->Unit(benchmark::kMicrosecond);
+
+// The same search with nothing learnt before it: every cell probed.
+void BM_GridSearchWorstCaseCold(benchmark::State& state) {
+  SearchYard y;
+  ContextScope s(y.ctx);
+  std::vector<vec3> route;
+  route.reserve(NpcRaycastPathfinder::ScratchCells);
+  bool found = false;
+  for (auto _ : state) {
+    NpcRaycastPathfinder::ForgetGround();
+    found = NpcRaycastPathfinder::TryFindPath({0, 0, -9}, {0.5f, 0, 10}, 1.25f, 12, 0.31f, 1.1f, 1.4f, 3.5f, 1.6f,
+                                              layermask::DefaultRaycastLayers, &route, nullptr);
+    benchmark::DoNotOptimize(route.data());
+  }
+  state.counters["rays"] = NpcRaycastPathfinder::LastStats().groundRays;
+  state.counters["found"] = found;
+}
+BENCHMARK(BM_GridSearchWorstCaseCold)->Unit(benchmark::kMicrosecond);
+
+// Forgetting alone, to take out of the cold figure.
+void BM_GridSearchForget(benchmark::State& state) {
+  SearchYard y;
+  ContextScope s(y.ctx);
+  NpcRaycastPathfinder::ScratchOf();
+  for (auto _ : state) {
+    NpcRaycastPathfinder::ForgetGround();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_GridSearchForget)->Unit(benchmark::kMicrosecond);
 
 // The floor of a search: its 441 ground rays and nothing else.
 void BM_GridSearchFloorRays(benchmark::State& state) {

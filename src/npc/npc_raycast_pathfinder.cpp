@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <span>
 
@@ -64,29 +65,102 @@ int PopMin(Scratch& s) {
   return top;
 }
 
-bool TryGetWalkablePoint(Scratch& s, PhysicsWorld& physics, const vec3& probe, float agentRadius, float agentHeight,
-                         float groundProbeUp, float groundProbeDown, int obstacleLayers, const Transform* ignoreRoot,
-                         vec3& ground) {
-  RaycastHit hit;
-  ++s.stats.groundRays;
-  if (!physics.Raycast(probe + vec3(0, groundProbeUp, 0), vec3(0, -1, 0), hit, groundProbeUp + groundProbeDown,
-                       layermask::Everything, QueryTriggers::Ignore)) {
-    ground = probe;
-    return false;
-  }
-  ground = hit.point;
+// Probe heights are rounded to this, so searches from nearly the same height
+// share what they learn.
+constexpr float kProbeBand = 0.5f;
+
+struct AgentShape {
+  float radius, half, segment;
+};
+
+AgentShape ShapeOf(float agentRadius, float agentHeight) {
   const float r = std::max(0.1f, 0.92f * agentRadius);
   const float half = std::max(agentHeight, 2.0f * r) * 0.5f;
-  const float segment = std::max(0.0f, half - r);
-  // A capsule whose bottom touches the ground exactly meets the ground itself
-  // about half the time; a little skin keeps the floor from blocking.
-  const vec3 centre = ground + vec3(0, half + kGroundSkin, 0);
+  return {r, half, std::max(0.0f, half - r)};
+}
+
+uint32_t Mix(uint32_t h, uint32_t v) {
+  h ^= v + 0x9e3779b9u + (h << 6) + (h >> 2);
+  return h;
+}
+
+uint32_t Bits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+// Everything a lattice point's answer depends on besides the point itself.
+uint32_t ProfileOf(float cell, float agentRadius, float agentHeight, float up, float down, int layers) {
+  uint32_t h = 2166136261u;
+  for (float f : {cell, agentRadius, agentHeight, up, down}) h = Mix(h, Bits(f));
+  return Mix(h, static_cast<uint32_t>(layers));
+}
+
+// What the fixed world says about one lattice point: a ray for the ground,
+// then the capsule standing on it.
+const NpcRaycastPathfinder::GroundEntry& FixedGround(Scratch& s, PhysicsWorld& physics, uint32_t stamp,
+                                                     uint32_t profile, int32_t x, int32_t z, int32_t y,
+                                                     const vec3& probe, const AgentShape& a, float groundProbeUp,
+                                                     float groundProbeDown, int obstacleLayers,
+                                                     const Transform* ignoreRoot) {
+  const uint32_t key =
+      Mix(Mix(Mix(profile, static_cast<uint32_t>(x)), static_cast<uint32_t>(z)), static_cast<uint32_t>(y));
+  constexpr int kMask = NpcRaycastPathfinder::GroundCacheSize - 1;
+  constexpr int kProbes = 4;
+  NpcRaycastPathfinder::GroundEntry* slot = nullptr;
+  for (int k = 0; k < kProbes; ++k) {
+    NpcRaycastPathfinder::GroundEntry& e = s.ground[(key + k) & kMask];
+    if (e.stamp == stamp && e.x == x && e.z == z && e.y == y && e.profile == profile) {
+      ++s.stats.cachedCells;
+      return e;
+    }
+    if (!slot && e.stamp != stamp) slot = &e;
+  }
+  if (!slot) slot = &s.ground[key & kMask];  // all taken: the newest wins
+  NpcRaycastPathfinder::GroundEntry e;
+  e.x = x;
+  e.z = z;
+  e.y = y;
+  e.profile = profile;
+  e.stamp = stamp;
+  RaycastHit hit;
+  ++s.stats.groundRays;
+  if (!physics.RaycastScoped(QueryScope::Fixed, probe + vec3(0, groundProbeUp, 0), vec3(0, -1, 0), hit,
+                             groundProbeUp + groundProbeDown, layermask::Everything, QueryTriggers::Ignore)) {
+    e.ground = probe;
+    e.state = 0;
+  } else {
+    e.ground = hit.point;
+    // A capsule whose bottom touches the ground exactly meets the ground
+    // itself about half the time; a little skin keeps the floor from blocking.
+    const vec3 centre = e.ground + vec3(0, a.half + kGroundSkin, 0);
+    ++s.stats.capsuleTests;
+    const int n =
+        physics.OverlapCapsuleScoped(QueryScope::Fixed, centre - vec3(0, a.segment, 0), centre + vec3(0, a.segment, 0),
+                                     a.radius, std::span<Collider*>(s.overlap), obstacleLayers, QueryTriggers::Ignore);
+    e.state = 2;
+    for (int i = 0; i < n; ++i)
+      if (!NpcRaycastPathfinder::ShouldIgnore(s.overlap[i], ignoreRoot)) e.state = 1;
+    // A fixed collider under the agent itself is this search's business only.
+    for (int i = 0; i < n; ++i)
+      if (NpcRaycastPathfinder::ShouldIgnore(s.overlap[i], ignoreRoot)) e.stamp = 0;
+  }
+  *slot = e;
+  return *slot;
+}
+
+// Does a body or character stand where the capsule would?
+bool MoverInTheWay(Scratch& s, PhysicsWorld& physics, const vec3& ground, const AgentShape& a, int obstacleLayers,
+                   const Transform* ignoreRoot) {
+  const vec3 centre = ground + vec3(0, a.half + kGroundSkin, 0);
   ++s.stats.capsuleTests;
-  const int n = physics.OverlapCapsuleNonAlloc(centre - vec3(0, segment, 0), centre + vec3(0, segment, 0), r,
-                                               std::span<Collider*>(s.overlap), obstacleLayers, QueryTriggers::Ignore);
+  const int n =
+      physics.OverlapCapsuleScoped(QueryScope::Moving, centre - vec3(0, a.segment, 0), centre + vec3(0, a.segment, 0),
+                                   a.radius, std::span<Collider*>(s.overlap), obstacleLayers, QueryTriggers::Ignore);
   for (int i = 0; i < n; ++i)
-    if (!NpcRaycastPathfinder::ShouldIgnore(s.overlap[i], ignoreRoot)) return false;
-  return true;
+    if (!NpcRaycastPathfinder::ShouldIgnore(s.overlap[i], ignoreRoot)) return true;
+  return false;
 }
 
 bool TryWorldToCell(const vec3& world, const vec3& origin, float cell, int side, int& x, int& z) {
@@ -154,6 +228,8 @@ NpcRaycastPathfinder::Scratch& NpcRaycastPathfinder::ScratchOf() { return Contex
 
 const NpcRaycastPathfinder::Stats& NpcRaycastPathfinder::LastStats() { return ScratchOf().stats; }
 
+void NpcRaycastPathfinder::ForgetGround() { ScratchOf().ground.fill(GroundEntry{}); }
+
 bool NpcRaycastPathfinder::ShouldIgnore(const Collider* collider, const Transform* ignoreRoot) {
   return ignoreRoot && collider && collider->transform().IsChildOf(ignoreRoot);
 }
@@ -192,15 +268,39 @@ bool NpcRaycastPathfinder::TryFindPath(const vec3& worldStart, const vec3& world
   s.stats.side = side;
 
   const vec3 mid = (worldStart + worldGoal) * 0.5f;
-  const vec3 origin(mid.x - h * cell, mid.y, mid.z - h * cell);
+  // On the lattice of this cell size, at a rounded height: see the top.
+  const int32_t cx0 = static_cast<int32_t>(std::lround(mid.x / cell)) - h;
+  const int32_t cz0 = static_cast<int32_t>(std::lround(mid.z / cell)) - h;
+  const int32_t band = static_cast<int32_t>(std::lround(mid.y / kProbeBand));
+  const float probeY = band * kProbeBand;
+  const vec3 origin(cx0 * cell, probeY, cz0 * cell);
   PhysicsWorld& physics = PhysicsWorld::Current();
+  const AgentShape shape = ShapeOf(agentRadius, agentHeight);
+  const uint32_t stamp = physics.fixedWorldStamp();
+  const uint32_t profile = ProfileOf(cell, agentRadius, agentHeight, groundProbeUp, groundProbeDown, obstacleLayers);
+
+  // Bodies and characters in the grid's area, other than the agent: when
+  // there are none, no cell needs asking about them.
+  bool movers = false;
+  {
+    const float extent = h * cell + shape.radius;
+    const float top = probeY + groundProbeUp + 2.0f * shape.half, bottom = probeY - groundProbeDown;
+    const int n = physics.OverlapBoxScoped(QueryScope::Moving, vec3(mid.x, 0.5f * (top + bottom), mid.z),
+                                           vec3(extent, 0.5f * (top - bottom), extent), std::span<Collider*>(s.movers),
+                                           obstacleLayers, QueryTriggers::Ignore);
+    for (int i = 0; i < n && !movers; ++i) movers = !ShouldIgnore(s.movers[i], ignoreRoot);
+  }
+
   int walkableCount = 0;
   for (int z = 0; z < side; ++z)
     for (int x = 0; x < side; ++x) {
       const int i = CellIndex(x, z, side);
-      const vec3 probe(origin.x + x * cell, mid.y, origin.z + z * cell);
-      s.walkable[i] = TryGetWalkablePoint(s, physics, probe, agentRadius, agentHeight, groundProbeUp, groundProbeDown,
-                                          obstacleLayers, ignoreRoot, s.world[i]);
+      const vec3 probe(origin.x + x * cell, probeY, origin.z + z * cell);
+      const GroundEntry& e = FixedGround(s, physics, stamp, profile, cx0 + x, cz0 + z, band, probe, shape,
+                                         groundProbeUp, groundProbeDown, obstacleLayers, ignoreRoot);
+      s.world[i] = e.ground;
+      s.walkable[i] =
+          e.state == 2 && !(movers && MoverInTheWay(s, physics, e.ground, shape, obstacleLayers, ignoreRoot));
       walkableCount += s.walkable[i] ? 1 : 0;
     }
   if (walkableCount < 4) return false;

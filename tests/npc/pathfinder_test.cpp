@@ -10,6 +10,7 @@
 
 #include "npc/npc_raycast_pathfinder.h"
 #include "npc_fixture.h"
+#include "platform/physics/rigidbody.h"
 
 namespace {
 std::atomic<bool> gCounting{false};
@@ -214,4 +215,41 @@ TEST(Pathfinder, AnIsolatedPillarTopIsRemovedBeforeTheSearch) {
   EXPECT_FALSE(search.Run({0, 3, -4}, {0, 3, 4}, route));
   EXPECT_TRUE(route.empty());
   EXPECT_TRUE(search.Run({2, 0, -4}, {0, 0, 4}, route));
+}
+
+TEST(Pathfinder, WhatTheFixedWorldSaysIsKeptUntilItChangesWhileBodiesAreAskedEverySearch) {
+  Yard y;
+  ContextScope s(y.ctx);
+  y.Floor(-30, 30, -30, 30);
+  y.Box({0, 1.5f, 0}, {8, 3, 0.5f});
+  const Search search;
+  const vec3 a(0, 0, -5), b(0.3f, 0, 5);
+  std::vector<vec3> first, route;
+  ASSERT_TRUE(search.Run(a, b, first));
+  const int cells = NpcRaycastPathfinder::LastStats().side * NpcRaycastPathfinder::LastStats().side;
+  EXPECT_EQ(NpcRaycastPathfinder::LastStats().groundRays, cells);
+
+  // The same ground again: no rays, the same route.
+  ASSERT_TRUE(search.Run(a, b, route));
+  EXPECT_EQ(NpcRaycastPathfinder::LastStats().groundRays, 0);
+  EXPECT_EQ(NpcRaycastPathfinder::LastStats().cachedCells, cells);
+  EXPECT_EQ(route, first);
+
+  // A crate (a body) dropped on the route: still no rays, but the route
+  // goes round it.
+  GameObject* crate = y.Box(first[0] + vec3(0, 0.75f, 0), {1.5f, 1.5f, 1.5f}, "Crate");
+  crate->AddComponent<Rigidbody>()->isKinematic = true;
+  ASSERT_TRUE(search.Run(a, b, route));
+  EXPECT_EQ(NpcRaycastPathfinder::LastStats().groundRays, 0);
+  EXPECT_TRUE(RouteIsClear(a, route, search.radius));
+  EXPECT_NE(route, first);
+  y.ctx.Destroy(crate);
+  y.ctx.StepFrames(1);
+
+  // A new wall (the fixed world changed): everything is probed again and
+  // the route keeps clear of it.
+  y.Box({-3, 1.5f, 2.5f}, {8, 3, 0.5f});
+  ASSERT_TRUE(search.Run(a, b, route));
+  EXPECT_EQ(NpcRaycastPathfinder::LastStats().groundRays, cells);
+  EXPECT_TRUE(RouteIsClear(a, route, search.radius));
 }
