@@ -344,3 +344,51 @@ TEST_F(OnlineMatch, ZombieHitsReachTheOwnerWavesAreSharedAndTheNextMasterCarries
   const size_t before = Zombies(guest).size();
   ASSERT_TRUE(StepUntil([&] { return Zombies(guest).size() > before; }, 10));
 }
+
+TEST_F(OnlineMatch, TheMasterEndsARunForEveryPeerAndAGuestCannot) {
+  Game& host = NewGame("Host");
+  ASSERT_TRUE(EnterMatch(host, "zs", true, GameMode::ZombieSurvival, "Base01"));
+  host.me()->playerInfo.hitPoints = 1e6f;
+  Game& guest = NewGame("Guest");
+  ASSERT_TRUE(EnterMatch(guest, "zs", false, GameMode::ZombieSurvival, "Base01"));
+  guest.me()->playerInfo.hitPoints = 1e6f;
+  auto shown = [](Game& g) {
+    ContextScope s(*g.ctx);
+    ResultTable* t = MatchWindow::instance()->zombieFinalTable;
+    return t && t->isShown();
+  };
+  // A guest's word ends nothing.
+  {
+    ContextScope s(*guest.ctx);
+    Manager(guest)->gameObject().GetComponent<net::NetView>()->RPC("SurvivalOverR", net::Target::All, int32_t{3},
+                                                                   int32_t{99}, true);
+  }
+  Settle(0.5);
+  for (Game* g : {&host, &guest}) {
+    EXPECT_FALSE(Manager(*g)->runOver());
+    EXPECT_FALSE(shown(*g));
+  }
+
+  // The waves run out on the master: the run ends on both, with its figures.
+  for (Game* g : {&host, &guest}) {
+    std::vector<Wave> waves(2);
+    for (Wave& w : waves) w.duration = 1.0f;
+    Manager(*g)->waves = waves;
+  }
+  ASSERT_TRUE(StepUntil([&] { return shown(host) && shown(guest); }, 15));
+  for (Game* g : {&host, &guest}) {
+    EXPECT_TRUE(Manager(*g)->lastRun().survived);
+    EXPECT_EQ(Manager(*g)->lastRun().wave, 2);
+  }
+  // The next run starts for both.
+  std::vector<int> heard;
+  Subscription sub;
+  {
+    ContextScope s(*guest.ctx);
+    sub = Subscription(ZombieManager::WaveChanged(), [&](int w) { heard.push_back(w); });
+  }
+  const double before = Manager(host)->zstarttime;
+  ASSERT_TRUE(StepUntil([&] { return !Manager(host)->runOver() && !Manager(guest)->runOver(); }, 20));
+  EXPECT_EQ(heard.front(), 0);
+  EXPECT_NE(Manager(host)->zstarttime, before) << "the next run has its own start";
+}
