@@ -148,9 +148,31 @@ void BM_GridSearchWorstCaseCold(benchmark::State& state) {
     benchmark::DoNotOptimize(route.data());
   }
   state.counters["rays"] = NpcRaycastPathfinder::LastStats().groundRays;
+  state.counters["boxCells"] = NpcRaycastPathfinder::LastStats().boxCells;
   state.counters["found"] = found;
 }
 BENCHMARK(BM_GridSearchWorstCaseCold)->Unit(benchmark::kMicrosecond);
+
+// Cold, and every point asked of the physics world rather than worked out
+// from the yard's boxes.
+void BM_GridSearchWorstCaseColdPhysics(benchmark::State& state) {
+  SearchYard y;
+  ContextScope s(y.ctx);
+  std::vector<vec3> route;
+  route.reserve(NpcRaycastPathfinder::ScratchCells);
+  NpcRaycastPathfinder::SetBoxShortcut(false);
+  bool found = false;
+  for (auto _ : state) {
+    NpcRaycastPathfinder::ForgetGround();
+    found = NpcRaycastPathfinder::TryFindPath({0, 0, -9}, {0.5f, 0, 10}, 1.25f, 12, 0.31f, 1.1f, 1.4f, 3.5f, 1.6f,
+                                              layermask::DefaultRaycastLayers, &route, nullptr);
+    benchmark::DoNotOptimize(route.data());
+  }
+  NpcRaycastPathfinder::SetBoxShortcut(true);
+  state.counters["rays"] = NpcRaycastPathfinder::LastStats().groundRays;
+  state.counters["found"] = found;
+}
+BENCHMARK(BM_GridSearchWorstCaseColdPhysics)->Unit(benchmark::kMicrosecond);
 
 // Forgetting alone, to take out of the cold figure.
 void BM_GridSearchForget(benchmark::State& state) {

@@ -8,6 +8,7 @@
 
 #include "platform/engine/context.h"
 #include "platform/engine/transform.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 
@@ -97,13 +98,81 @@ uint32_t ProfileOf(float cell, float agentRadius, float agentHeight, float up, f
   return Mix(h, static_cast<uint32_t>(layers));
 }
 
+// The fixed world in the grid's volume, as upright boxes when that is all it
+// is there; otherwise (another shape, a tilted box, too many) the physics
+// world is asked point by point.
+struct GridVolume {
+  vec3 centre, half;
+};
+
+void GatherBoxes(Scratch& s, PhysicsWorld& physics, const GridVolume& v, int obstacleLayers,
+                 const Transform* ignoreRoot) {
+  s.boxState = 2;
+  s.boxCount = 0;
+  if (!s.boxShortcut) return;
+  const int n = physics.OverlapBoxScoped(QueryScope::Fixed, v.centre, v.half, std::span<Collider*>(s.fixedNear),
+                                         layermask::Everything, QueryTriggers::Ignore);
+  if (n >= NpcRaycastPathfinder::FixedNearCapacity) return;
+  for (int i = 0; i < n; ++i) {
+    const Collider* c = s.fixedNear[i];
+    if (c->shapeKind() != ShapeKind::Box || NpcRaycastPathfinder::ShouldIgnore(c, ignoreRoot)) return;
+    const Transform& t = c->transform();
+    const quat rot = t.rotation();
+    const vec3 up = rot * vec3(0, 1, 0);
+    if (std::fabs(up.x) > 1e-4f || std::fabs(up.z) > 1e-4f || up.y < 0.0f) return;
+    NpcRaycastPathfinder::FixedBox& b = s.boxes[s.boxCount++];
+    b.centre = t.TransformPoint(c->center);
+    b.toLocal = glm::inverse(rot);
+    b.half = glm::abs(static_cast<const BoxCollider*>(c)->size * t.lossyScale()) * 0.5f;
+    b.obstacle = layermask::Contains(obstacleLayers, c->gameObject().layer());
+  }
+  s.boxState = 1;
+}
+
+// The ground under `probe` from the boxes: the highest top face the downward
+// ray meets. False when the ray starts inside a box (the physics world knows
+// best what that means).
+bool BoxGround(const Scratch& s, const vec3& probe, float up, float down, bool& hit, vec3& ground) {
+  const float top = probe.y + up, bottom = probe.y - down;
+  hit = false;
+  float best = bottom;
+  for (int i = 0; i < s.boxCount; ++i) {
+    const NpcRaycastPathfinder::FixedBox& b = s.boxes[i];
+    const vec3 l = b.toLocal * vec3(probe.x - b.centre.x, 0.0f, probe.z - b.centre.z);
+    if (std::fabs(l.x) > b.half.x || std::fabs(l.z) > b.half.z) continue;
+    const float faceTop = b.centre.y + b.half.y, faceBottom = b.centre.y - b.half.y;
+    if (top <= faceTop && top >= faceBottom) return false;
+    if (top > faceTop && faceTop >= best) {
+      best = faceTop;
+      hit = true;
+    }
+  }
+  ground = hit ? vec3(probe.x, best, probe.z) : probe;
+  return true;
+}
+
+// Does an upright capsule (a vertical segment from y0 to y1 at x, z and
+// radius r) overlap an obstacle box? The nearest points of a vertical
+// segment and an upright box part into the flat and the height distance.
+bool BoxesBlock(const Scratch& s, float x, float z, float y0, float y1, float r) {
+  for (int i = 0; i < s.boxCount; ++i) {
+    const NpcRaycastPathfinder::FixedBox& b = s.boxes[i];
+    if (!b.obstacle) continue;
+    const vec3 l = b.toLocal * vec3(x - b.centre.x, 0.0f, z - b.centre.z);
+    const float dx = std::max(std::fabs(l.x) - b.half.x, 0.0f), dz = std::max(std::fabs(l.z) - b.half.z, 0.0f);
+    const float dy = std::max({b.centre.y - b.half.y - y1, y0 - (b.centre.y + b.half.y), 0.0f});
+    if (dx * dx + dy * dy + dz * dz < r * r) return true;
+  }
+  return false;
+}
+
 // What the fixed world says about one lattice point: a ray for the ground,
 // then the capsule standing on it.
 const NpcRaycastPathfinder::GroundEntry& FixedGround(Scratch& s, PhysicsWorld& physics, uint32_t stamp,
                                                      uint32_t profile, int32_t x, int32_t z, int32_t y,
                                                      const vec3& probe, const AgentShape& a, float groundProbeUp,
                                                      float groundProbeDown, int obstacleLayers,
-                                                     const Transform* ignoreRoot) {
+                                                     const Transform* ignoreRoot, const GridVolume& volume) {
   const uint32_t key =
       Mix(Mix(Mix(profile, static_cast<uint32_t>(x)), static_cast<uint32_t>(z)), static_cast<uint32_t>(y));
   constexpr int kMask = NpcRaycastPathfinder::GroundCacheSize - 1;
@@ -124,8 +193,20 @@ const NpcRaycastPathfinder::GroundEntry& FixedGround(Scratch& s, PhysicsWorld& p
   e.y = y;
   e.profile = profile;
   e.stamp = stamp;
-  RaycastHit hit;
   ++s.stats.groundRays;
+  if (s.boxState == 0) GatherBoxes(s, physics, volume, obstacleLayers, ignoreRoot);
+  if (s.boxState == 1) {
+    bool onBox = false;
+    if (BoxGround(s, probe, groundProbeUp, groundProbeDown, onBox, e.ground)) {
+      ++s.stats.boxCells;
+      ++s.stats.capsuleTests;
+      const float y0 = e.ground.y + kGroundSkin + a.half - a.segment;
+      e.state = !onBox ? 0 : BoxesBlock(s, probe.x, probe.z, y0, y0 + 2.0f * a.segment, a.radius) ? 1 : 2;
+      *slot = e;
+      return *slot;
+    }
+  }
+  RaycastHit hit;
   if (!physics.RaycastScoped(QueryScope::Fixed, probe + vec3(0, groundProbeUp, 0), vec3(0, -1, 0), hit,
                              groundProbeUp + groundProbeDown, layermask::Everything, QueryTriggers::Ignore)) {
     e.ground = probe;
@@ -230,6 +311,8 @@ const NpcRaycastPathfinder::Stats& NpcRaycastPathfinder::LastStats() { return Sc
 
 void NpcRaycastPathfinder::ForgetGround() { ScratchOf().ground.fill(GroundEntry{}); }
 
+void NpcRaycastPathfinder::SetBoxShortcut(bool on) { ScratchOf().boxShortcut = on; }
+
 bool NpcRaycastPathfinder::ShouldIgnore(const Collider* collider, const Transform* ignoreRoot) {
   return ignoreRoot && collider && collider->transform().IsChildOf(ignoreRoot);
 }
@@ -254,6 +337,7 @@ bool NpcRaycastPathfinder::TryFindPath(const vec3& worldStart, const vec3& world
   outWaypoints->clear();
   Scratch& s = ScratchOf();
   s.stats = Stats{};
+  s.boxState = 0;
   const float dx = worldGoal.x - worldStart.x, dz = worldGoal.z - worldStart.z;
   const float distSq = dx * dx + dz * dz;
   if (distSq < 0.25f) return false;
@@ -282,12 +366,14 @@ bool NpcRaycastPathfinder::TryFindPath(const vec3& worldStart, const vec3& world
   // Bodies and characters in the grid's area, other than the agent: when
   // there are none, no cell needs asking about them.
   bool movers = false;
+  GridVolume volume;
   {
     const float extent = h * cell + shape.radius;
     const float top = probeY + groundProbeUp + 2.0f * shape.half, bottom = probeY - groundProbeDown;
-    const int n = physics.OverlapBoxScoped(QueryScope::Moving, vec3(mid.x, 0.5f * (top + bottom), mid.z),
-                                           vec3(extent, 0.5f * (top - bottom), extent), std::span<Collider*>(s.movers),
-                                           obstacleLayers, QueryTriggers::Ignore);
+    volume.centre = vec3((cx0 + h) * cell, 0.5f * (top + bottom), (cz0 + h) * cell);
+    volume.half = vec3(extent, 0.5f * (top - bottom), extent) + vec3(0.1f);
+    const int n = physics.OverlapBoxScoped(QueryScope::Moving, volume.centre, volume.half,
+                                           std::span<Collider*>(s.movers), obstacleLayers, QueryTriggers::Ignore);
     for (int i = 0; i < n && !movers; ++i) movers = !ShouldIgnore(s.movers[i], ignoreRoot);
   }
 
@@ -297,7 +383,7 @@ bool NpcRaycastPathfinder::TryFindPath(const vec3& worldStart, const vec3& world
       const int i = CellIndex(x, z, side);
       const vec3 probe(origin.x + x * cell, probeY, origin.z + z * cell);
       const GroundEntry& e = FixedGround(s, physics, stamp, profile, cx0 + x, cz0 + z, band, probe, shape,
-                                         groundProbeUp, groundProbeDown, obstacleLayers, ignoreRoot);
+                                         groundProbeUp, groundProbeDown, obstacleLayers, ignoreRoot, volume);
       s.world[i] = e.ground;
       s.walkable[i] =
           e.state == 2 && !(movers && MoverInTheWay(s, physics, e.ground, shape, obstacleLayers, ignoreRoot));
