@@ -222,7 +222,10 @@ void Flag::LateUpdate() {
   if (!myOwner_) {
     // A carrier who left the match took nothing with it: the flag hangs
     // where it was, free to pick up.
-    if (!isOnBase && transform().localScale() != baseScale_) DropLocally();
+    if (!isOnBase && transform().localScale() != baseScale_) {
+      DropLocally();
+      if (isMine()) SendDropPlace();
+    }
     return;
   }
   MatchCharacter* owner = myOwner_.get();

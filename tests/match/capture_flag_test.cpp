@@ -481,4 +481,8 @@ TEST_F(CaptureFlagOnline, ALateJoinerSeesADroppedFlagWhereTheMasterHasItAndACarr
       },
       30))
       << State(enemy);
+
+  // The carrier leaves the match: the flag is left lying, at one place for all.
+  games_.erase(std::find_if(games_.begin(), games_.end(), [&](auto& g) { return g.get() == &guest; }));
+  EXPECT_TRUE(StepUntil(sameAsMaster, 30)) << State(enemy);
 }
