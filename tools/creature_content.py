@@ -194,7 +194,9 @@ def duckling_doc():
         "components": [
             {"type": "CharacterController", "center": [0, height / 2, 0], "radius": radius, "height": height,
              "stepOffset": 0.2},
-            {"type": "SimpleWanderNpc", "animator": "Model", "moveSpeed": 2.4},
+            {"type": "AudioSource", "spatialBlend": 1, "minDistance": 3, "maxDistance": 30},
+            {"type": "SimpleWanderNpc", "animator": "Model", "moveSpeed": 2.4, "voiceSource": ".",
+             "voiceClips": ["duck_quack", "duck_peep"]},
             {"type": "NetView"},
             {"type": "NetTransform", "syncVelocity": False},
             {"type": "BlobShadow", "size": radius * 3},

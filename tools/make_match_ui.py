@@ -440,6 +440,35 @@ def battle_royale_table():
         [table], "The battle-royale result: the last one standing."))
 
 
+def zombie_table():
+    def score(name, caption_en, caption_ru, color, x):
+        return box(name, color, [
+            label("Caption", caption_en, 40, WHITE, MC, True, en=caption_en, ru=caption_ru, amin=(0, 1), amax=(1, 1),
+                  pivot=(0.5, 1), pos=(0, -14), size=(0, 60)),
+            label("Score", "0", 120, WHITE, MC, True, amin=(0, 0), amax=(1, 0), pivot=(0.5, 0), pos=(0, 20),
+                  size=(0, 150)),
+        ], amin=(0.5, 0.5), pos=(x, 60), size=(420, 280))
+
+    box_ = box("Box", PANEL, [
+        label("Survived", "YOU SURVIVED!", 96, GOLD, MC, True, en="YOU SURVIVED!", ru="ВЫ ВЫЖИЛИ!", active=False,
+              amin=(0.5, 1), pivot=(0.5, 1), pos=(0, -26), size=(1600, 120)),
+        label("Fallen", "EVERYONE IS DOWN", 96, "#FF6B5E", MC, True, en="EVERYONE IS DOWN", ru="ВСЕ ПАЛИ",
+              active=False, amin=(0.5, 1), pivot=(0.5, 1), pos=(0, -26), size=(1600, 120)),
+        label("NewBest", "NEW BEST!", 48, GOLD, MC, True, en="NEW BEST!", ru="НОВЫЙ РЕКОРД!", active=False,
+              amin=(0.5, 1), pivot=(0.5, 1), pos=(0, -150), size=(1000, 64)),
+        score("Wave", "WAVE", "ВОЛНА", SLATE, -460),
+        score("Kills", "ZOMBIES KILLED", "УБИТО ЗОМБИ", "#4E7A3A", 0),
+        score("Best", "BEST", "РЕКОРД", "#7A5A1E", 460),
+        reward_line(),
+    ] + table_buttons(), amin=(0.5, 0.5), size=(1700, 1000))
+    table = box("Table", DIM, [box_], raycast=True, active=False, **STRETCH)
+    write("ZombieFinalTable", holder(table_fields("ZombieSurvivalFinalTable", {
+        "scoreLabel": "Table/Box/Kills/Score", "bestScoreLabel": "Table/Box/Best/Score",
+        "waveLabel": "Table/Box/Wave/Score", "survivedLabel": "Table/Box/Survived", "fallenLabel": "Table/Box/Fallen",
+        "newBestLabel": "Table/Box/NewBest"}),
+        [table, lock_panel()], "The end of a zombie-survival run: the wave reached, the kills, the best score."))
+
+
 # ---- the game window ----------------------------------------------------------------------
 
 CLEAR = "#00000000"
@@ -868,6 +897,7 @@ def canvas():
                              "teamFightFinalTable": "TeamFightFinalTable",
                              "captureFlagFinalTable": "CaptureFlagFinalTable",
                              "battleRoyalePvPFinalTable": "BattleRoyalePvPFinalTable",
+                             "zombieFinalTable": "ZombieFinalTable",
                              "respawnPanel": "RespawnFadePanel"}, **GAME_WINDOW_FIELDS),
                        {"type": "GameInputController", "myJoystick": "MainUI/PlayerControls/JoystickArea",
                         "shootNormalBtn": "MainUI/PlayerControls/Fire",
@@ -887,6 +917,7 @@ def canvas():
             part("TeamFightFinalTable"),
             part("CaptureFlagFinalTable"),
             part("BattleRoyalePvPFinalTable"),
+            part("ZombieFinalTable"),
             pause_panel(),
         ],
         # Wiring between the parts.
@@ -911,6 +942,7 @@ def main():
     team_fight_table()
     capture_flag_table()
     battle_royale_table()
+    zombie_table()
     overlays()
     weapon_picker()
     bodyguards_widget()

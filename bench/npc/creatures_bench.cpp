@@ -45,7 +45,9 @@ std::unique_ptr<Context> BootSandbox(MapID map) {
 }
 
 // range(0): creatures wandering; range(1): creatures hunting; range(2) 1:
-// their behaviour switched off (the bodies alone, resting on the ground).
+// their behaviour switched off (the bodies alone, resting on the ground);
+// range(3) 1: what grid searches learn about the ground is forgotten every
+// frame, so each search probes every cell (the frame without the cache).
 // With none of either, the floor: the same map and match, empty of life.
 void BM_CreatureFrame(benchmark::State& state) {
   const int wanderers = static_cast<int>(state.range(0)), hunters = static_cast<int>(state.range(1));
@@ -73,7 +75,11 @@ void BM_CreatureFrame(benchmark::State& state) {
     if (state.range(2)) n->SetEnabled(false);
   }
   ctx->StepFrames(30);
-  for (auto _ : state) ctx->Step(kDt);
+  const bool forget = state.range(3) != 0;
+  for (auto _ : state) {
+    if (forget) NpcRaycastPathfinder::ForgetGround();
+    ctx->Step(kDt);
+  }
   int searches = 0, alive = 0;
   for (SimpleWanderNpcRigidbody* n : ctx->FindObjectsOfType<SimpleWanderNpcRigidbody>()) {
     searches += n->steering.pathSearches;
@@ -84,10 +90,11 @@ void BM_CreatureFrame(benchmark::State& state) {
   state.counters["searches"] = searches;
 }
 BENCHMARK(BM_CreatureFrame)
-    ->ArgNames({"wander", "hunt", "still"})
-    ->Args({0, 0, 0})
-    ->Args({50, 10, 1})
-    ->Args({50, 10, 0})
+    ->ArgNames({"wander", "hunt", "still", "forget"})
+    ->Args({0, 0, 0, 0})
+    ->Args({50, 10, 1, 0})
+    ->Args({50, 10, 0, 0})
+    ->Args({50, 10, 0, 1})
     ->Iterations(10000)
     ->Unit(benchmark::kMicrosecond);
 
@@ -121,10 +128,63 @@ void BM_GridSearchWorstCase(benchmark::State& state) {
     benchmark::DoNotOptimize(route.data());
   }
   state.counters["side"] = NpcRaycastPathfinder::LastStats().side;
+  state.counters["rays"] = NpcRaycastPathfinder::LastStats().groundRays;
   state.counters["found"] = found;
   state.counters["waypoints"] = static_cast<double>(route.size());
 }
 BENCHMARK(BM_GridSearchWorstCase)->Unit(benchmark::kMicrosecond);
+
+// The same search with nothing learnt before it: every cell probed.
+void BM_GridSearchWorstCaseCold(benchmark::State& state) {
+  SearchYard y;
+  ContextScope s(y.ctx);
+  std::vector<vec3> route;
+  route.reserve(NpcRaycastPathfinder::ScratchCells);
+  bool found = false;
+  for (auto _ : state) {
+    NpcRaycastPathfinder::ForgetGround();
+    found = NpcRaycastPathfinder::TryFindPath({0, 0, -9}, {0.5f, 0, 10}, 1.25f, 12, 0.31f, 1.1f, 1.4f, 3.5f, 1.6f,
+                                              layermask::DefaultRaycastLayers, &route, nullptr);
+    benchmark::DoNotOptimize(route.data());
+  }
+  state.counters["rays"] = NpcRaycastPathfinder::LastStats().groundRays;
+  state.counters["boxCells"] = NpcRaycastPathfinder::LastStats().boxCells;
+  state.counters["found"] = found;
+}
+BENCHMARK(BM_GridSearchWorstCaseCold)->Unit(benchmark::kMicrosecond);
+
+// Cold, and every point asked of the physics world rather than worked out
+// from the yard's boxes.
+void BM_GridSearchWorstCaseColdPhysics(benchmark::State& state) {
+  SearchYard y;
+  ContextScope s(y.ctx);
+  std::vector<vec3> route;
+  route.reserve(NpcRaycastPathfinder::ScratchCells);
+  NpcRaycastPathfinder::SetBoxShortcut(false);
+  bool found = false;
+  for (auto _ : state) {
+    NpcRaycastPathfinder::ForgetGround();
+    found = NpcRaycastPathfinder::TryFindPath({0, 0, -9}, {0.5f, 0, 10}, 1.25f, 12, 0.31f, 1.1f, 1.4f, 3.5f, 1.6f,
+                                              layermask::DefaultRaycastLayers, &route, nullptr);
+    benchmark::DoNotOptimize(route.data());
+  }
+  NpcRaycastPathfinder::SetBoxShortcut(true);
+  state.counters["rays"] = NpcRaycastPathfinder::LastStats().groundRays;
+  state.counters["found"] = found;
+}
+BENCHMARK(BM_GridSearchWorstCaseColdPhysics)->Unit(benchmark::kMicrosecond);
+
+// Forgetting alone, to take out of the cold figure.
+void BM_GridSearchForget(benchmark::State& state) {
+  SearchYard y;
+  ContextScope s(y.ctx);
+  NpcRaycastPathfinder::ScratchOf();
+  for (auto _ : state) {
+    NpcRaycastPathfinder::ForgetGround();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_GridSearchForget)->Unit(benchmark::kMicrosecond);
 
 // The floor of a search: its 441 ground rays and nothing else.
 void BM_GridSearchFloorRays(benchmark::State& state) {
@@ -149,6 +209,6 @@ BENCHMARK(BM_GridSearchFloorRays)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   return roost::bench::RunWithRatios(
       argc, argv,
-      {{"BM_CreatureFrame/", "BM_CreatureFrame/wander:0/hunt:0/still:0/iterations:10000"},
+      {{"BM_CreatureFrame/", "BM_CreatureFrame/wander:0/hunt:0/still:0/forget:0/iterations:10000"},
        {"BM_GridSearchWorstCase", "BM_GridSearchFloorRays"}});
 }

@@ -1,5 +1,8 @@
 #include "match/flag.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/game_config.h"
 #include "match/capture_flag_mode_manager.h"
 #include "match/flag_point.h"
@@ -26,8 +29,25 @@ void Flag::Describe(TypeBuilder<Flag>& t) {
       .Field("solidCollider", &Flag::solidCollider)
       .Field("clothRenderer", &Flag::clothRenderer)
       .Rpc("SetFlagBusy", &Flag::SetFlagBusy)
-      .Rpc("OnDropR", &Flag::OnDropR);
+      .Rpc("OnDropR", &Flag::OnDropR)
+      .Rpc("SetFlagDroppedR", &Flag::SetFlagDroppedR);
 }
+
+namespace {
+// The flags of one game, so a pick-up can see what else its player holds.
+struct FlagList {
+  std::vector<Flag*> flags;
+};
+}  // namespace
+
+Flag* Flag::CarriedBy(Context& ctx, const MatchCharacter* character) {
+  if (!character) return nullptr;
+  for (Flag* f : ctx.Get<FlagList>().flags)
+    if (f->carrier() == character) return f;
+  return nullptr;
+}
+
+void Flag::OnDestroy() { std::erase(context().Get<FlagList>().flags, this); }
 
 void Flag::Awake() {
   initPos_ = transform().position();
@@ -39,6 +59,7 @@ void Flag::Start() {
     gameObject().SetActive(false);
     return;
   }
+  context().Get<FlagList>().flags.push_back(this);
   GameController::Events& ev = GameController::events();
   joinedSub_ = Subscription(ev.PlayerJoined, [this](MatchCharacter* c) {
     if (c && !c->isMine()) OnPlayerJoined();
@@ -110,6 +131,9 @@ void Flag::TouchedPoint(GameObject& pointObject) {
 
 void Flag::TouchedPlayer(MatchCharacter& character) {
   if (myOwner_ || !character.IsAlive()) return;
+  // One flag per carrier: a player bringing the enemy flag home who runs
+  // over the own dropped flag leaves it lying.
+  if (CarriedBy(context(), &character)) return;
   // A team cannot take its own flag off the base; it may pick it up where
   // its carrier fell.
   if (isOnBase && character.myTeam == myTeam) return;
@@ -156,6 +180,24 @@ void Flag::OnDropR(const net::CallInfo& info) {
   MatchCharacter* owner = myOwner_.get();
   if (!owner || !(info.fromMaster() || (info.sender != 0 && info.sender == owner->ownerActor()))) return;
   DropLocally();
+  // Each peer saw the carrier fall where its own copy was; the master's
+  // place is the one touches are judged at, so everyone takes it.
+  if (isMine()) SendDropPlace();
+}
+
+void Flag::SendDropPlace() {
+  if (net::NetView* v = view()) v->RPC(this, "SetFlagDroppedR", net::Target::All, transform().position());
+}
+
+void Flag::SetFlagDroppedR(const vec3& where, const net::CallInfo& info) {
+  if (!info.fromMaster() || !std::isfinite(where.x) || !std::isfinite(where.y) || !std::isfinite(where.z)) return;
+  DropLocally();
+  transform().SetPosition(where);
+  if (auto* rb = gameObject().GetComponent<Rigidbody>()) {
+    rb->useGravity = false;
+    rb->isKinematic = true;
+  }
+  if (solidCollider) solidCollider->SetEnabled(false);
 }
 
 void Flag::DropLocally() {
@@ -180,7 +222,10 @@ void Flag::LateUpdate() {
   if (!myOwner_) {
     // A carrier who left the match took nothing with it: the flag hangs
     // where it was, free to pick up.
-    if (!isOnBase && transform().localScale() != baseScale_) DropLocally();
+    if (!isOnBase && transform().localScale() != baseScale_) {
+      DropLocally();
+      if (isMine()) SendDropPlace();
+    }
     return;
   }
   MatchCharacter* owner = myOwner_.get();
@@ -192,9 +237,14 @@ void Flag::LateUpdate() {
 }
 
 void Flag::OnPlayerJoined() {
+  if (!isMine()) return;
   MatchCharacter* owner = myOwner_.get();
-  if (!owner || !isMine()) return;
-  if (net::NetView* v = view()) v->RPC(this, "SetFlagBusy", net::Target::All, owner->ViewId());
+  if (owner) {
+    if (net::NetView* v = view()) v->RPC(this, "SetFlagBusy", net::Target::All, owner->ViewId());
+  } else if (!isOnBase) {
+    // A newcomer's flag stands on its base: tell it where this one lies.
+    SendDropPlace();
+  }
 }
 
 void Flag::BackToBase() {

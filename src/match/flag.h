@@ -7,6 +7,7 @@
 // client owns it and alone judges touches; the others follow its calls.
 
 #include <cstdint>
+#include <vector>
 
 #include "core/identifiers.h"
 #include "platform/engine/component.h"
@@ -42,11 +43,16 @@ class Flag : public Component {
   static void Describe(TypeBuilder<Flag>& t);
 
   MatchCharacter* carrier() const { return myOwner_.get(); }
+  // The flag `character` carries in this game, if any.
+  static Flag* CarriedBy(Context& ctx, const MatchCharacter* character);
   const vec3& basePosition() const { return initPos_; }
 
   // Remote calls.
   void SetFlagBusy(int32_t ownerId, const net::CallInfo& info);
   void OnDropR(const net::CallInfo& info);
+  // Where a dropped flag lies, from the master client: after each drop and
+  // for a newcomer, so every peer's flag hangs where the master judges it.
+  void SetFlagDroppedR(const vec3& where, const net::CallInfo& info);
   // What a drop does here: no carrier, off its base, full size, hanging
   // where it is.
   void DropLocally();
@@ -57,6 +63,7 @@ class Flag : public Component {
   void LateUpdate() override;
   void OnTriggerEnter(Collider& other) override;
   void OnTriggerStay(Collider& other) override;
+  void OnDestroy() override;
 
  private:
   Sequence StartUp();
@@ -66,6 +73,7 @@ class Flag : public Component {
   void ApplyBusy(int32_t ownerId);
   void Drop();
   void BackToBase();
+  void SendDropPlace();
   void OnPlayerJoined();
   CaptureFlagModeManager* Manager();
   net::NetView* view() const;

@@ -21,6 +21,7 @@ void MatchWindow::Describe(TypeBuilder<MatchWindow>& t) {
       .Field("teamFightFinalTable", &MatchWindow::teamFightFinalTable)
       .Field("captureFlagFinalTable", &MatchWindow::captureFlagFinalTable)
       .Field("battleRoyalePvPFinalTable", &MatchWindow::battleRoyalePvPFinalTable)
+      .Field("zombieFinalTable", &MatchWindow::zombieFinalTable)
       .Field("respawnPanel", &MatchWindow::respawnPanel)
       .Method("ShowTeamJoiningPanel", &MatchWindow::ShowTeamJoiningPanel)
       .Method("HideTeamJoiningPanel", &MatchWindow::HideTeamJoiningPanel)
@@ -52,6 +53,7 @@ ResultTable* MatchWindow::TableOf(GameMode mode) const {
     case GameMode::TeamFight: return teamFightFinalTable;
     case GameMode::CaptureFlag: return captureFlagFinalTable;
     case GameMode::BattleRoyalePvP: return battleRoyalePvPFinalTable;
+    case GameMode::ZombieSurvival: return zombieFinalTable;
     default: return nullptr;
   }
 }
@@ -63,7 +65,7 @@ void MatchWindow::OnMatchFinished() {
 
 void MatchWindow::OnContinurGame() {
   ShowMainUI(true);
-  for (ResultTable* t : {dmFinalTable, teamFightFinalTable, captureFlagFinalTable})
+  for (ResultTable* t : {dmFinalTable, teamFightFinalTable, captureFlagFinalTable, zombieFinalTable})
     if (t) t->Hide();
 }
 

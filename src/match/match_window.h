@@ -25,6 +25,8 @@ class MatchWindow : public Component {
   ResultTable* teamFightFinalTable = nullptr;
   ResultTable* captureFlagFinalTable = nullptr;
   ResultTable* battleRoyalePvPFinalTable = nullptr;
+  // Shown when a zombie-survival run ends.
+  ResultTable* zombieFinalTable = nullptr;
   RespawnFadePanel* respawnPanel = nullptr;
   static void Describe(TypeBuilder<MatchWindow>& t);
 

@@ -17,6 +17,7 @@
 
 namespace roost {
 
+class Animator;
 class AudioSource;
 class CharacterController;
 class CharacterMotor;
@@ -31,6 +32,11 @@ class Bodyguard : public Component, public IDestroyable, public IDamageReciver, 
  public:
   static constexpr float kEnemyRange = 15.0f;
   static constexpr float kRemoveDelay = 3.0f;
+  // How often the owner's peer looks for zombies and hunting creatures
+  // near the owner.
+  static constexpr float kThreatScanPeriod = 0.5f;
+  // A zombie or hunting creature this near the owner is stepped up to.
+  static constexpr float kEngageRange = 4.5f;
 
   float hp = 150.0f;
   float damagePerAttack = 15.0f;
@@ -41,7 +47,12 @@ class Bodyguard : public Component, public IDestroyable, public IDamageReciver, 
   float attackPeriod = 0.9f;
   CharacterController* characterController = nullptr;
   GameObject* model = nullptr;
+  // States "Idle", "Run", "Die"; the bool "Attack" and the trigger "Hurt".
+  // Found below the guard when not set.
+  Animator* animator = nullptr;
   AudioSource* hitAudio = nullptr;
+  std::string hurtSound;
+  std::string dieSound;
   bool isAttacking = false;
   bool isChasingOwner = false;
   float lastChTime1 = -10.0f;
@@ -70,6 +81,7 @@ class Bodyguard : public Component, public IDestroyable, public IDamageReciver, 
   void StartAttackR(int32_t attackIndex, const net::CallInfo& info);
   void StopAttackR(const net::CallInfo& info);
 
+  void Awake() override;
   void Start() override;
   void Update() override;
   void LateUpdate() override;
@@ -78,13 +90,21 @@ class Bodyguard : public Component, public IDestroyable, public IDamageReciver, 
  private:
   void CheckAttack();
   void KeepDistance();
+  // Clears an enemy that died and, without one, takes the nearest zombie or
+  // hunting creature within reach of the owner: they hurt the owner with
+  // no attacker id a guard could follow.
+  void ScanThreats();
+  bool EnemyAlive() const;
+  GameObject* ThreatToEngage() const;
   void Send(const char* method);
+  void SetAnimState(const char* state, float fade);
   net::NetView* view() const;
 
   Weak<CharacterMotor> myOwner_;
   Weak<GameObject> myEnemy_;
-  std::string animState_ = "Idle";
+  std::string animState_ = "Idle";  // the last state asked of the animator
   float attackClock_ = 0.0f;
+  float nextScan_ = 0.0f;
   bool dead_ = false;
   int damagedSub_ = 0;
 };

@@ -7,6 +7,15 @@
 // per game and sized for the largest grid, so a search allocates nothing;
 // it is shared, so searches must not overlap (the creatures run at most one
 // per frame between them).
+//
+// Grids sit on one lattice per cell size, so creatures wandering the same
+// ground probe the same points again and again: what the fixed world says
+// about a point (its ground, whether a capsule fits there) is kept across
+// searches until the fixed world changes. Bodies and characters are asked
+// anew every search, and only when one stands in the grid's area. Where the
+// fixed world around a grid is upright boxes (most of our maps), the points
+// not known yet are worked out from the boxes at once instead of a ray and
+// an overlap test each.
 
 #include <array>
 #include <cstdint>
@@ -32,6 +41,8 @@ class NpcRaycastPathfinder {
     int groundRays = 0;
     int capsuleTests = 0;
     int expanded = 0;
+    int cachedCells = 0;  // cells answered from what earlier searches learnt
+    int boxCells = 0;     // cells worked out from the boxes around the grid
   };
 
   // Clears `outWaypoints`, then on success fills it with the ground points of
@@ -45,8 +56,34 @@ class NpcRaycastPathfinder {
   static bool HasLineOfSight(const vec3& from, const vec3& to, float radius, int layers, const Transform* ignoreRoot);
   static bool ShouldIgnore(const Collider* collider, const Transform* ignoreRoot);
   static const Stats& LastStats();
+  // Forgets what searches learnt about the fixed world (for measurements:
+  // it is forgotten by itself when the fixed world changes).
+  static void ForgetGround();
+  // On by default; off, every new point is asked of the physics world (for
+  // tests and measurements that compare the two).
+  static void SetBoxShortcut(bool on);
 
   // The per-game scratch (public so the game can create it ahead of play).
+  static constexpr int GroundCacheSize = 4096;  // a power of two
+  static constexpr int MoverCapacity = 32;
+  // One lattice point as the fixed world has it for one agent shape.
+  struct GroundEntry {
+    int32_t x = 0, z = 0, y = 0;
+    uint32_t profile = 0;
+    uint32_t stamp = 0;  // the fixed world's stamp when learnt; 0: empty
+    vec3 ground{0.0f};
+    uint8_t state = 0;  // 0 no ground, 1 ground but the capsule does not fit, 2 fits
+  };
+
+  static constexpr int FixedNearCapacity = 64;
+  // An upright box of the fixed world near the grid.
+  struct FixedBox {
+    vec3 centre{0.0f};
+    quat toLocal{1, 0, 0, 0};
+    vec3 half{0.0f};
+    bool obstacle = false;  // on the agent's obstacle layers
+  };
+
   struct Scratch {
     Scratch();
     std::array<bool, ScratchCells> walkable{};
@@ -59,6 +96,13 @@ class NpcRaycastPathfinder {
     std::array<bool, ScratchCells> closed{};
     std::vector<vec3> path;
     std::array<Collider*, OverlapCapacity> overlap{};
+    std::array<Collider*, MoverCapacity> movers{};
+    std::array<GroundEntry, GroundCacheSize> ground{};
+    std::array<Collider*, FixedNearCapacity> fixedNear{};
+    std::array<FixedBox, FixedNearCapacity> boxes{};
+    int boxCount = 0;
+    int boxState = 0;  // this search: 0 not looked, 1 boxes only, 2 ask the physics world
+    bool boxShortcut = true;
     Stats stats;
   };
   static Scratch& ScratchOf();

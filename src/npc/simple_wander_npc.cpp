@@ -10,8 +10,10 @@
 #include "match/game_controller.h"
 #include "npc/npc_steering.h"
 #include "platform/anim/animator.h"
+#include "platform/audio/audio_source.h"
 #include "platform/engine/context.h"
 #include "platform/engine/object.h"
+#include "platform/engine/random.h"
 #include "platform/engine/transform.h"
 #include "platform/engine/type_registry.h"
 #include "platform/net/net_view.h"
@@ -59,7 +61,11 @@ void SimpleWanderNpc::Describe(TypeBuilder<SimpleWanderNpc>& t) {
       .Field("avoidanceAngleStep", &W::avoidanceAngleStep)
       .Field("stuckCheckInterval", &W::stuckCheckInterval)
       .Field("stuckMoveEpsilon", &W::stuckMoveEpsilon)
-      .Field("stuckRepathCooldown", &W::stuckRepathCooldown);
+      .Field("stuckRepathCooldown", &W::stuckRepathCooldown)
+      .Field("voiceSource", &W::voiceSource)
+      .Field("voiceClips", &W::voiceClips)
+      .Field("voiceMinInterval", &W::voiceMinInterval)
+      .Field("voiceMaxInterval", &W::voiceMaxInterval);
 }
 
 namespace {
@@ -195,7 +201,17 @@ void W::Animate(const vec3& dir) {
   }
 }
 
+void W::TryVoice(double now) {
+  if (!voiceSource || voiceClips.empty()) return;
+  Random& rnd = context().random();
+  if (nextVoiceTime_ < 0.0) nextVoiceTime_ = now + rnd.Range(0.0f, voiceMaxInterval);
+  if (now < nextVoiceTime_) return;
+  nextVoiceTime_ = now + rnd.Range(voiceMinInterval, voiceMaxInterval);
+  voiceSource->PlayOneShot(voiceClips[rnd.Range(0, static_cast<int>(voiceClips.size()))]);
+}
+
 void W::Update() {
+  TryVoice(context().time().time);
   if (!MayAct() || !cc || !cc->isActiveAndEnabled()) return;
   Context& ctx = context();
   const double now = ctx.time().time;

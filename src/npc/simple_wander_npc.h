@@ -7,6 +7,7 @@
 // replicated object) and only in the creative modes or outside a match.
 
 #include <string>
+#include <vector>
 
 #include "platform/engine/component.h"
 #include "platform/engine/mathf.h"
@@ -14,6 +15,7 @@
 namespace roost {
 
 class Animator;
+class AudioSource;
 class CharacterController;
 namespace net {
 class NetView;
@@ -59,6 +61,12 @@ class SimpleWanderNpc : public Component {
   float stuckCheckInterval = 0.6f;
   float stuckMoveEpsilon = 0.08f;
   float stuckRepathCooldown = 1.0f;
+  // Its calls, now and then on every peer (a sound only, so no peer needs
+  // to agree on when).
+  AudioSource* voiceSource = nullptr;
+  std::vector<std::string> voiceClips;
+  float voiceMinInterval = 5.0f;
+  float voiceMaxInterval = 12.0f;
 
   // State.
   CharacterController* cc = nullptr;
@@ -86,10 +94,12 @@ class SimpleWanderNpc : public Component {
 
  private:
   bool MayAct() const;
+  void TryVoice(double now);
   void Animate(const vec3& dir);
   bool TryRescueNear(const vec3& base, vec3& out);
   net::NetView* view_ = nullptr;
   std::string animState_;
+  double nextVoiceTime_ = -1.0;
 };
 
 }  // namespace roost

@@ -2,12 +2,17 @@
 
 #include <cmath>
 
+#include "character/character_motor.h"
 #include "match/arena_script.h"
 #include "match/game_controller.h"
 #include "match/match_character.h"
+#include "npc/bodyguard_bot.h"
+#include "npc/npc_registry.h"
+#include "platform/anim/animator.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/context.h"
 #include "platform/engine/object.h"
+#include "platform/engine/random.h"
 #include "platform/engine/type_registry.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/net/net_view.h"
@@ -36,9 +41,15 @@ void BotController::Describe(TypeBuilder<BotController>& t) {
       .Field("destroyingDuration", &BotController::destroyingDuration)
       .Field("attackPeriod", &BotController::attackPeriod)
       .Field("model", &BotController::model)
+      .Field("animator", &BotController::animator)
+      .Field("runSpeed", &BotController::runSpeed)
       .Field("myVoiceAudio", &BotController::myVoiceAudio)
       .Field("hitAudio", &BotController::hitAudio)
       .Field("dieSound", &BotController::dieSound)
+      .Field("hurtSound", &BotController::hurtSound)
+      .Field("voiceClips", &BotController::voiceClips)
+      .Field("voiceMinInterval", &BotController::voiceMinInterval)
+      .Field("voiceMaxInterval", &BotController::voiceMaxInterval)
       .Method("UpdateTarget", &BotController::UpdateTarget)
       .Method("DestroySelf", &BotController::DestroySelf)
       .Method("DamageTarget", &BotController::DamageTarget)
@@ -55,7 +66,10 @@ bool BotController::isMine() const {
   return v && v->isMine();
 }
 
-void BotController::Awake() { OnCreated(); }
+void BotController::Awake() {
+  NpcRegistry::Of(context()).bots.push_back(this);
+  OnCreated();
+}
 
 void BotController::OnCreated() {
   // Only the owner steers; the others follow the transform stream.
@@ -64,6 +78,8 @@ void BotController::OnCreated() {
 
 void BotController::Start() {
   animEvents_ = gameObject().GetComponentInChildren<BotAnimEvents>(true);
+  if (!animator) animator = gameObject().GetComponentInChildren<Animator>(true);
+  lastPos_ = transform().position();
   if (isMine()) {
     UpdateTarget();
     InvokeRepeating("UpdateTarget", UpdateTargetPeriod, UpdateTargetPeriod);
@@ -72,6 +88,7 @@ void BotController::Start() {
 }
 
 void BotController::OnDestroy() {
+  std::erase(NpcRegistry::Of(context()).bots, this);
   if (masterSub_) net::NetworkService::For(context()).masterChanged.Remove(masterSub_);
 }
 
@@ -82,9 +99,14 @@ void BotController::OnMasterClientSwitched() {
     UpdateTarget();
     InvokeRepeating("UpdateTarget", UpdateTargetPeriod, UpdateTargetPeriod);
   } else {
-    target_ = nullptr;
+    SetTarget(nullptr, nullptr);
   }
   if (agent && !dead_) agent->SetEnabled(mine);
+}
+
+void BotController::SetTarget(MatchCharacter* player, GameObject* object) {
+  target_ = player;
+  targetObject_ = object;
 }
 
 void BotController::UpdateTarget() {
@@ -94,18 +116,68 @@ void BotController::UpdateTarget() {
   const vec3 here = transform().position();
   float bestDist = glm::length(best->transform().position() - here);
   for (MatchCharacter* c : gc->AllPlayers()) {
+    // A player on the result table stands outside the arena.
     if (!c || !c->IsAlive()) continue;
+    if (auto* m = dynamic_cast<CharacterMotor*>(c); m && m->isPaused) continue;
     const float d = glm::length(c->transform().position() - here);
     if (d < bestDist) {
       best = c;
       bestDist = d;
     }
   }
-  target_ = best;
-  if (agent && agent->isActiveAndEnabled() && !dead_) agent->SetDestination(best->transform().position());
+  // A bodyguard standing nearer than any player is bitten first: it is
+  // between the zombie and its owner.
+  GameObject* bestObject = &best->gameObject();
+  MatchCharacter* bestPlayer = best;
+  for (Bodyguard* b : NpcRegistry::Of(context()).guards) {
+    if (b->hp <= 0.0f) continue;
+    const float d = glm::length(b->transform().position() - here);
+    if (d < bestDist) {
+      bestObject = &b->gameObject();
+      bestPlayer = nullptr;
+      bestDist = d;
+    }
+  }
+  SetTarget(bestPlayer, bestObject);
+  if (agent && agent->isActiveAndEnabled() && !dead_) agent->SetDestination(bestObject->transform().position());
+}
+
+bool BotController::TargetInReach(bool inclusive) const {
+  GameObject* t = targetObject_.get();
+  if (!t) return false;
+  const float d = glm::length(t->transform().position() - transform().position());
+  return inclusive ? d <= attackDist : d < attackDist;
+}
+
+void BotController::Animate() {
+  const float dt = context().time().deltaTime;
+  const vec3 p = transform().position();
+  vec3 moved = p - lastPos_;
+  lastPos_ = p;
+  if (!animator || dead_ || dt <= 0.0f) return;
+  moved.y = 0.0f;
+  // Smoothed over a few frames: stream updates arrive in steps.
+  const float k = std::min(1.0f, dt * 8.0f);
+  groundSpeed_ += (glm::length(moved) / dt - groundSpeed_) * k;
+  const std::string_view want = groundSpeed_ < 0.4f ? "Idle" : groundSpeed_ < runSpeed ? "Walk" : "Run";
+  if (want == animState_) return;
+  animState_ = want;
+  animator->CrossFade(want, 0.2f);
+}
+
+void BotController::TryVoice() {
+  if (!myVoiceAudio || voiceClips.empty() || dead_) return;
+  const double now = context().time().time;
+  Random& rnd = context().random();
+  if (nextVoiceTime_ < 0.0) nextVoiceTime_ = now + rnd.Range(0.5f, voiceMaxInterval);
+  if (now < nextVoiceTime_) return;
+  nextVoiceTime_ = now + rnd.Range(voiceMinInterval, voiceMaxInterval);
+  myVoiceAudio->PlayOneShot(voiceClips[rnd.Range(0, static_cast<int>(voiceClips.size()))]);
 }
 
 void BotController::Update() {
+  Animate();
+  TryVoice();
   if (isMine()) CheckAttack();
   // The swing lands once a period while the attack is held, on every peer
   // (each plays the hit; only the owner hurts).
@@ -122,9 +194,8 @@ void BotController::Update() {
 }
 
 void BotController::CheckAttack() {
-  MatchCharacter* t = target_.get();
-  if (!t || hp <= 0.0f) return;
-  const bool inReach = glm::length(t->transform().position() - transform().position()) < attackDist;
+  if (!targetObject_ || hp <= 0.0f) return;
+  const bool inReach = TargetInReach(false);
   if (inReach && !isAttacking)
     StartAttack();
   else if (!inReach && isAttacking)
@@ -147,20 +218,21 @@ void BotController::StartAttackR(int32_t, const CallInfo& info) {
   isAttacking = true;
   // The first blow lands half a swing after the attack starts.
   attackClock_ = attackPeriod * 0.5f;
+  if (animator) animator->SetBool("Attack", true);
 }
 
 void BotController::StopAttackR(const CallInfo& info) {
   if (!info.fromOwner()) return;
   isAttacking = false;
+  if (animator) animator->SetBool("Attack", false);
 }
 
 void BotController::DamageTarget() {
-  MatchCharacter* t = target_.get();
+  GameObject* t = targetObject_.get();
   if (!t) return;
   if (hitAudio) hitAudio->Play();
-  if (!isMine()) return;
-  if (glm::length(t->transform().position() - transform().position()) > attackDist) return;
-  if (auto* r = t->gameObject().GetComponent<IDamageReciver>()) r->Damage(damagePerAttack, 0);
+  if (!isMine() || !TargetInReach(true)) return;
+  if (auto* r = t->GetComponent<IDamageReciver>()) r->Damage(damagePerAttack, 0);
 }
 
 // Hit points are the owner's: a hit on another peer is sent to the owner,
@@ -169,8 +241,8 @@ void BotController::ApplyDamage(float val, int32_t fromWhom) {
   net::NetView* v = view();
   if (!v || hp <= 0.0f || val <= 0.0f) return;
   if (v->isMine()) {
-    hp -= val;
-    v->RPC(this, "UpdateHP", Target::All, hp);
+    // The call runs here at once and sets the hit points, as on every peer.
+    v->RPC(this, "UpdateHP", Target::All, hp - val);
   } else {
     v->RPC(this, "DamageRPC", Target::All, val, fromWhom);
   }
@@ -184,10 +256,17 @@ void BotController::DamageRPC(float val, int32_t fromWhom) {
 
 void BotController::UpdateHP(float newHP, const CallInfo& info) {
   if (!info.fromOwner() || !std::isfinite(newHP)) return;
+  const bool hurt = newHP < hp;
   hp = newHP;
-  if (hp > 0.0f || dead_) return;
+  if (dead_) return;
+  if (hp > 0.0f) {
+    if (hurt && animator) animator->SetTrigger("Hurt");
+    if (hurt && myVoiceAudio && !hurtSound.empty()) myVoiceAudio->PlayOneShot(hurtSound);
+    return;
+  }
   dead_ = true;
   isAttacking = false;
+  NpcRegistry::Of(context()).botDied.Raise(this);
   if (agent && agent->isActiveAndEnabled()) {
     if (agent->isOnNavMesh()) agent->Stop();
     agent->SetEnabled(false);
@@ -197,7 +276,12 @@ void BotController::UpdateHP(float newHP, const CallInfo& info) {
     capsule->center = vec3(0.0f);
   }
   // Falls over backwards.
-  if (model) model->transform().SetLocalEulerAngles(vec3(-80.0f, 0.0f, 0.0f));
+  if (animator) {
+    animator->SetBool("Attack", false);
+    animator->CrossFade("Die", 0.8f);
+  } else if (model) {
+    model->transform().SetLocalEulerAngles(vec3(-80.0f, 0.0f, 0.0f));
+  }
   if (isMine()) Invoke("DestroySelf", destroyingDuration);
   if (myVoiceAudio && !dieSound.empty()) myVoiceAudio->PlayOneShot(dieSound);
 }
@@ -205,7 +289,7 @@ void BotController::UpdateHP(float newHP, const CallInfo& info) {
 void BotController::DestroySelf() { net::NetworkService::For(context()).Destroy(&gameObject()); }
 
 void BotController::FaceTarget() {
-  MatchCharacter* t = target_.get();
+  GameObject* t = targetObject_.get();
   if (!t) return;
   vec3 d = t->transform().position() - transform().position();
   d.y = 0.0f;
@@ -246,7 +330,7 @@ void InvZombie::Start() {
 
 void InvZombie::Update() {
   BotController::Update();
-  if (!isMine() || dead_ || !target_) return;
+  if (!isMine() || dead_ || !targetObject_) return;
   FaceTarget();
   if (useNavMesh) {
     // The agent walks to where the target was when last picked; keep the
@@ -254,7 +338,7 @@ void InvZombie::Update() {
     return;
   }
   if (isAttacking || !characterController) return;
-  vec3 d = target_->transform().position() - transform().position();
+  vec3 d = targetObject_->transform().position() - transform().position();
   if (glm::length(d) < 1e-3f) return;
   d = glm::normalize(d);
   moveDelta = vec3(walkSpeed * d.x, -1.0f, walkSpeed * d.z);

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "core/damage_contracts.h"
 #include "platform/engine/component.h"
@@ -17,6 +19,7 @@
 
 namespace roost {
 
+class Animator;
 class AudioSource;
 class BotAnimEvents;
 class CharacterController;
@@ -40,15 +43,27 @@ class BotController : public Component, public IDestroyable, public IDamageReciv
   float destroyingDuration = 2.5f;
   // How often a held attack lands: the swing's hit moment.
   float attackPeriod = 1.0f;
-  // Tipped over when the bot dies.
+  // Tipped over when the bot dies, when it has no animator to fall with.
   GameObject* model = nullptr;
+  // States "Idle", "Walk", "Run", "Die"; the bool "Attack", the trigger "Hurt".
+  Animator* animator = nullptr;
+  // From this ground speed on it plays "Run" rather than "Walk".
+  float runSpeed = 4.3f;
   AudioSource* myVoiceAudio = nullptr;
   AudioSource* hitAudio = nullptr;
   std::string dieSound;
+  std::string hurtSound;
+  // Groans now and then, on every peer.
+  std::vector<std::string> voiceClips;
+  float voiceMinInterval = 4.0f;
+  float voiceMaxInterval = 10.0f;
   bool isAttacking = false;
   static void Describe(TypeBuilder<BotController>& t);
 
+  // The player chased, when the target is a player.
   MatchCharacter* targetPlayer() const { return target_.get(); }
+  // What is chased and bitten: a player's object or a bodyguard's.
+  GameObject* target() const { return targetObject_.get(); }
   bool isMine() const;
   bool isDead() const { return dead_; }
 
@@ -78,13 +93,25 @@ class BotController : public Component, public IDestroyable, public IDamageReciv
   void StopAttack();
   void OnMasterClientSwitched();
   void FaceTarget();
+  // The walk cycle follows how fast the bot really moves here, so copies
+  // that only follow the transform stream walk too.
+  void Animate();
+  void TryVoice();
   net::NetView* view() const;
 
+  bool TargetInReach(bool inclusive) const;
+  void SetTarget(MatchCharacter* player, GameObject* object);
+
   Weak<MatchCharacter> target_;
+  Weak<GameObject> targetObject_;
   BotAnimEvents* animEvents_ = nullptr;
   float attackClock_ = 0.0f;
   bool dead_ = false;
   int masterSub_ = 0;
+  vec3 lastPos_{0.0f};
+  float groundSpeed_ = 0.0f;
+  std::string_view animState_ = "Idle";
+  double nextVoiceTime_ = -1.0;
 };
 
 class InvZombie : public BotController {

@@ -5,7 +5,10 @@
 #include "core/game_config.h"
 #include "match/arena_script.h"
 #include "match/frags_widget.h"
+#include "match/game_controller.h"
+#include "match/match_character.h"
 #include "match/match_window.h"
+#include "npc/npc_registry.h"
 #include "npc/zombie_bot.h"
 #include "platform/engine/context.h"
 #include "platform/engine/instance.h"
@@ -33,7 +36,9 @@ void ZombieManager::Describe(TypeBuilder<ZombieManager>& t) {
   t.Field("zombiePrefabs", &ZombieManager::zombiePrefabs)
       .Field("waves", &ZombieManager::waves)
       .Method("CreateZombie", &ZombieManager::CreateZombie)
-      .Rpc("WaveChangedR", &ZombieManager::WaveChangedR);
+      .Method("RestartRun", &ZombieManager::RestartRun)
+      .Rpc("WaveChangedR", &ZombieManager::WaveChangedR)
+      .Rpc("SurvivalOverR", &ZombieManager::SurvivalOverR);
 }
 
 ZombieManager* ZombieManager::instance() { return Instance<ZombieManager>::Get(); }
@@ -83,6 +88,10 @@ void ZombieManager::Awake() {
 }
 
 void ZombieManager::Start() {
+  killedSub_ = Subscription(GameController::events().PlayerKilled, [this](MatchCharacter*) { OnPlayerKilled(); });
+  botDiedSub_ = Subscription(NpcRegistry::Of(context()).botDied, [this](BotController* b) {
+    if (dynamic_cast<InvZombie*>(b) && !runOver_) ++kills;
+  });
   masterSub_ = net::NetworkService::For(context()).masterChanged.Add([this](int32_t) { OnMasterChanged(); });
   StartSequence(StartUp());
 }
@@ -137,12 +146,23 @@ void ZombieManager::StopSpawning() {
 
 void ZombieManager::OnMasterChanged() {
   StopSpawning();
-  if (started_ && isMaster()) StartSpawning();
+  CancelInvoke("RestartRun");
+  if (!started_ || !isMaster()) return;
+  // A restart moved the start time on: take the room's word for it.
+  ReadStartTime();
+  if (runOver_)
+    Invoke("RestartRun", kRestartDelay);
+  else
+    StartSpawning();
 }
 
 void ZombieManager::Update() {
-  if (!started_ || !isMaster() || waves.empty()) return;
+  if (!started_ || !isMaster() || waves.empty() || runOver_) return;
   const double elapsed = net::NetworkService::For(context()).ServerTime() - zstarttime;
+  if (elapsed > RunDuration()) {
+    EndRun(true);
+    return;
+  }
   const int next = NextWave(waves, currentWave, elapsed);
   if (next < 0) return;
   currentWave = next;
@@ -152,6 +172,11 @@ void ZombieManager::Update() {
 void ZombieManager::WaveChangedR(int32_t wave, const net::CallInfo& info) {
   // Waves are the master client's to call, and only those on the list.
   if (!info.fromMaster() || wave < 0 || wave >= static_cast<int32_t>(waves.size())) return;
+  if (runOver_) {
+    // The first wave of the next run.
+    runOver_ = false;
+    kills = 0;
+  }
   currentWave = wave;
   currentSpawnChances = waves[wave].spawnChances;
   ShowWave();
@@ -166,8 +191,8 @@ void ZombieManager::ShowWave() {
 
 int ZombieManager::ZombieCount() const {
   int n = 0;
-  for (InvZombie* z : context().FindObjectsOfType<InvZombie>(false))
-    if (!z->destroyed()) ++n;
+  for (BotController* b : NpcRegistry::Of(context()).bots)
+    if (!b->destroyed() && dynamic_cast<InvZombie*>(b)) ++n;
   return n;
 }
 
@@ -185,6 +210,64 @@ void ZombieManager::CreateZombie() {
   const int index =
       std::min(ChooseIndex(chances, context().random().Range(0.0f, 1.0f)), static_cast<int>(zombiePrefabs.size()) - 1);
   net::NetworkService::For(context()).InstantiateRoomObject(zombiePrefabs[index], at, mathf::kIdentity);
+}
+
+}  // namespace roost
+
+namespace roost {
+
+double ZombieManager::RunDuration() const {
+  double total = 0.0;
+  for (const Wave& w : waves) total += w.duration;
+  return total;
+}
+
+void ZombieManager::OnPlayerKilled() {
+  if (!started_ || runOver_ || !isMaster()) return;
+  GameController* gc = GameController::instance();
+  if (!gc) return;
+  const std::vector<MatchCharacter*> players = gc->AllPlayersNotDublicated();
+  if (players.empty()) return;
+  for (MatchCharacter* c : players)
+    if (c->IsAlive()) return;
+  EndRun(false);
+}
+
+void ZombieManager::EndRun(bool survived) {
+  if (runOver_) return;
+  if (net::NetView* v = view())
+    v->RPC(this, "SurvivalOverR", net::Target::All, int32_t{currentWave}, int32_t{kills}, survived);
+}
+
+void ZombieManager::SurvivalOverR(int32_t wave, int32_t killCount, bool survived, const net::CallInfo& info) {
+  // Only the master client ends a run.
+  if (!info.fromMaster() || runOver_) return;
+  runOver_ = true;
+  lastRun_.wave = std::clamp(wave, 0, std::max(0, static_cast<int>(waves.size()) - 1)) + 1;
+  lastRun_.kills = std::max(0, killCount);
+  lastRun_.survived = survived;
+  StopSpawning();
+  if (isMaster()) {
+    // The zombies are room objects: the master clears the arena for the next run.
+    net::NetworkService& net = net::NetworkService::For(context());
+    const std::vector<BotController*> bots = NpcRegistry::Of(context()).bots;
+    for (BotController* b : bots)
+      if (dynamic_cast<InvZombie*>(b) && b->isMine() && !b->destroyed()) net.Destroy(&b->gameObject());
+    Invoke("RestartRun", kRestartDelay);
+  }
+  GameController* gc = GameController::instance();
+  if (gc) gc->matchFinished = true;
+  if (MatchWindow* w = MatchWindow::instance()) w->OnMatchFinished();
+  if (MatchCharacter* me = gc ? gc->ourPlayer() : nullptr) me->EnterPauseMode();
+}
+
+void ZombieManager::RestartRun() {
+  if (!isMaster() || !runOver_) return;
+  net::NetworkService& net = net::NetworkService::For(context());
+  zstarttime = net.ServerTime();
+  net.session().SetRoomProperties({{kStartTimeKey, wire::Value(zstarttime)}});
+  if (net::NetView* v = view()) v->RPC(this, "WaveChangedR", net::Target::All, int32_t{0});
+  StartSpawning();
 }
 
 }  // namespace roost

@@ -36,6 +36,8 @@ class ZombieManager : public Component {
 
  public:
   static constexpr int kMaxZombies = 20;
+  // Between the end of a run and the next one's first wave.
+  static constexpr float kRestartDelay = 8.0f;
   static constexpr const char* kStartTimeKey = "zstarttime";
 
   std::vector<std::string> zombiePrefabs;
@@ -43,6 +45,9 @@ class ZombieManager : public Component {
   int currentWave = 0;
   std::vector<float> currentSpawnChances;
   double zstarttime = 0.0;
+  // Zombies killed in this run. Every peer counts what it sees; the
+  // master's count is the one the end panel shows.
+  int kills = 0;
   static void Describe(TypeBuilder<ZombieManager>& t);
 
   static ZombieManager* instance();
@@ -61,9 +66,23 @@ class ZombieManager : public Component {
 
   void CreateZombie();
   bool spawning() const { return spawning_; }
+  // The run ends when the last wave has run its time or every player is
+  // down at once; the next starts kRestartDelay later.
+  bool runOver() const { return runOver_; }
+  // The waves' durations together: past this the players have survived.
+  double RunDuration() const;
+  // The last run's end, for the end panel.
+  struct RunResult {
+    int wave = 0;  // 1 for the first wave
+    int kills = 0;
+    bool survived = false;
+  };
+  const RunResult& lastRun() const { return lastRun_; }
+  void RestartRun();
 
-  // Remote call.
+  // Remote calls.
   void WaveChangedR(int32_t wave, const net::CallInfo& info);
+  void SurvivalOverR(int32_t wave, int32_t kills, bool survived, const net::CallInfo& info);
 
   void Awake() override;
   void Start() override;
@@ -77,11 +96,16 @@ class ZombieManager : public Component {
   void OnMasterChanged();
   void ShowWave();
   bool ReadStartTime();
+  void EndRun(bool survived);
+  void OnPlayerKilled();
   bool isMaster() const;
   net::NetView* view() const;
   bool started_ = false;
   bool spawning_ = false;
+  bool runOver_ = false;
+  RunResult lastRun_;
   int masterSub_ = 0;
+  Subscription killedSub_, botDiedSub_;
 };
 
 }  // namespace roost

@@ -8,7 +8,11 @@
 #include "core/shop_item.h"
 #include "npc/bodyguard_bot.h"
 #include "npc/bodyguard_widget.h"
+#include "npc/simple_wander_npc_rigidbody.h"
+#include "npc/zombie_bot.h"
+#include "npc/zombie_manager.h"
 #include "online_fixture.h"
+#include "platform/anim/animator.h"
 #include "platform/input/input.h"
 #include "platform/net/net_view.h"
 #include "platform/ui/ui_script.h"
@@ -54,9 +58,11 @@ TEST(Bodyguards, EveryCatalogueGuardCanBeCalledAndFollowsItsOwner) {
     g.me()->PlaceAt(g.me()->transform().position() + vec3(10, 0, 0), mathf::kIdentity);
     g.Frames(5);
     EXPECT_EQ(b->animState(), "Run");
+    if (b->animator) EXPECT_TRUE(b->animator->IsInState("Base.Run"));
     g.ctx->StepSeconds(3.0f, 1.0f / 30);
     EXPECT_LT(Dist(b, g.me()), b->minDistToOwner + 0.5f);
     EXPECT_EQ(b->animState(), "Idle");
+    if (b->animator) EXPECT_TRUE(b->animator->IsInState("Base.Idle"));
     // Dismissed, it goes.
     Weak<Bodyguard> alive(b);
     g.me()->DestroyCurrentBodyguard();
@@ -100,6 +106,55 @@ TEST(Bodyguards, ThePanelListsTheBoughtGuardsCallsOneAndTheKeyDismissesIt) {
   EXPECT_EQ(g.me()->MyBodyguard(), nullptr);
   EXPECT_TRUE(w->callButton->activeSelf());
   EXPECT_FALSE(w->currentBodyguardIcon->activeSelf());
+}
+
+TEST(Bodyguards, AGuardFightsZombiesAndHuntingCreaturesThatComeNearItsOwnerAndZombiesBiteIt) {
+  struct Case {
+    const char* what;
+    GameMode mode;     // creatures roam the creative modes only
+    const char* kind;  // the template that comes
+    float from;        // how far from the owner it starts
+    bool fought;
+  };
+  const Case cases[] = {
+      {"a zombie closing in", GameMode::ZombieSurvival, "ZombieRooster", 6.0f, true},
+      {"a hunting dog", GameMode::Sandbox, "WanderDogAngry", 6.0f, true},
+      {"a zombie beyond the guard's reach of the owner", GameMode::ZombieSurvival, "ZombieRooster", 40.0f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Game g;
+    ASSERT_TRUE(g.PlayOffline(c.mode, "Base01"));
+    ContextScope s(*g.ctx);
+    if (ZombieManager* m = ZombieManager::instance()) m->CancelInvoke();
+    Bodyguard* b = Call(g);
+    ASSERT_NE(b, nullptr);
+    g.ctx->StepSeconds(1.0f, 1.0f / 30);
+    const vec3 at = g.me()->transform().position() + vec3(c.from, 0.3f, 0);
+    GameObject* o = g.net().InstantiateRoomObject(c.kind, at, mathf::kIdentity);
+    ASSERT_NE(o, nullptr);
+    if (!c.fought) o->GetComponent<InvZombie>()->walkSpeed = 0.0f;  // it stays out there
+    Weak<GameObject> foe(o);
+    auto foeHp = [&] {
+      if (auto* z = o->GetComponent<InvZombie>()) return z->hp;
+      return o->GetComponent<SimpleWanderNpcRigidbody>()->currentHp;
+    };
+    const float hp0 = foeHp(), guardHp0 = b->hp;
+    bool sawEnemy = false, guardBitten = false;
+    for (int i = 0; i < 8 * 30 && foe && foeHp() > 0.0f; ++i) {
+      g.Frames(1);
+      sawEnemy |= b->enemy() == o;
+      guardBitten |= b->hp < guardHp0;
+    }
+    EXPECT_EQ(sawEnemy, c.fought);
+    if (c.fought) {
+      EXPECT_TRUE(!foe || foeHp() < hp0) << "the guard's blows land";
+      ASSERT_NE(b->animator, nullptr);
+      EXPECT_TRUE(b->animator->IsInState("Action.Attack")) << "it swings its fists";
+      if (o->GetComponent<InvZombie>()) EXPECT_TRUE(guardBitten) << "the zombie bites the guard beside it";
+    }
+    if (!c.fought) EXPECT_EQ(b->enemy(), nullptr);
+  }
 }
 
 TEST_F(OnlineMatch, AGuardFightsWhoeverHurtItsOwnerAndOnlyItsOwnerSetsItsHitPoints) {

@@ -134,6 +134,32 @@ TEST(CaptureFlag, TouchesOnTheMasterClient) {
   }
 }
 
+TEST(CaptureFlag, ACarrierHoldsOneFlagAndLeavesItsOwnDroppedFlagLying) {
+  Game g;
+  PlayOnTeam(g, TeamID::TeamA);
+  ContextScope s(*g.ctx);
+  Flag* enemy = FlagOf(g, TeamID::TeamB);
+  Flag* own = FlagOf(g, TeamID::TeamA);
+  StandAt(g, enemy->basePosition());
+  g.Frames(10);
+  ASSERT_EQ(enemy->carrier(), g.me());
+  own->transform().SetPosition(vec3(0, 1.8f, 6));
+  own->DropLocally();
+  StandAt(g, vec3(0, 0, 6));
+  g.Frames(10);
+  EXPECT_EQ(enemy->carrier(), g.me());
+  EXPECT_EQ(own->carrier(), nullptr);
+  EXPECT_FALSE(own->isOnBase);
+  EXPECT_EQ(Flag::CarriedBy(*g.ctx, g.me()), enemy);
+  // With the enemy flag captured, the same player may pick its own flag up.
+  StandAt(g, PointOf(g, TeamID::TeamA)->transform().position() + vec3(0.8f, 0, 0));
+  g.Frames(10);
+  ASSERT_EQ(enemy->carrier(), nullptr);
+  StandAt(g, vec3(0, 0, 6));
+  g.Frames(10);
+  EXPECT_EQ(own->carrier(), g.me());
+}
+
 TEST(CaptureFlag, ACaptureScoresOnceAReturnScoresNothingAndTheCycleEndPutsFlagsBackAndDecides) {
   Game g;
   PlayOnTeam(g, TeamID::TeamA);
@@ -396,4 +422,67 @@ TEST_F(CaptureFlagOnline, ForgedCarrierAndScoreCallsFromAGuestChangeNothing) {
   Game& late = NewGame("Late");
   ASSERT_TRUE(EnterMatch(late, "ctf", false, GameMode::CaptureFlag, "Dust"));
   EXPECT_TRUE(StepUntil([&] { return AllSee(enemy, &guest); }, 30));
+}
+
+TEST_F(CaptureFlagOnline, ALateJoinerSeesADroppedFlagWhereTheMasterHasItAndACarriedOneOnItsCarrier) {
+  Game& host = NewGame("Host");
+  ASSERT_TRUE(EnterMatch(host, "ctf", true, GameMode::CaptureFlag, "Dust"));
+  Game& guest = NewGame("Guest");
+  ASSERT_TRUE(EnterMatch(guest, "ctf", false, GameMode::CaptureFlag, "Dust"));
+  ASSERT_TRUE(StepUntil([&] { return CopyOn(host, guest) && CopyOn(guest, host); }, 30));
+  const TeamID gt = guest.me()->myTeam;
+  const TeamID enemy = Other(gt);
+  ASSERT_TRUE(Arrive(guest, FlagOf(guest, enemy)->basePosition()));
+  ASSERT_TRUE(StepUntil([&] { return AllSee(enemy, &guest); }, 30));
+  // The guest dies while running: its own peer has it ahead of the other
+  // peers' copies, and every peer ends with the master's place.
+  ASSERT_TRUE(Arrive(guest, vec3(0, 0, -6)));
+  {
+    ContextScope s(*guest.ctx);
+    guest.me()->PlaceAt(vec3(0, 0, -9), mathf::kIdentity);
+    guest.ctx->Step(1.0f / 60);
+    guest.me()->ApplyDamage(1000.0f, 0);
+  }
+  auto sameAsMaster = [&] {
+    const vec3 at = FlagOf(host, enemy)->transform().position();
+    for (auto& g : games_) {
+      Flag* f = FlagOf(*g, enemy);
+      if (f->carrier() || f->isOnBase || !Near(f->transform().position(), at, 0.01f)) return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(StepUntil(sameAsMaster, 30)) << State(enemy);
+  const vec3 lying = FlagOf(host, enemy)->transform().position();
+  ASSERT_FALSE(Near(lying, FlagOf(host, enemy)->basePosition(), 1.0f));
+
+  Game& late = NewGame("Late");
+  ASSERT_TRUE(EnterMatch(late, "ctf", false, GameMode::CaptureFlag, "Dust"));
+  ASSERT_TRUE(StepUntil(sameAsMaster, 30)) << State(enemy);
+  EXPECT_FLOAT_EQ(FlagOf(late, enemy)->transform().localScale().x, 1.0f);
+
+  // Picked up again by the host's side or the guest: the newcomer sees it
+  // ride on the carrier.
+  {
+    ContextScope s(*guest.ctx);
+    guest.me()->Respawn();
+  }
+  ASSERT_TRUE(StepUntil([&] { return guest.me()->IsAlive(); }, 30));
+  Settle(0.5);
+  ASSERT_TRUE(Arrive(guest, vec3(lying.x, 0.0f, lying.z)));
+  ASSERT_TRUE(StepUntil([&] { return AllSee(enemy, &guest); }, 30)) << State(enemy);
+  Game& later = NewGame("Later");
+  ASSERT_TRUE(EnterMatch(later, "ctf", false, GameMode::CaptureFlag, "Dust"));
+  EXPECT_TRUE(StepUntil(
+      [&] {
+        Flag* f = FlagOf(later, enemy);
+        MatchCharacter* c = CopyOn(later, guest);
+        return c && f->carrier() == c && f->transform().localScale().x == Flag::kCarriedScale &&
+               Near(f->transform().position(), c->transform().position() + vec3(0, Flag::kCarryHeight, 0));
+      },
+      30))
+      << State(enemy);
+
+  // The carrier leaves the match: the flag is left lying, at one place for all.
+  games_.erase(std::find_if(games_.begin(), games_.end(), [&](auto& g) { return g.get() == &guest; }));
+  EXPECT_TRUE(StepUntil(sameAsMaster, 30)) << State(enemy);
 }

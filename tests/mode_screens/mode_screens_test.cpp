@@ -18,6 +18,7 @@
 #include "match/flag.h"
 #include "match/game_controller.h"
 #include "match/team_selection_panel.h"
+#include "npc/bodyguard_bot.h"
 #include "npc/zombie_bot.h"
 #include "npc/zombie_manager.h"
 #include "platform/engine/context.h"
@@ -174,4 +175,60 @@ TEST_F(ModeScreens, ABodyguardStandsBesideItsOwner) {
   ContextScope s(*ctx);
   EXPECT_LT(glm::length(me->MyBodyguard()->transform().position() - me->transform().position()), 4.0f);
   EXPECT_GT(CountNear(img, Color(0.118f, 0.118f, 0.141f, 1)), 500) << "the black suit";
+}
+
+TEST_F(ModeScreens, ABodyguardFightsAZombieAtItsOwnersSide) {
+  CharacterMotor* me = Play(GameMode::ZombieSurvival, "Base01");
+  ASSERT_NE(me, nullptr);
+  Bodyguard* guard = nullptr;
+  {
+    ContextScope s(*ctx);
+    ZombieManager::instance()->CancelInvoke();
+    me->playerInfo.hitPoints = 1e6f;
+    me->PlaceAt(vec3(0, 0, -14), mathf::kIdentity);
+  }
+  Frames(20);
+  {
+    ContextScope s(*ctx);
+    me->CallBodyguard("GuardRooster");
+    ASSERT_NE(me->MyBodyguard(), nullptr);
+    guard = me->MyBodyguard()->GetComponent<Bodyguard>();
+    net::NetworkService::For(*ctx).InstantiateRoomObject(
+        "ZombieRoosterBrute", me->transform().position() + vec3(6, 0.1f, 2), mathf::kIdentity);
+  }
+  for (int i = 0; i < 400 && !guard->isAttacking; ++i) Frames(1);
+  ASSERT_TRUE(guard->isAttacking);
+  Frames(20);
+  {
+    ContextScope s(*ctx);
+    Camera* main = Camera::main(*ctx);
+    CarOrPlayerSwitcher* sw = CarOrPlayerSwitcher::instance(*ctx);
+    if (sw && sw->tpsCamera) sw->tpsCamera->SetEnabled(false);
+    const vec3 mid = (guard->transform().position() + guard->enemy()->transform().position()) * 0.5f;
+    vec3 across = guard->enemy()->transform().position() - guard->transform().position();
+    across.y = 0;
+    across = glm::normalize(across);
+    main->transform().SetPosition(mid + vec3(across.z, 0, -across.x) * 5.5f + vec3(0, 2.2f, 0));
+    main->transform().LookAt(mid + vec3(0, 1.0f, 0));
+  }
+  Frames(3);
+  Bitmap img = Shoot("bodyguard_fights_zombie");
+  ContextScope s(*ctx);
+  EXPECT_GT(CountNear(img, Color(0.118f, 0.118f, 0.141f, 1)), 500) << "the black suit";
+  EXPECT_GT(CountNear(img, Color(1.0f, 0.165f, 0.1f, 1)), 4) << "red zombie eyes";
+}
+
+TEST_F(ModeScreens, AZombieRunEndsOnItsPanel) {
+  CharacterMotor* me = Play(GameMode::ZombieSurvival, "Base01");
+  ASSERT_NE(me, nullptr);
+  {
+    ContextScope s(*ctx);
+    ZombieManager::instance()->CancelInvoke();
+    me->ApplyDamage(10000.0f, 0);
+  }
+  Frames(40);
+  Bitmap img = Shoot("zombie_run_over");
+  ContextScope s(*ctx);
+  ASSERT_TRUE(ZombieManager::instance()->runOver());
+  EXPECT_GT(CountNear(img, Color(1.0f, 0.42f, 0.37f, 1)), 500) << "the fallen title";
 }

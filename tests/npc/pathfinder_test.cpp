@@ -10,6 +10,7 @@
 
 #include "npc/npc_raycast_pathfinder.h"
 #include "npc_fixture.h"
+#include "platform/physics/rigidbody.h"
 
 namespace {
 std::atomic<bool> gCounting{false};
@@ -214,4 +215,76 @@ TEST(Pathfinder, AnIsolatedPillarTopIsRemovedBeforeTheSearch) {
   EXPECT_FALSE(search.Run({0, 3, -4}, {0, 3, 4}, route));
   EXPECT_TRUE(route.empty());
   EXPECT_TRUE(search.Run({2, 0, -4}, {0, 0, 4}, route));
+}
+
+TEST(Pathfinder, WhatTheFixedWorldSaysIsKeptUntilItChangesWhileBodiesAreAskedEverySearch) {
+  Yard y;
+  ContextScope s(y.ctx);
+  y.Floor(-30, 30, -30, 30);
+  y.Box({0, 1.5f, 0}, {8, 3, 0.5f});
+  const Search search;
+  const vec3 a(0, 0, -5), b(0.3f, 0, 5);
+  std::vector<vec3> first, route;
+  ASSERT_TRUE(search.Run(a, b, first));
+  const int cells = NpcRaycastPathfinder::LastStats().side * NpcRaycastPathfinder::LastStats().side;
+  EXPECT_EQ(NpcRaycastPathfinder::LastStats().groundRays, cells);
+
+  // The same ground again: no rays, the same route.
+  ASSERT_TRUE(search.Run(a, b, route));
+  EXPECT_EQ(NpcRaycastPathfinder::LastStats().groundRays, 0);
+  EXPECT_EQ(NpcRaycastPathfinder::LastStats().cachedCells, cells);
+  EXPECT_EQ(route, first);
+
+  // A crate (a body) dropped on the route: still no rays, but the route
+  // goes round it.
+  GameObject* crate = y.Box(first[0] + vec3(0, 0.75f, 0), {1.5f, 1.5f, 1.5f}, "Crate");
+  crate->AddComponent<Rigidbody>()->isKinematic = true;
+  ASSERT_TRUE(search.Run(a, b, route));
+  EXPECT_EQ(NpcRaycastPathfinder::LastStats().groundRays, 0);
+  EXPECT_TRUE(RouteIsClear(a, route, search.radius));
+  EXPECT_NE(route, first);
+  y.ctx.Destroy(crate);
+  y.ctx.StepFrames(1);
+
+  // A new wall (the fixed world changed): everything is probed again and
+  // the route keeps clear of it.
+  y.Box({-3, 1.5f, 2.5f}, {8, 3, 0.5f});
+  ASSERT_TRUE(search.Run(a, b, route));
+  EXPECT_EQ(NpcRaycastPathfinder::LastStats().groundRays, cells);
+  EXPECT_TRUE(RouteIsClear(a, route, search.radius));
+}
+
+TEST(Pathfinder, WorkingOutUprightBoxesGivesTheRoutesThePhysicsWorldGives) {
+  Yard y;
+  ContextScope s(y.ctx);
+  y.Floor(-30, 30, -30, 30);
+  y.Box({0, 1.5f, 0}, {8, 3, 0.5f});
+  y.Box({-6, 1.5f, 3}, {0.5f, 3, 6});
+  y.Box({5, 0.4f, 5}, {4, 0.8f, 4});  // a step up
+  y.Box({6, 1.0f, -6}, {3, 2, 3});    // a block too high to climb
+  GameObject* turned = y.Box({-4, 1.0f, -5}, {5, 2, 0.6f});
+  turned->transform().SetRotation(mathf::Euler(vec3(0, 35, 0)));
+  y.ctx.StepFrames(1);
+  const Search search;
+  struct Leg {
+    vec3 from, to;
+  };
+  const Leg legs[] = {{{0, 0, -5}, {0, 0, 5}},    {{-8, 0, 6}, {3, 0, -7}}, {{0, 0, -8}, {5, 0.8f, 5}},
+                      {{-7, 0, -7}, {-1, 0, -2}}, {{8, 0, -2}, {4, 0, -9}}, {{2, 0.8f, 6}, {-3, 0, 8}}};
+  for (const Leg& l : legs) {
+    SCOPED_TRACE(testing::Message() << l.from.x << "," << l.from.z << " to " << l.to.x << "," << l.to.z);
+    std::vector<vec3> byPhysics, byBoxes;
+    NpcRaycastPathfinder::ForgetGround();
+    NpcRaycastPathfinder::SetBoxShortcut(false);
+    const bool a = search.Run(l.from, l.to, byPhysics);
+    EXPECT_EQ(NpcRaycastPathfinder::LastStats().boxCells, 0);
+    NpcRaycastPathfinder::ForgetGround();
+    NpcRaycastPathfinder::SetBoxShortcut(true);
+    const bool b = search.Run(l.from, l.to, byBoxes);
+    // Probes starting inside a wall are left to the physics world.
+    EXPECT_GT(NpcRaycastPathfinder::LastStats().boxCells, NpcRaycastPathfinder::LastStats().groundRays / 2);
+    EXPECT_EQ(a, b);
+    ASSERT_EQ(byPhysics.size(), byBoxes.size());
+    for (size_t i = 0; i < byPhysics.size(); ++i) EXPECT_LT(glm::length(byPhysics[i] - byBoxes[i]), 1e-3f) << i;
+  }
 }

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include "core/storage.h"
 #include "match/arena_script.h"
 #include "match/frags_widget.h"
 #include "match/match_window.h"
+#include "match/result_table.h"
 #include "npc/zombie_bot.h"
+#include "npc/zombie_final_table.h"
 #include "npc/zombie_manager.h"
 #include "online_fixture.h"
+#include "platform/anim/animator.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/nav/nav_mesh_world.h"
 #include "platform/net/net_view.h"
@@ -69,7 +73,8 @@ TEST(ZombieWaves, SpawnsFollowThePeriodTheWeightsAndTheCap) {
   ASSERT_NE(m, nullptr);
   ContextScope s(*g.ctx);
   ASSERT_EQ(m->zombiePrefabs.size(), 4u);
-  // The player stands far from the zombie points, out of reach.
+  // The player outlasts the bites: its fall would end the run.
+  g.me()->playerInfo.hitPoints = 1e6f;
   g.ctx->StepSeconds(0.5f, 0.05f);
   EXPECT_GT(m->zstarttime, 0.0);
   ASSERT_TRUE(m->spawning());
@@ -115,6 +120,7 @@ TEST(ZombieWaves, TheWavesAdvanceOnTheClockAndTheCounterShowsThem) {
   ASSERT_TRUE(g.PlayOffline(GameMode::ZombieSurvival, "Base01"));
   ContextScope s(*g.ctx);
   ZombieManager* m = Manager(g);
+  g.me()->playerInfo.hitPoints = 1e6f;  // a fall would end the run
   std::vector<int> heard;
   Subscription sub(ZombieManager::WaveChanged(), [&](int w) { heard.push_back(w); });
   g.ctx->StepSeconds(39.0f, 0.1f);
@@ -155,6 +161,31 @@ TEST(ZombieBots, AZombieChasesTheNearestLivingPlayerAndBitesInReach) {
   }
 }
 
+TEST(ZombieBots, AZombieShowsItsWalkBiteFlinchAndFallOnItsModel) {
+  Game g;
+  ASSERT_TRUE(g.PlayOffline(GameMode::ZombieSurvival, "Base01"));
+  ContextScope s(*g.ctx);
+  Manager(g)->CancelInvoke();
+  g.me()->playerInfo.hitPoints = 1e6f;
+  InvZombie* z = Spawn(g, g.me()->transform().position() + vec3(8, 0, 0));
+  ASSERT_NE(z, nullptr);
+  Animator* a = z->animator;
+  ASSERT_NE(a, nullptr);
+  g.ctx->StepSeconds(0.6f, 1.0f / 30);
+  EXPECT_TRUE(a->IsInState("Base.Walk")) << a->CurrentStateName(0);
+  for (int i = 0; i < 200 && !z->isAttacking; ++i) g.Frames(1);
+  ASSERT_TRUE(z->isAttacking);
+  g.Frames(6);
+  EXPECT_TRUE(a->IsInState("Action.Attack")) << a->CurrentStateName(1);
+  z->Damage(5.0f, g.me()->ViewId());
+  g.Frames(2);
+  EXPECT_TRUE(a->IsInState("Flinch.Hurt")) << a->CurrentStateName(2);
+  z->Damage(1000.0f, g.me()->ViewId());
+  g.ctx->StepSeconds(1.0f, 1.0f / 30);
+  EXPECT_TRUE(a->IsInState("Base.Die")) << a->CurrentStateName(0);
+  EXPECT_TRUE(a->IsInState("Action.None")) << "no swinging on the ground";
+}
+
 TEST(ZombieBots, ADeadZombieIsRemovedAfterItsFall) {
   Game g;
   ASSERT_TRUE(g.PlayOffline(GameMode::ZombieSurvival, "Base01"));
@@ -174,17 +205,92 @@ TEST(ZombieBots, ADeadZombieIsRemovedAfterItsFall) {
   EXPECT_FALSE(alive);
 }
 
+TEST(ZombieSurvival, ARunEndsWhenEveryoneIsDownOrTheWavesAreOverOnAPanelWithTheScoreAndStartsAgain) {
+  struct Case {
+    const char* what;
+    bool survive;  // wait the waves out, or fall
+    int bestBefore;
+    int wave, best, coins, exp;
+  };
+  const Case cases[] = {
+      {"everyone down in the first wave", false, 0, 1, 3, 1, 6},
+      {"every wave survived, under the best so far", true, 10, 2, 10, 2, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Game g;
+    ASSERT_TRUE(g.PlayOffline(GameMode::ZombieSurvival, "Base01"));
+    ContextScope s(*g.ctx);
+    StorageController::SetSurvivalScore(c.bestBefore);
+    ZombieManager* m = Manager(g);
+    std::vector<Wave> waves(2);
+    for (Wave& w : waves) w.duration = 5.0f;
+    m->waves = waves;
+    m->CancelInvoke();
+    const vec3 me = g.me()->transform().position();
+    for (int i = 0; i < 3; ++i) {
+      InvZombie* z = Spawn(g, me + vec3(10.0f + 2.0f * i, 0, 0));
+      ASSERT_NE(z, nullptr);
+      g.Frames(1);
+      z->Damage(1000.0f, g.me()->ViewId());
+    }
+    g.Frames(2);
+    EXPECT_EQ(m->kills, 3);
+    if (c.survive) g.ctx->StepSeconds(9.5f, 0.05f);
+    EXPECT_FALSE(m->runOver());
+    Spawn(g, me + vec3(-12, 0, 0));  // one left standing
+    if (c.survive)
+      g.ctx->StepSeconds(1.0f, 0.05f);
+    else
+      g.me()->ApplyDamage(10000.0f, 0);
+    g.Frames(3);
+
+    ASSERT_TRUE(m->runOver());
+    auto* t = dynamic_cast<ZombieSurvivalFinalTable*>(MatchWindow::instance()->zombieFinalTable);
+    ASSERT_TRUE(t && t->isShown());
+    EXPECT_EQ(t->survivedLabel->activeSelf(), c.survive);
+    EXPECT_EQ(t->fallenLabel->activeSelf(), !c.survive);
+    EXPECT_EQ(t->waveLabel->text, std::to_string(c.wave));
+    EXPECT_EQ(t->scoreLabel->text, "3");
+    EXPECT_EQ(t->bestScoreLabel->text, std::to_string(c.best));
+    EXPECT_EQ(t->newBestLabel->activeSelf(), c.best == 3);
+    EXPECT_EQ(StorageController::SurvivalScore(), c.best);
+    EXPECT_EQ(t->grantedCoins(), c.coins);
+    EXPECT_EQ(t->grantedExp(), c.exp);
+    EXPECT_FALSE(m->spawning());
+    g.ctx->StepSeconds(1.0f, 0.05f);
+    EXPECT_TRUE(Zombies(g).empty()) << "the arena is cleared for the next run";
+    g.ctx->StepSeconds(4.0f, 0.05f);
+    EXPECT_TRUE(m->runOver()) << "nothing ends twice or restarts early";
+
+    // The next run: wave 1 again, no kills, zombies coming, and the panel
+    // goes when the player carries on.
+    std::vector<int> heard;
+    Subscription sub(ZombieManager::WaveChanged(), [&](int w) { heard.push_back(w); });
+    g.ctx->StepSeconds(ZombieManager::kRestartDelay - 4.0f, 0.05f);
+    EXPECT_FALSE(m->runOver());
+    EXPECT_EQ(heard, std::vector<int>{0});
+    EXPECT_EQ(m->kills, 0);
+    EXPECT_TRUE(m->spawning());
+    t->OnClickPlayAgain();
+    g.Frames(2);
+    EXPECT_FALSE(t->isShown());
+  }
+}
+
 // ---- online ---------------------------------------------------------------------------------
 
 TEST_F(OnlineMatch, ZombieHitsReachTheOwnerWavesAreSharedAndTheNextMasterCarriesOn) {
   Game& host = NewGame("Host");
   ASSERT_TRUE(EnterMatch(host, "zs", true, GameMode::ZombieSurvival, "Base01"));
+  host.me()->playerInfo.hitPoints = 1e6f;  // the run goes on while the host stands
   Game& guest = NewGame("Guest");
   ASSERT_TRUE(EnterMatch(guest, "zs", false, GameMode::ZombieSurvival, "Base01"));
   // Short waves for the test, the same on both.
   for (Game* g : {&host, &guest}) {
     std::vector<Wave> waves(3);
     for (Wave& w : waves) w.duration = 1.5f;
+    waves.back().duration = 600.0f;  // the run lasts the test out
     Manager(*g)->waves = waves;
   }
   std::vector<int> heard[2];
@@ -237,4 +343,52 @@ TEST_F(OnlineMatch, ZombieHitsReachTheOwnerWavesAreSharedAndTheNextMasterCarries
   ASSERT_TRUE(StepUntil([&] { return Manager(guest)->spawning(); }, 10));
   const size_t before = Zombies(guest).size();
   ASSERT_TRUE(StepUntil([&] { return Zombies(guest).size() > before; }, 10));
+}
+
+TEST_F(OnlineMatch, TheMasterEndsARunForEveryPeerAndAGuestCannot) {
+  Game& host = NewGame("Host");
+  ASSERT_TRUE(EnterMatch(host, "zs", true, GameMode::ZombieSurvival, "Base01"));
+  host.me()->playerInfo.hitPoints = 1e6f;
+  Game& guest = NewGame("Guest");
+  ASSERT_TRUE(EnterMatch(guest, "zs", false, GameMode::ZombieSurvival, "Base01"));
+  guest.me()->playerInfo.hitPoints = 1e6f;
+  auto shown = [](Game& g) {
+    ContextScope s(*g.ctx);
+    ResultTable* t = MatchWindow::instance()->zombieFinalTable;
+    return t && t->isShown();
+  };
+  // A guest's word ends nothing.
+  {
+    ContextScope s(*guest.ctx);
+    Manager(guest)->gameObject().GetComponent<net::NetView>()->RPC("SurvivalOverR", net::Target::All, int32_t{3},
+                                                                   int32_t{99}, true);
+  }
+  Settle(0.5);
+  for (Game* g : {&host, &guest}) {
+    EXPECT_FALSE(Manager(*g)->runOver());
+    EXPECT_FALSE(shown(*g));
+  }
+
+  // The waves run out on the master: the run ends on both, with its figures.
+  for (Game* g : {&host, &guest}) {
+    std::vector<Wave> waves(2);
+    for (Wave& w : waves) w.duration = 1.0f;
+    Manager(*g)->waves = waves;
+  }
+  ASSERT_TRUE(StepUntil([&] { return shown(host) && shown(guest); }, 15));
+  for (Game* g : {&host, &guest}) {
+    EXPECT_TRUE(Manager(*g)->lastRun().survived);
+    EXPECT_EQ(Manager(*g)->lastRun().wave, 2);
+  }
+  // The next run starts for both.
+  std::vector<int> heard;
+  Subscription sub;
+  {
+    ContextScope s(*guest.ctx);
+    sub = Subscription(ZombieManager::WaveChanged(), [&](int w) { heard.push_back(w); });
+  }
+  const double before = Manager(host)->zstarttime;
+  ASSERT_TRUE(StepUntil([&] { return !Manager(host)->runOver() && !Manager(guest)->runOver(); }, 20));
+  EXPECT_EQ(heard.front(), 0);
+  EXPECT_NE(Manager(host)->zstarttime, before) << "the next run has its own start";
 }

@@ -40,7 +40,49 @@ struct Recipe {
   bool square;
 };
 
+// Creature, zombie and bodyguard voices: each kind has its own register and
+// grain (a chick peeps high and pure, a pig grunts low through noise, a goat
+// bleats with a fast waver, a dog barks short and square, a duckling quacks
+// nasal), so a player knows what is near by ear.
+bool VoiceRecipe(std::string_view name, Recipe& r) {
+  struct Entry {
+    std::string_view name;
+    Recipe recipe;
+  };
+  static constexpr Entry kVoices[] = {
+      {"chick_peep", {0.11f, 2600, 3300, 1.0f, 0.0f, 0, 0.004f, 1.5f, 0, false}},
+      {"chick_cheep", {0.16f, 3400, 2500, 1.0f, 0.02f, 0.3f, 0.004f, 1.2f, 0, false}},
+      {"chick_trill", {0.3f, 2800, 3100, 1.0f, 0.0f, 0, 0.006f, 1.0f, 28, false}},
+      {"pig_oink", {0.28f, 240, 170, 0.6f, 0.45f, 0.65f, 0.01f, 1.4f, 24, true}},
+      {"pig_grunt", {0.22f, 130, 95, 0.5f, 0.6f, 0.75f, 0.008f, 1.6f, 32, true}},
+      {"pig_snort", {0.18f, 400, 250, 0.1f, 1.0f, 0.45f, 0.004f, 2.0f, 40, false}},
+      {"goat_bleat", {0.6f, 520, 470, 0.9f, 0.15f, 0.5f, 0.03f, 1.1f, 11, true}},
+      {"goat_maa", {0.5f, 430, 380, 0.9f, 0.1f, 0.5f, 0.04f, 1.0f, 8, false}},
+      {"goat_snort", {0.16f, 600, 300, 0.05f, 1.0f, 0.35f, 0.003f, 2.2f, 0, false}},
+      {"dog_woof", {0.2f, 340, 190, 0.8f, 0.35f, 0.55f, 0.003f, 2.0f, 0, true}},
+      {"dog_bark", {0.12f, 560, 280, 0.8f, 0.3f, 0.5f, 0.002f, 2.5f, 0, true}},
+      {"dog_growl", {0.75f, 95, 85, 0.5f, 0.6f, 0.8f, 0.05f, 0.8f, 34, true}},
+      {"duck_quack", {0.2f, 620, 480, 0.7f, 0.35f, 0.4f, 0.004f, 1.6f, 45, true}},
+      {"duck_peep", {0.12f, 2000, 2500, 1.0f, 0.05f, 0.3f, 0.004f, 1.4f, 0, false}},
+      {"zombie_groan", {1.2f, 115, 80, 0.6f, 0.45f, 0.8f, 0.15f, 1.3f, 5, true}},
+      {"zombie_moan", {1.0f, 160, 120, 0.7f, 0.3f, 0.8f, 0.2f, 1.0f, 4, false}},
+      {"zombie_bite", {0.14f, 260, 90, 0.3f, 0.9f, 0.35f, 0.001f, 2.5f, 0, false}},
+      {"zombie_hurt", {0.25f, 210, 140, 0.7f, 0.4f, 0.6f, 0.004f, 1.8f, 14, true}},
+      {"zombie_die", {0.9f, 170, 55, 0.7f, 0.4f, 0.75f, 0.01f, 1.2f, 7, true}},
+      {"guard_punch", {0.11f, 150, 55, 0.5f, 0.8f, 0.6f, 0.001f, 3.0f, 0, false}},
+      {"guard_hurt", {0.22f, 330, 230, 0.8f, 0.2f, 0.5f, 0.004f, 1.6f, 0, true}},
+      {"guard_die", {0.8f, 280, 90, 0.8f, 0.25f, 0.6f, 0.01f, 1.1f, 5, true}},
+  };
+  for (const Entry& e : kVoices)
+    if (e.name == name) {
+      r = e.recipe;
+      return true;
+    }
+  return false;
+}
+
 Recipe RecipeFor(std::string_view name, uint32_t h) {
+  if (Recipe v; VoiceRecipe(name, v)) return v;
   if (name == "shot") return {0.18f, 900, 120, 0.3f, 0.9f, 0.3f, 0.002f, 3.0f, 0, false};
   if (name == "explosion") return {1.1f, 90, 30, 0.3f, 1.0f, 0.85f, 0.005f, 2.0f, 0, false};
   if (name == "jump") return {0.22f, 300, 720, 1.0f, 0.0f, 0, 0.005f, 1.5f, 0, true};
@@ -68,8 +110,12 @@ Recipe RecipeFor(std::string_view name, uint32_t h) {
 
 std::span<const std::string_view> SynthesizedClipNames() {
   static constexpr std::string_view kNames[] = {
-      "shot",   "explosion", "jump",  "hit",    "coin",       "click",    "step",         "reload",    "engine",
-      "whoosh", "pickup",    "death", "splash", "rifle_shot", "dry_fire", "grenade_beep", "bubble_pop"};
+      "shot", "explosion", "jump", "hit", "coin", "click", "step", "reload", "engine", "whoosh", "pickup", "death",
+      "splash", "rifle_shot", "dry_fire", "grenade_beep", "bubble_pop",
+      // Voices.
+      "chick_peep", "chick_cheep", "chick_trill", "pig_oink", "pig_grunt", "pig_snort", "goat_bleat", "goat_maa",
+      "goat_snort", "dog_woof", "dog_bark", "dog_growl", "duck_quack", "duck_peep", "zombie_groan", "zombie_moan",
+      "zombie_bite", "zombie_hurt", "zombie_die", "guard_punch", "guard_hurt", "guard_die"};
   return kNames;
 }
 

@@ -28,6 +28,10 @@ enum class QueryTriggers {
   Collide = 2,
 };
 
+// The fixed world is every collider without a body that does not ride on
+// one; the moving world is everything else (bodies, characters).
+enum class QueryScope { All, Fixed, Moving };
+
 // Axes a rigid body may not move or turn along (world axes), as flags.
 namespace constraints {
 constexpr int None = 0;

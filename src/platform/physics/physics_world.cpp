@@ -153,7 +153,10 @@ void WorldImpl::SyncFromTransforms(float dt) {
     quat cr;
     ColliderPose(o->single, cp, cr);
     o->object->setWorldTransform(ToBt(cp, cr));
-    if (o->kind == ObjectKind::Static && !o->follows) world->updateSingleAabb(o->object.get());
+    if (FixedWorld(*o)) {
+      world->updateSingleAabb(o->object.get());
+      ++staticGeneration;
+    }
   }
 }
 

@@ -117,6 +117,19 @@ class PhysicsWorld : public EngineSystem {
   bool CheckBox(const vec3& center, const vec3& halfExtents, const quat& orientation = mathf::kIdentity,
                 int layerMask = layermask::DefaultRaycastLayers, QueryTriggers triggers = QueryTriggers::UseGlobal);
 
+  // Queries limited to the fixed world (colliders without a body) or to
+  // everything else, for callers that keep what they learn about the fixed
+  // world until fixedWorldStamp() moves on.
+  bool RaycastScoped(QueryScope scope, const vec3& origin, const vec3& direction, RaycastHit& hit, float maxDistance,
+                     int layerMask, QueryTriggers triggers);
+  int OverlapCapsuleScoped(QueryScope scope, const vec3& point0, const vec3& point1, float radius,
+                           std::span<Collider*> out, int layerMask, QueryTriggers triggers);
+  int OverlapBoxScoped(QueryScope scope, const vec3& center, const vec3& halfExtents, std::span<Collider*> out,
+                       int layerMask, QueryTriggers triggers);
+  // Changes whenever a collider of the fixed world is added, removed,
+  // switched, rebuilt or moved.
+  uint32_t fixedWorldStamp() const;
+
   // Triangles of every enabled, non-trigger static collider on the layers of
   // `layerMask`, in world space (the navigation builder walks on these).
   void CollectStaticTriangles(int layerMask, std::vector<vec3>& vertices, std::vector<int>& triangles);

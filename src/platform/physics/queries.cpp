@@ -191,14 +191,53 @@ int PhysicsWorld::CapsuleCastNonAlloc(const vec3& point1, const vec3& point2, fl
 // ---- overlaps -------------------------------------------------------------
 
 static void Overlap(WorldImpl& w, btCollisionShape& shape, const vec3& center, const quat& rot, int mask, bool triggers,
-                    std::vector<Collider*>& found, bool firstOnly) {
+                    std::vector<Collider*>& found, bool firstOnly, QueryScope scope = QueryScope::All) {
   w.Flush();
   found.clear();
   btCollisionObject probe;
   probe.setCollisionShape(&shape);
   probe.setWorldTransform(ToBt(center, rot));
   OverlapQuery q(w, &probe, mask, triggers, found, firstOnly);
+  q.scope = scope;
   w.world->contactTest(&probe, q);
+}
+
+bool PhysicsWorld::RaycastScoped(QueryScope scope, const vec3& origin, const vec3& direction, RaycastHit& hit,
+                                 float maxDistance, int layerMask, QueryTriggers triggers) {
+  impl_->Flush();
+  vec3 dir = mathf::Normalized(direction);
+  if (dir == vec3(0.0f)) return false;
+  float len = ClampDistance(maxDistance);
+  RayQuery q(*impl_, ToBt(origin), ToBt(origin + dir * len), len, layerMask, impl_->HitTriggers(triggers), nullptr);
+  q.scope = scope;
+  impl_->world->rayTest(q.from, q.to, q);
+  if (!q.hasHit()) return false;
+  hit = q.best;
+  return true;
+}
+
+int PhysicsWorld::OverlapCapsuleScoped(QueryScope scope, const vec3& point0, const vec3& point1, float radius,
+                                       std::span<Collider*> out, int layerMask, QueryTriggers triggers) {
+  vec3 mid;
+  quat rot;
+  float half;
+  CapsuleBetween(point0, point1, mid, rot, half);
+  btCapsuleShape s(std::max(radius, 0.001f), half * 2.0f);
+  Overlap(*impl_, s, mid, rot, layerMask, impl_->HitTriggers(triggers), impl_->colliderScratch, false, scope);
+  return CopyColliders(impl_->colliderScratch, out);
+}
+
+int PhysicsWorld::OverlapBoxScoped(QueryScope scope, const vec3& center, const vec3& halfExtents,
+                                   std::span<Collider*> out, int layerMask, QueryTriggers triggers) {
+  btBoxShape s(ToBt(glm::max(glm::abs(halfExtents), vec3(0.001f))));
+  Overlap(*impl_, s, center, mathf::kIdentity, layerMask, impl_->HitTriggers(triggers), impl_->colliderScratch, false,
+          scope);
+  return CopyColliders(impl_->colliderScratch, out);
+}
+
+uint32_t PhysicsWorld::fixedWorldStamp() const {
+  impl_->Flush();
+  return impl_->staticGeneration;
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(const vec3& center, float radius, int layerMask,

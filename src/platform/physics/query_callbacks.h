@@ -42,6 +42,15 @@ inline bool ProxyAccepts(const btBroadphaseProxy* proxy, bool triggers, const bt
   return true;
 }
 
+// Which objects a scoped query looks at.
+inline bool InScope(const WorldObject& o, QueryScope scope) {
+  switch (scope) {
+    case QueryScope::Fixed: return WorldImpl::FixedWorld(o);
+    case QueryScope::Moving: return !WorldImpl::FixedWorld(o);
+    default: return true;
+  }
+}
+
 inline const WorldObject& ObjectOf(const btBroadphaseProxy* proxy) {
   return *static_cast<const WorldObject*>(
       static_cast<const btCollisionObject*>(proxy->m_clientObject)->getUserPointer());
@@ -56,6 +65,7 @@ struct RayQuery : btCollisionWorld::RayResultCallback {
     if (!ProxyAccepts(proxy, triggers, skip)) return false;
     const WorldObject& o = ObjectOf(proxy);
     if (skipCharacters && o.kind == ObjectKind::Character) return false;
+    if (!InScope(o, scope)) return false;
     return ObjectMayReport(o, mask, triggers, skipRoot);
   }
 
@@ -89,6 +99,7 @@ struct RayQuery : btCollisionWorld::RayResultCallback {
   const btCollisionObject* skip = nullptr;
   const Transform* skipRoot = nullptr;
   bool skipCharacters = false;
+  QueryScope scope = QueryScope::All;
   RaycastHit best;
 };
 
@@ -148,7 +159,8 @@ struct OverlapQuery : btCollisionWorld::ContactResultCallback {
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if (firstOnly && !found.empty()) return false;
-    return ProxyAccepts(proxy, triggers, skip) && ObjectMayReport(ObjectOf(proxy), mask, triggers, skipRoot);
+    return ProxyAccepts(proxy, triggers, skip) && InScope(ObjectOf(proxy), scope) &&
+           ObjectMayReport(ObjectOf(proxy), mask, triggers, skipRoot);
   }
 
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
@@ -172,6 +184,7 @@ struct OverlapQuery : btCollisionWorld::ContactResultCallback {
   bool firstOnly;
   const btCollisionObject* skip = nullptr;
   const Transform* skipRoot = nullptr;
+  QueryScope scope = QueryScope::All;
 };
 
 }  // namespace roost::physics_detail

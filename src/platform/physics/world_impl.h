@@ -134,6 +134,10 @@ struct WorldImpl {
   std::vector<Collider*> colliderScratch;
   std::unordered_map<uint64_t, int> seenIndexScratch;
   uint32_t stepIndex = 0;
+  // Moves on whenever the fixed world (colliders without a body) changes:
+  // one is added, removed, switched, rebuilt or moved.
+  uint32_t staticGeneration = 1;
+  static bool FixedWorld(const WorldObject& o) { return o.kind == ObjectKind::Static && !o.follows; }
   double simulatedTime = 0.0;
   int dynamicCount = 0;
   bool stepping = false;

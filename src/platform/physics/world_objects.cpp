@@ -252,6 +252,7 @@ std::unique_ptr<btCollisionShape> WorldImpl::MakeShape(Collider* c, WorldObject*
 
 void WorldImpl::Unlink(WorldObject* o) {
   if (!o->inWorld) return;
+  if (FixedWorld(*o)) ++staticGeneration;
   if (btRigidBody* rb = o->rigid())
     world->removeRigidBody(rb);
   else
@@ -261,6 +262,7 @@ void WorldImpl::Unlink(WorldObject* o) {
 
 void WorldImpl::Link(WorldObject* o) {
   if (o->inWorld || !o->object) return;
+  if (FixedWorld(*o)) ++staticGeneration;
   o->object->setUserPointer(o);
   if (btRigidBody* rb = o->rigid())
     world->addRigidBody(rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
