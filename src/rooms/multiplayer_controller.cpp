@@ -142,7 +142,12 @@ void MultiplayerController::Subscribe() {
     net.LoadLevel(name);  // the room's traffic waits for the scene
   });
   subs_.emplace_back(net.leftRoom, [this] {
-    context().scenes().LoadScene(context().scenes().Exists("MainMenu") ? "MainMenu" : "Start");
+    // Leaving through the match's own way out already loads the menu; a second
+    // load a frame later would build the menu twice (and count two launches).
+    SceneManager& scenes = context().scenes();
+    const char* menu = scenes.Exists("MainMenu") ? "MainMenu" : "Start";
+    if (scenes.loadPending() || scenes.activeSceneName() == menu) return;
+    scenes.LoadScene(menu);
   });
   subs_.emplace_back(net.roomListUpdated, [this] { RoomListUpdated.Raise(); });
   subs_.emplace_back(net.masterChanged, [](int32_t) { events().MasterClientChanged.Raise(); });
