@@ -14,6 +14,7 @@
 #include "platform/engine/context.h"
 #include "platform/input/gamepad.h"
 #include "platform/input/input.h"
+#include "platform/nav/nav_mesh_world.h"
 #include "platform/nav/register_nav_types.h"
 #include "platform/net/net_types.h"
 #include "platform/physics/physics_world.h"
@@ -72,6 +73,10 @@ void BootGame(Context& ctx, const GameBootOptions& options) {
   RenderSystem& render = RenderSystem::For(ctx);
   UiSystem& ui = ctx.Get<UiSystem>();
   AudioSystem::For(ctx);
+  // The walkable mesh is built as each scene loads, so the world must be in
+  // the loop before the first map: joined on first use, it missed the load
+  // it was asked about and had no mesh until someone built it by hand.
+  NavMeshWorld::Of(ctx);
 
   // Interface images by name come from the renderer's textures.
   ui.sprites().SetLoader([&ctx](std::string_view name, Sprite& out) {
