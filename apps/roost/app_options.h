@@ -27,8 +27,10 @@ struct AppOptions {
   std::string relay = "127.0.0.1:5055";
   std::string view = "first";  // the match's starting camera: first or third person
   std::string mode = "PvP";
-  std::string map = "Dust";  // PNG written at --seconds (or the first frame), then quit
-  std::string traceFile;     // one JSON line per change of screen, pointer or camera
+  int bots = 0;                     // bots in the --offline match
+  std::string botLevel = "normal";  // easy, normal or hard
+  std::string map = "Dust";         // PNG written at --seconds (or the first frame), then quit
+  std::string traceFile;            // one JSON line per change of screen, pointer or camera
 };
 
 // Parses argv; returns an exit code when the program should stop now

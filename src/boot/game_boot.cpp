@@ -1,5 +1,7 @@
 #include "boot/game_boot.h"
 
+#include "bots/bot_manager.h"
+#include "bots/bots_types.h"
 #include "character/character_types.h"
 #include "core/game_settings.h"
 #include "editor/editor_types.h"
@@ -52,11 +54,13 @@ void RegisterAllTypes() {
   RegisterSandboxTypes();
   RegisterZombieTypes();
   RegisterBodyguardTypes();
+  RegisterBotsTypes();
 }
 
 void BootGame(Context& ctx, const GameBootOptions& options) {
   RegisterAllTypes();
   InstallSandbox(ctx);
+  InstallBots(ctx);
   ctx.Get<GameSettings>().isDevelopmentBuild = options.dev;
   ctx.Get<Analytics>().SetFolder(options.dataDir);
 

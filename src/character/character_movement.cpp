@@ -75,8 +75,9 @@ void CharacterMotor::Update() {
   UpdateMovement(dt);
   MarkLineOfSight();
   UpdateUseObject();
-  // A clone left to us by its departed player goes, removed by the master.
-  if (isClone) {
+  // A clone left to us by its departed player goes, removed by the master
+  // (a bot passes to the next master and plays on).
+  if (isClone && !isBot()) {
     net::NetworkService& net = net::NetworkService::For(context());
     if (net.session().isMasterClient()) net.Destroy(&gameObject());
   }
