@@ -32,11 +32,11 @@ constexpr float kEyeHeight = 1.5f;
 constexpr float kChestHeight = 1.1f;
 constexpr float kThinkPeriod = 0.2f;
 constexpr float kCornerReach = 0.7f;
-constexpr float kStuckProbe = 0.5f;      // seconds between stuck checks
-constexpr float kStuckDistance = 0.35f;  // moved less than this in a probe: not moving
-constexpr float kUnstickAfter = 0.8f;    // jump and side-step
-constexpr float kRescueAfter = 2.2f;     // back to a spawn point
-constexpr float kAimedDegrees = 4.0f;    // close enough to the stray aim to fire
+constexpr float kStuckProbe = 0.5f;    // seconds between stuck checks
+constexpr float kHeadway = 1.5f;       // metres from where it stood that count as getting on
+constexpr float kUnstickAfter = 0.8f;  // jump and side-step
+constexpr float kRescueAfter = 2.2f;   // back to a spawn point
+constexpr float kAimedDegrees = 4.0f;  // close enough to the stray aim to fire
 // Walls, ground and props stop sight; characters, pickups, shots and triggers do not.
 const int kSightMask =
     ~(layermask::Of(layer::Player) | layermask::Of(layer::Pickup) | layermask::Of(layer::Projectile) |
@@ -177,13 +177,14 @@ void BotBrain::Update() {
 
   vec3 moveDir = SteerDirection();
   bool fire = false, jump = false;
+  strafing_ = false;
   if (target_) {
     Fight(now, moveDir, fire);
   } else {
     const vec3 look = mathf::SqrMagnitude(moveDir) > 1e-4f ? moveDir : DirectionOf(yaw_, 0.0f);
     Aim(dt, look);
   }
-  CheckStuck(now, mathf::SqrMagnitude(moveDir) > 1e-4f, jump, moveDir);
+  CheckStuck(now, cornerCount_ > 0 && !strafing_, jump, moveDir);
 
   // Into the controls, as the touch and keyboard input would feed them.
   const vec3 look = DirectionOf(yaw_, pitch_);
@@ -295,6 +296,7 @@ void BotBrain::ChooseGoal(float now) {
   if (!m) return;
   vec3 g{0.0f};
   bool found = false;
+  runner_ = false;
   PlayerWeaponManager* w = weapons();
   const bool lowHp = m->HP() < m->playerInfo.max_hp * 0.4f;
   const bool lowAmmo = w && w->CurrentWeapon && w->CurrentWeapon->MAX_AMMO > 0 &&
@@ -323,6 +325,7 @@ void BotBrain::ChooseGoal(float now) {
       }
     // Some of the team stay to fight rather than all running.
     if (found && target_ && m->ViewId() % 3 == 0) found = false;
+    runner_ = found;
   }
   if (!found && target_) {
     g = target_->transform().position();
@@ -394,7 +397,9 @@ void BotBrain::Fight(float now, vec3& moveDir, bool& fire) {
   fire = reacted && off <= kAimedDegrees && distance <= range;
   if (PlayerWeaponManager* w = weapons(); w && w->IsReloading()) fire = false;
 
-  if (distance > range * 0.8f) return;  // walk on toward it along the path
+  // Walks on toward it along the path, or on with the flag errand.
+  if (distance > range * 0.8f || (runner_ && cornerCount_ > 0)) return;
+  strafing_ = true;
   // Within reach: side-steps, changing side now and then.
   if (now >= nextStrafeFlip_) {
     strafeSign_ = context().random().Range(0, 2) == 0 ? -1.0f : 1.0f;
@@ -453,33 +458,36 @@ void BotBrain::CheckStuck(float now, bool wantsToMove, bool& jump, vec3& moveDir
   if (now < stuckCheckAt_) return;
   stuckCheckAt_ = now + kStuckProbe;
   const vec3 here = transform().position();
-  const bool moved = mathf::Magnitude(Flat(here - stuckFrom_)) >= kStuckDistance;
-  stuckFrom_ = here;
-  if (!wantsToMove || moved) {
-    stuckSince_ = -1.0f;
+  // Headway is getting away from where it last stood, not shuffling about
+  // in a corner or a box.
+  if (!wantsToMove || mathf::Magnitude(Flat(here - stuckFrom_)) >= kHeadway) {
+    stuckFrom_ = here;
+    stuckSince_ = now;
     return;
   }
-  if (stuckSince_ < 0.0f) stuckSince_ = now - kStuckProbe;
+  if (stuckSince_ < 0.0f) stuckSince_ = now;
   const float stuckFor = now - stuckSince_;
   if (stuckFor >= kRescueAfter) {
     // Boxed in: back to a spawn point of the bot's side.
     CharacterMotor* m = motor();
     ArenaScript* arena = ArenaScript::instance();
     Transform* p = nullptr;
-    if (arena) p = TeamMode(CurrentGameMode()) ? arena->GetTeamRespawnPoint(m->myTeam) : arena->GetRandomRespawnPoint();
-    if (p && m) m->PlaceAt(p->position(), p->rotation());
+    if (arena && m)
+      p = TeamMode(CurrentGameMode()) ? arena->GetTeamRespawnPoint(m->myTeam) : arena->GetRandomRespawnPoint();
+    if (p) m->PlaceAt(p->position(), p->rotation());
     ++rescues_;
-    stuckSince_ = -1.0f;
     stuckFrom_ = p ? p->position() : here;
+    stuckSince_ = now;
     hasGoal_ = false;
     cornerCount_ = 0;
     return;
   }
   if (stuckFor >= kUnstickAfter) {
+    // Jumps and side-steps in a new direction each time.
     jump = true;
     const float a = context().random().Range(0.0f, 6.2831853f);
     unstickDir_ = vec3(std::sin(a), 0.0f, std::cos(a));
-    unstickUntil_ = now + 0.6f;
+    unstickUntil_ = now + 0.4f;
     moveDir = unstickDir_;
     nextRepath_ = 0.0f;
   }

@@ -93,13 +93,15 @@ class BotBrain : public Component {
   std::vector<Weak<FlagPoint>> flagPoints_;
   vec3 goal_{0.0f};
   bool hasGoal_ = false;
+  bool runner_ = false;    // going for a flag: walks on while it fights
+  bool strafing_ = false;  // this frame's steps are a fight's, not the path's
   float goalChosenAt_ = 0.0f;
   float nextRepath_ = 0.0f;
   std::vector<vec3> corners_;
   int cornerCount_ = 0;
   int corner_ = 0;
 
-  vec3 stuckFrom_{0.0f};
+  vec3 stuckFrom_{0.0f};  // where the bot stood when it last made headway
   float stuckSince_ = -1.0f;
   float stuckCheckAt_ = 0.0f;
   vec3 unstickDir_{0.0f};

@@ -164,7 +164,9 @@ std::string BotManager::FreeName() const {
   }
 }
 
-CharacterMotor* BotManager::CreateBot(TeamID team) {
+CharacterMotor* BotManager::CreateBot(TeamID team) { return CreateBot(team, ReadSettings().level); }
+
+CharacterMotor* BotManager::CreateBot(TeamID team, BotLevel level) {
   net::NetworkService& net = net::NetworkService::For(context());
   ArenaScript* arena = ArenaScript::instance();
   const GameMode mode = CurrentGameMode();
@@ -185,7 +187,6 @@ CharacterMotor* BotManager::CreateBot(TeamID team) {
     context().log().Warning("No character template for bots");
     return nullptr;
   }
-  const BotRoomSettings s = ReadSettings();
   wire::Array payload{wire::Value(FreeName()),
                       wire::Value(static_cast<int32_t>(team)),
                       wire::Value(std::string()),
@@ -194,7 +195,7 @@ CharacterMotor* BotManager::CreateBot(TeamID team) {
                       wire::Value(std::string()),
                       wire::Value(std::string()),
                       wire::Value(true),
-                      wire::Value(static_cast<int32_t>(s.level))};
+                      wire::Value(static_cast<int32_t>(level))};
   const vec3 pos = spawn ? spawn->position() : vec3(0.0f);
   const quat rot = spawn ? spawn->rotation() : mathf::kIdentity;
   GameObject* g = net.InstantiateRoomObject(templateName, pos, rot, std::move(payload));
@@ -212,7 +213,8 @@ void BotManager::RemoveBot(CharacterMotor* bot) {
 
 void BotManager::Balance() {
   std::erase_if(pending_, [](const Weak<CharacterMotor>& w) { return !w || w->started; });
-  if (!isMaster() || !ReadyForBots()) return;
+  // A room without bots leaves alone any a test or tool made by hand.
+  if (!isMaster() || !ReadyForBots() || !ReadSettings().enabled) return;
   std::vector<CharacterMotor*> bots = Bots();
   const int wanted = WantedBots();
   const bool teams = TeamsOf(CurrentGameMode());
@@ -274,6 +276,7 @@ void BotManager::ParkBots(bool paused) {
       if (!bot->isPaused) bot->EnterPauseMode();
     } else if (bot->isPaused) {
       bot->OutFromPauseMode();
+      bot->ResetOnPlayAgain();
       if (!bot->IsAlive()) bot->Respawn();
     }
   }

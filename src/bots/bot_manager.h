@@ -48,7 +48,9 @@ class BotManager : public Component {
   int WantedBots() const;
   // Adds or removes bots until the room has what it asks for.
   void Balance();
+  // A bot of the room's level, or of `level`.
   CharacterMotor* CreateBot(TeamID team);
+  CharacterMotor* CreateBot(TeamID team, BotLevel level);
   void RemoveBot(CharacterMotor* bot);
 
   void Awake() override;
