@@ -1,0 +1,79 @@
+// Bots in an online room on a real relay: they hold the free places, one
+// leaves when a person comes in, and when the master client leaves the next
+// one keeps them playing.
+
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "bots_fixture.h"
+#include "online_fixture.h"
+#include "platform/net/net_view.h"
+
+using namespace roost;
+using namespace roost::test;
+
+namespace {
+
+std::vector<int32_t> StartedBotIds(Game& g) {
+  std::vector<int32_t> ids;
+  for (CharacterMotor* b : BotsOf(g))
+    if (b->started) ids.push_back(b->ViewId());
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+}  // namespace
+
+TEST_F(OnlineMatch, BotsHoldFreePlacesGiveOneUpToAPersonAndPlayOnUnderTheNextMaster) {
+  Game& a = NewGame("Alice");
+  Game& b = NewGame("Bob");
+  {
+    ContextScope s(*a.ctx);
+    SetCurrentGameMode(GameMode::PvP);
+    a.link()->selectedMapID = MapID::Dust;
+    a.link()->botsEnabled = true;  // the creator's toggle
+    a.link()->CreateRoom("bots", 4, std::string());
+  }
+  ASSERT_TRUE(StepUntil([&] { return a.me() && StartedBotIds(a).size() == 3; }, 30)) << "three free places, three bots";
+
+  {
+    ContextScope s(*b.ctx);
+    SetCurrentGameMode(GameMode::PvP);
+    b.link()->JoinRandomRoomWithThisName("bots");
+  }
+  ASSERT_TRUE(
+      StepUntil([&] { return b.me() && StartedBotIds(a).size() == 2 && StartedBotIds(b) == StartedBotIds(a); }, 30))
+      << "a bot gave its place to Bob";
+  const std::vector<int32_t> kept = StartedBotIds(b);
+  for (CharacterMotor* bot : BotsOf(b)) EXPECT_FALSE(bot->isMine()) << "Alice plays them";
+
+  {
+    ContextScope s(*a.ctx);
+    a.gc()->GoToMainMenu();
+  }
+  ASSERT_TRUE(StepUntil([&] { return b.net().session().isMasterClient(); }, 30));
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        for (int32_t id : kept) {
+          net::NetView* v = b.net().FindView(id);
+          if (!v || !v->isMine()) return false;
+        }
+        return true;
+      },
+      15))
+      << "Bob's game took the bots over";
+  std::vector<std::pair<CharacterMotor*, vec3>> from;
+  for (int32_t id : kept) {
+    auto* c = b.net().FindView(id)->gameObject().GetComponent<CharacterMotor>();
+    from.emplace_back(c, c->transform().position());
+  }
+  Settle(4.0);
+  for (auto& [c, p] : from) {
+    ASSERT_NE(b.net().FindView(c->ViewId()), nullptr) << "still in the room";
+    EXPECT_FALSE(c->isClone);
+    EXPECT_GT(glm::length(c->transform().position() - p), 1.0f) << c->playerInfo.name << " walks on";
+  }
+  // Alice's place is free again: the new master fills it.
+  EXPECT_TRUE(StepUntil([&] { return StartedBotIds(b).size() == 3; }, 15));
+}
