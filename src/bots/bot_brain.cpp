@@ -156,7 +156,8 @@ void BotBrain::Update() {
       cornerCount_ = 0;
       hasGoal_ = false;
     }
-    if (now - diedAt_ >= respawnDelay) {
+    // A battle royale has no way back in until the next round.
+    if (now - diedAt_ >= respawnDelay && !GameModeUtil::IsBattleRoyale(CurrentGameMode())) {
       diedAt_ = -1.0f;
       m->Respawn();
     }
