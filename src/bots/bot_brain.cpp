@@ -224,14 +224,16 @@ void BotBrain::Update() {
 void BotBrain::Think(float now) {
   ChooseTarget();
   if (!target_) targetSeenAt_ = -1.0f;
-  CharacterMotor* m = motor();
   PlayerWeaponManager* w = weapons();
   // Reload between fights rather than in them.
   if (!target_ && w && w->CurrentWeapon && !w->IsReloading() && w->CurrentWeapon->MAX_AMMO > 0 &&
       w->CurrentWeapon->ammo < w->CurrentWeapon->MAX_AMMO / 3)
     w->Reload();
   const bool arrived = hasGoal_ && mathf::Magnitude(Flat(goal_ - transform().position())) < 1.2f;
-  if (!hasGoal_ || arrived || now - goalChosenAt_ > 14.0f || (m && m->HP() < m->playerInfo.max_hp * 0.4f))
+  // Low on something: a look round for a pickup, now and then.
+  const bool needs =
+      !forPickup_ && !runner_ && now - goalChosenAt_ > 1.0f && (LowOnHitPoints() || (LowOnShots() && !target_));
+  if (!hasGoal_ || arrived || now - goalChosenAt_ > 14.0f || needs)
     ChooseGoal(now);
   else if (target_ && now >= nextRepath_)
     ChooseGoal(now);
@@ -278,6 +280,17 @@ void BotBrain::ChooseTarget() {
   }
 }
 
+bool BotBrain::LowOnHitPoints() const {
+  CharacterMotor* m = motor();
+  return m && m->HP() < m->playerInfo.max_hp * 0.4f;
+}
+
+bool BotBrain::LowOnShots() const {
+  PlayerWeaponManager* w = weapons();
+  return w && w->CurrentWeapon && w->CurrentWeapon->MAX_AMMO > 0 &&
+         w->CurrentWeapon->ammo <= w->CurrentWeapon->MAX_AMMO / 4;
+}
+
 bool BotBrain::FindPickup(const char* tag, vec3& where) const {
   const vec3 me = transform().position();
   const int n = physics::OverlapSphereNonAlloc(me, 40.0f, std::span<Collider*>(found_), layermask::Of(layer::Pickup),
@@ -298,32 +311,29 @@ void BotBrain::ChooseGoal(float now) {
   vec3 g{0.0f};
   bool found = false;
   runner_ = false;
-  PlayerWeaponManager* w = weapons();
-  const bool lowHp = m->HP() < m->playerInfo.max_hp * 0.4f;
-  const bool lowAmmo = w && w->CurrentWeapon && w->CurrentWeapon->MAX_AMMO > 0 &&
-                       w->CurrentWeapon->ammo <= w->CurrentWeapon->MAX_AMMO / 4;
-  if (lowHp) found = FindPickup("Life", g);
-  if (!found && lowAmmo && !target_) found = FindPickup("Ammo", g);
-  if (!found && CurrentGameMode() == GameMode::CaptureFlag) {
-    // Carrying: home to a point of our own; else the enemy flag, or our own
-    // flag when it lies away from its base.
-    for (const Weak<Flag>& wf : flags_) {
-      Flag* f = wf.get();
-      if (f && f->carrier() == m) {
+  forPickup_ = false;
+  const bool flags = CurrentGameMode() == GameMode::CaptureFlag;
+  // Carrying a flag: home to a point of our own before anything else.
+  if (flags)
+    for (const Weak<Flag>& wf : flags_)
+      if (Flag* f = wf.get(); f && f->carrier() == m) {
         for (const Weak<FlagPoint>& wp : flagPoints_)
           if (FlagPoint* p = wp.get(); p && p->team == m->myTeam) g = p->transform().position(), found = true;
+        runner_ = found;
         break;
       }
+  if (!found && LowOnHitPoints()) found = forPickup_ = FindPickup("Life", g);
+  if (!found && LowOnShots() && !target_) found = forPickup_ = FindPickup("Ammo", g);
+  if (!found && flags) {
+    // The enemy flag, or our own when it lies away from its base.
+    for (const Weak<Flag>& wf : flags_) {
+      Flag* f = wf.get();
+      if (!f) continue;
+      const bool enemyFlag = f->myTeam != m->myTeam;
+      if (enemyFlag && !f->carrier()) g = f->transform().position(), found = true;
+      if (!enemyFlag && !f->isOnBase && !f->carrier()) g = f->transform().position(), found = true;
+      if (found) break;
     }
-    if (!found)
-      for (const Weak<Flag>& wf : flags_) {
-        Flag* f = wf.get();
-        if (!f) continue;
-        const bool enemyFlag = f->myTeam != m->myTeam;
-        if (enemyFlag && !f->carrier()) g = f->transform().position(), found = true;
-        if (!enemyFlag && !f->isOnBase && !f->carrier()) g = f->transform().position(), found = true;
-        if (found) break;
-      }
     // Some of the team stay to fight rather than all running.
     if (found && target_ && m->ViewId() % 3 == 0) found = false;
     runner_ = found;

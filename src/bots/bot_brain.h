@@ -62,6 +62,8 @@ class BotBrain : public Component {
   bool CanSee(const MatchCharacter& c) const;
   bool IsEnemy(const MatchCharacter& c) const;
   void ChooseGoal(float now);
+  bool LowOnHitPoints() const;
+  bool LowOnShots() const;
   bool FindPickup(const char* tag, vec3& where) const;
   void Repath();
   vec3 SteerDirection();
@@ -93,6 +95,7 @@ class BotBrain : public Component {
   std::vector<Weak<FlagPoint>> flagPoints_;
   vec3 goal_{0.0f};
   bool hasGoal_ = false;
+  bool forPickup_ = false;  // the goal is a heart or ammunition
   bool runner_ = false;    // going for a flag: walks on while it fights
   bool strafing_ = false;  // this frame's steps are a fight's, not the path's
   float goalChosenAt_ = 0.0f;
