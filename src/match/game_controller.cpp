@@ -288,6 +288,10 @@ void GameController::OnPlayerConnected(MatchCharacter* otherPlayer) {
   // holds it twice; the counts that matter use the de-duplicated list).
   Players.emplace_back(otherPlayer);
   if (MatchCharacter* me = OurPlayer.get()) me->SendStateToNewcomers();
+  // The bots this peer plays tell the newcomer their state as its own character does.
+  for (const Weak<MatchCharacter>& w : Players)
+    if (MatchCharacter* bot = w.get(); bot && bot != otherPlayer && bot->isBot() && bot->isMine())
+      bot->SendStateToNewcomers();
   if (isMasterClient()) SyncTeamScore();
 }
 

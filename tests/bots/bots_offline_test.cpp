@@ -115,6 +115,9 @@ TEST(BotsOffline, TeamFightBotsNeverHurtTeamMatesAndKeepTheSidesEven) {
     }
     EXPECT_GT(hits, 10) << "they fought";
     EXPECT_EQ(friendly, 0);
+    // The window shows the player's own hit points, never a bot's.
+    EXPECT_EQ(g.window.hitPoints, g.me()->HP());
+    EXPECT_FALSE(g.window.getInButton);
     EXPECT_EQ(TeamCount(g, TeamID::TeamA) + TeamCount(g, TeamID::TeamB), bots + 1);
   }
 }
