@@ -96,8 +96,8 @@ class BotBrain : public Component {
   vec3 goal_{0.0f};
   bool hasGoal_ = false;
   bool forPickup_ = false;  // the goal is a heart or ammunition
-  bool runner_ = false;    // going for a flag: walks on while it fights
-  bool strafing_ = false;  // this frame's steps are a fight's, not the path's
+  bool runner_ = false;     // going for a flag: walks on while it fights
+  bool strafing_ = false;   // this frame's steps are a fight's, not the path's
   float goalChosenAt_ = 0.0f;
   float nextRepath_ = 0.0f;
   std::vector<vec3> corners_;
