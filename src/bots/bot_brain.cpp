@@ -325,12 +325,15 @@ void BotBrain::ChooseGoal(float now) {
   if (!found && LowOnHitPoints()) found = forPickup_ = FindPickup("Life", g);
   if (!found && LowOnShots() && !target_) found = forPickup_ = FindPickup("Ammo", g);
   if (!found && flags) {
-    // The enemy flag, or our own when it lies away from its base.
+    // The enemy flag, or our own when it lies away from its base; a team
+    // mate carrying the enemy flag is escorted home.
     for (const Weak<Flag>& wf : flags_) {
       Flag* f = wf.get();
       if (!f) continue;
       const bool enemyFlag = f->myTeam != m->myTeam;
       if (enemyFlag && !f->carrier()) g = f->transform().position(), found = true;
+      if (enemyFlag && f->carrier() && f->carrier()->myTeam == m->myTeam)
+        g = f->carrier()->transform().position(), found = true;
       if (!enemyFlag && !f->isOnBase && !f->carrier()) g = f->transform().position(), found = true;
       if (found) break;
     }
