@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "boot/offline_match.h"
 #include "bots_fixture.h"
 #include "match/capture_flag_mode_manager.h"
 #include "match/final_table.h"
@@ -246,5 +247,28 @@ TEST(BotsOffline, ABotLowOnHitPointsOrShotsGoesForTheHeartOrTheAmmunition) {
     for (float t = 0; t < 8.0f && pickup; t += kStep) g.ctx->Step(kStep);
     EXPECT_FALSE(pickup) << "still lying there after 8 s";
     if (c.lowHp) { EXPECT_GT(bot->HP(), 20.0f); }
+  }
+}
+
+TEST(BotsOffline, TheCommandLinesOfflineMatchHasTheBotsAndLevelAskedFor) {
+  // What --offline --bots N --bot-level L start.
+  for (int level : {0, 2}) {
+    SCOPED_TRACE(level);
+    Game g;
+    {
+      ContextScope s(*g.ctx);
+      ASSERT_TRUE(StartOfflineMatch(*g.ctx, GameMode::PvP, MapID::Dust, {3, level}));
+    }
+    g.ctx->StepFrames(10);
+    g.ChooseTeamNow();
+    ASSERT_TRUE(WaitForBots(g, 3));
+    g.ctx->StepSeconds(3.0f, kStep);
+    ContextScope s(*g.ctx);
+    ASSERT_EQ(BotsOf(g).size(), 3u);
+    for (CharacterMotor* b : BotsOf(g)) {
+      BotBrain* brain = b->gameObject().GetComponent<BotBrain>();
+      ASSERT_NE(brain, nullptr);
+      EXPECT_EQ(static_cast<int>(brain->level), level);
+    }
   }
 }
