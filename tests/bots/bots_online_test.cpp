@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "bots_fixture.h"
+#include "match/team_selection_panel.h"
 #include "online_fixture.h"
 #include "platform/net/net_view.h"
 
@@ -76,4 +77,53 @@ TEST_F(OnlineMatch, BotsHoldFreePlacesGiveOneUpToAPersonAndPlayOnUnderTheNextMas
   }
   // Alice's place is free again: the new master fills it.
   EXPECT_TRUE(StepUntil([&] { return StartedBotIds(b).size() == 3; }, 15));
+}
+
+TEST_F(OnlineMatch, InATeamFightABotMakesRoomForAPersonAndTheSidesStayEven) {
+  Game& a = NewGame("Alice");
+  Game& b = NewGame("Bob");
+  {
+    ContextScope s(*a.ctx);
+    SetCurrentGameMode(GameMode::TeamFight);
+    a.link()->selectedMapID = MapID::Base01;
+    a.link()->botsEnabled = true;
+    a.link()->CreateRoom("teams", 6, std::string());
+  }
+  auto panelOf = [](Game& g) { return Instance<TeamSelectionPanel>::Get(*g.ctx); };
+  auto choose = [&](Game& g) {
+    if (!StepUntil([&] { return g.me() != nullptr || (panelOf(g) && panelOf(g)->isOpen()); })) return false;
+    if (!g.me()) {
+      Settle(1.0);
+      ContextScope s(*g.ctx);
+      if (panelOf(g)->isOpen()) panelOf(g)->JoinRandomTeam();
+    }
+    return StepUntil([&] { return g.me() != nullptr; });
+  };
+  ASSERT_TRUE(choose(a));
+  ASSERT_TRUE(StepUntil([&] { return StartedBotIds(a).size() == 5; }, 30));
+  {
+    ContextScope s(*b.ctx);
+    SetCurrentGameMode(GameMode::TeamFight);
+    b.link()->JoinRandomRoomWithThisName("teams");
+  }
+  ASSERT_TRUE(choose(b));
+  auto sides = [](Game& g, int& ta, int& tb) {
+    ContextScope s(*g.ctx);
+    ta = tb = 0;
+    for (MatchCharacter* c : g.gc()->AllPlayersNotDublicated()) {
+      ta += c->myTeam == TeamID::TeamA ? 1 : 0;
+      tb += c->myTeam == TeamID::TeamB ? 1 : 0;
+    }
+  };
+  int aa = 0, ab = 0, ba = 0, bb = 0;
+  ASSERT_TRUE(StepUntil(
+      [&] {
+        sides(a, aa, ab);
+        sides(b, ba, bb);
+        return StartedBotIds(a).size() == 4 && aa + ab == 6 && ba + bb == 6 && std::abs(aa - ab) <= 1;
+      },
+      30))
+      << "Alice sees " << aa << ":" << ab << ", Bob " << ba << ":" << bb << ", bots " << StartedBotIds(a).size();
+  EXPECT_EQ(aa, ba);
+  EXPECT_EQ(ab, bb);
 }
