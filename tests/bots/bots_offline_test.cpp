@@ -272,3 +272,30 @@ TEST(BotsOffline, TheCommandLinesOfflineMatchHasTheBotsAndLevelAskedFor) {
     }
   }
 }
+
+TEST(BotsOffline, ABotThrowsAGrenadeAtAGroupButNotAtOneEnemyAlone) {
+  for (int group : {1, 2}) {
+    SCOPED_TRACE(group);
+    Game g;
+    ASSERT_TRUE(PlayWithBots(g, GameMode::PvP, "Plains", 0));
+    ContextScope s(*g.ctx);
+    g.me()->EnterPauseMode();
+    BotManager* m = BotManager::instance();
+    CharacterMotor* thrower = m->CreateBot(TeamID::None, BotLevel::Normal);
+    std::vector<CharacterMotor*> targets;
+    for (int i = 0; i < group; ++i) targets.push_back(m->CreateBot(TeamID::None, BotLevel::Normal));
+    g.ctx->StepSeconds(0.5f, kStep);
+    // The targets stand still, side by side, 14 m off.
+    for (size_t i = 0; i < targets.size(); ++i) {
+      targets[i]->gameObject().GetComponent<BotBrain>()->SetEnabled(false);
+      PutBot(targets[i], vec3(14, 0.2f, 1.5f * static_cast<float>(i)), -90.0f);
+    }
+    PutBot(thrower, vec3(0, 0.2f, 0), 90.0f);
+    auto* weapons = thrower->gameObject().GetComponentInChildren<PlayerWeaponManager>(true);
+    const int grenades = weapons->GrenadeCount(BulletType::Grenade);
+    ASSERT_GT(grenades, 0);
+    for (float t = 0; t < 6.0f && weapons->GrenadeCount(BulletType::Grenade) == grenades; t += kStep)
+      g.ctx->Step(kStep);
+    EXPECT_EQ(weapons->GrenadeCount(BulletType::Grenade) < grenades, group > 1);
+  }
+}
