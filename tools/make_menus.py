@@ -393,6 +393,18 @@ MODES = [("PvP", "DEATHMATCH", "OnPvPBtn"), ("TeamFight", "TEAM FIGHT", "OnTeamF
          ("CaptureFlag", "CAPTURE FLAG", "OnCaptureFlagBtn"), ("ZombieSurvival", "ZOMBIES", "OnZombieSurvivalBtn")]
 
 
+def bot_options(t):
+    """Bots holding the free places (the screen turns the toggle on offline) and their level."""
+    return [
+        toggle("BotsToggle", offset(0.5, 1, 200, 44, -100, -392), "Bots"),
+        button("BotLevelBtn", offset(0.5, 1, 180, 44, 100, -392), "NORMAL", t, "OnBotLevelBtnClick", BLUE, 24),
+    ]
+
+
+def bot_option_fields():
+    return {"botsToggle": CREATE + "/OptionsPanel/BotsToggle", "botLevelLabel": CREATE + "/OptionsPanel/BotLevelBtn/Label"}
+
+
 def game_creation_screen():
     t = CREATE
     menu_path = CREATE + "/ModeMenu"
@@ -415,7 +427,7 @@ def game_creation_screen():
         input_field("TitleInput", offset(0.5, 1, 400, 56, 0, -222), "Title", limit=30),
         input_field("PasswordInput", offset(0.5, 1, 400, 56, 0, -286), "Password (optional)", limit=22, password=True),
         toggle("NoKillsToggle", offset(0.5, 1, 400, 48, 0, -344), "No kills"),
-    ], PANEL)
+    ] + bot_options(t), PANEL)
     bottom = [
         button("BackBtn", offset(0, 0, 240, 72, 30, 30), "BACK", t, "OnBackButtonClick", GREY),
         button("MapEditorBtn", offset(0.5, 0, 260, 72, 0, 30), "MAP EDITOR", t, "OnMapEditorBtnClick", BLUE, active=False),
@@ -426,6 +438,7 @@ def game_creation_screen():
               "passwordInput": CREATE + "/OptionsPanel/PasswordInput",
               "noKillsToggle": CREATE + "/OptionsPanel/NoKillsToggle", "mapListContainer": CREATE + "/MapsPanel/MapList",
               "modeMenu": menu_path, "mapEditorButton": CREATE + "/MapEditorBtn", "cameraPose": "CameraPoses/Create"}
+    screen.update(bot_option_fields())
     return el("GameCreation", stretch(), [image("#00000000", raycast=False), screen],
               [label("Title", offset(0.5, 1, 900, 60, 0, -36), "NEW GAME", 46, MIDDLE_CENTER, WHITE, True), modes,
                maps, opts] + bottom, active=False)

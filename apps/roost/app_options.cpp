@@ -50,6 +50,12 @@ int ParseAppOptions(int argc, char** argv, AppOptions& out) {
   app.add_flag("--offline", out.offline, "Go straight into an offline match of --mode on --map");
   app.add_flag("--online", out.online, "Quick play of --mode through the relay (a new room on --map when none fits)")
       ->excludes("--offline");
+  app.add_option("--bots", out.bots, "Bots in the --offline match (its room holds them and you)")
+      ->check(CLI::Range(0, 63))
+      ->capture_default_str();
+  app.add_option("--bot-level", out.botLevel, "How well the bots play")
+      ->check(CLI::IsMember({"easy", "normal", "hard"}))
+      ->capture_default_str();
   app.add_option("--relay,--server", out.relay, "The relay online play goes through, HOST[:PORT]")
       ->capture_default_str();
   app.add_option("--view", out.view, "The camera a match starts with")

@@ -27,10 +27,12 @@ struct AppOptions {
   std::string relay = "127.0.0.1:5055";
   std::string view = "first";  // the match's starting camera: first or third person
   std::string mode = "PvP";
-  std::string map = "Dust";  // PNG written at --seconds (or the first frame), then quit
-  std::string traceFile;     // one JSON line per change of screen, pointer or camera
-  std::string configsUrl;    // the remote configuration document; empty: none
-  std::string directoryUrl;  // the player directory service; empty: none
+  std::string map = "Dust";         // PNG written at --seconds (or the first frame), then quit
+  std::string traceFile;            // one JSON line per change of screen, pointer or camera
+  std::string configsUrl;           // the remote configuration document; empty: none
+  std::string directoryUrl;         // the player directory service; empty: none
+  int bots = 0;                     // bots in the --offline match
+  std::string botLevel = "normal";  // easy, normal or hard
 };
 
 // Parses argv; returns an exit code when the program should stop now

@@ -35,7 +35,8 @@ bool StartGame(Context& ctx, const AppOptions& opt) {
   if (!ctx.scenes().LoadScene(direct ? std::string("Start") : opt.scene)) return false;
   if (opt.offline) {
     ctx.StepFrames(2);  // the catalogue prepares itself
-    if (!StartOfflineMatch(ctx, *ParseGameMode(opt.mode), *ParseMapID(opt.map))) return false;
+    const int level = opt.botLevel == "easy" ? 0 : opt.botLevel == "hard" ? 2 : 1;
+    if (!StartOfflineMatch(ctx, *ParseGameMode(opt.mode), *ParseMapID(opt.map), {opt.bots, level})) return false;
   }
   if (opt.online) {
     ctx.StepFrames(2);

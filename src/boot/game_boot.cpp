@@ -1,5 +1,7 @@
 #include "boot/game_boot.h"
 
+#include "bots/bot_manager.h"
+#include "bots/bots_types.h"
 #include "character/character_types.h"
 #include "core/game_settings.h"
 #include "editor/editor_types.h"
@@ -14,6 +16,7 @@
 #include "platform/engine/context.h"
 #include "platform/input/gamepad.h"
 #include "platform/input/input.h"
+#include "platform/nav/nav_mesh_world.h"
 #include "platform/nav/register_nav_types.h"
 #include "platform/net/net_types.h"
 #include "platform/physics/physics_world.h"
@@ -53,11 +56,13 @@ void RegisterAllTypes() {
   RegisterZombieTypes();
   RegisterBodyguardTypes();
   RegisterServicesTypes();
+  RegisterBotsTypes();
 }
 
 void BootGame(Context& ctx, const GameBootOptions& options) {
   RegisterAllTypes();
   InstallSandbox(ctx);
+  InstallBots(ctx);
   ctx.Get<GameSettings>().isDevelopmentBuild = options.dev;
   ctx.Get<Analytics>().SetFolder(options.dataDir);
 
@@ -74,6 +79,10 @@ void BootGame(Context& ctx, const GameBootOptions& options) {
   RenderSystem& render = RenderSystem::For(ctx);
   UiSystem& ui = ctx.Get<UiSystem>();
   AudioSystem::For(ctx);
+  // The walkable mesh is built as each scene loads, so the world must be in
+  // the loop before the first map: joined on first use, it missed the load
+  // it was asked about and had no mesh until someone built it by hand.
+  NavMeshWorld::Of(ctx);
 
   // Interface images by name come from the renderer's textures.
   ui.sprites().SetLoader([&ctx](std::string_view name, Sprite& out) {

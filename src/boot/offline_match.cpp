@@ -1,5 +1,6 @@
 #include "boot/offline_match.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "core/game_config.h"
@@ -19,7 +20,7 @@ MultiplayerController* Link(Context& ctx) {
 }
 }  // namespace
 
-bool StartOfflineMatch(Context& ctx, GameMode mode, MapID map) {
+bool StartOfflineMatch(Context& ctx, GameMode mode, MapID map, const OfflineBots& bots) {
   const std::string scene(Name(map));
   if (!ctx.scenes().Exists(scene)) {
     ctx.log().Error("No scene for the map '" + scene + "'");
@@ -36,7 +37,12 @@ bool StartOfflineMatch(Context& ctx, GameMode mode, MapID map) {
   session.SetOfflineMode(true);
   // Already offline after an earlier match, and let go of by the menu.
   if (!session.connectedOrConnecting()) link->ConnectToRelay();
-  link->CreateRoom("offline", 1, std::string());
+  link->botsEnabled = bots.count > 0;
+  link->botCount = std::clamp(bots.count, 0, 63);
+  link->botLevel = std::clamp(bots.level, 0, 2);
+  link->CreateRoom("offline", static_cast<uint8_t>(1 + link->botCount), std::string());
+  link->botsEnabled = false;
+  link->botCount = 0;
   return true;
 }
 

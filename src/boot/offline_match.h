@@ -11,8 +11,15 @@ namespace roost {
 
 class Context;
 
+// Bots of an offline match: how many (0 none) and how well they play
+// (0 easy, 1 normal, 2 hard).
+struct OfflineBots {
+  int count = 0;
+  int level = 1;
+};
+
 // False (with a log line) when the map has no scene.
-bool StartOfflineMatch(Context& ctx, GameMode mode, MapID map);
+bool StartOfflineMatch(Context& ctx, GameMode mode, MapID map, const OfflineBots& bots = {});
 
 // Quick play online: connects to the relay of the game's settings, then joins
 // a random room of the mode (or creates one on `map`) once in the lobby.

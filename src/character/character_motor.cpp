@@ -158,7 +158,7 @@ void CharacterMotor::PlaySound(AudioSource* src, const std::string& clip) const 
 }
 
 void CharacterMotor::RefreshHealthWidget() const {
-  if (!isMine()) return;
+  if (!isLocalPlayer()) return;
   if (IGameWindow* w = GameWindowLink::Get()) w->RefreshHealth(playerInfo.hitPoints, playerInfo.max_hp);
   if (IHealthBar* bar = HudLink::Of(context()).healthBar) bar->UpdateHP(playerInfo.hitPoints);
 }
@@ -190,18 +190,18 @@ void CharacterMotor::Start() {
 
 Sequence CharacterMotor::StartUpCrt() {
   net::NetworkService& net = net::NetworkService::For(context());
-  if (isMine()) {
+  if (isLocalPlayer()) {
     const std::string name = StorageController::PlayerName();
     PostChat(name + " joined game", true);
     net.session().SetNickname(name);
-  } else {
+  } else if (!isMine()) {
     transform().SetEulerAngles(vec3(0, -100, 0));
     isClone = true;
     while (!GameController::instance()) co_await NextFrame{};
     if (shadowObject) shadowObject->SetActive(false);
   }
   RefreshHealthWidget();
-  if (isMine())
+  if (isLocalPlayer())
     if (IGameWindow* w = GameWindowLink::Get()) w->HideWaitingPanel();
   co_await NextFrame{};
   currentSpeed = SpeedValue;
@@ -234,7 +234,7 @@ void CharacterMotor::ApplySkinClothing() {
     if (data.size() > 6) wear->WearCostume(costumeId);
     // The owner looks out of this head in first person (the view a match
     // starts in; the camera switcher shows them again in third person).
-    if (isMine()) {
+    if (isLocalPlayer()) {
       wear->HideHead();
       wear->ShowOwnBody(false);
     }
@@ -398,7 +398,7 @@ Sequence CharacterMotor::RespawnSequence() {
 }
 
 void CharacterMotor::AddExp(int exp) {
-  if (isMine()) StatisticsManager::AddExp(exp);
+  if (isLocalPlayer()) StatisticsManager::AddExp(exp);
 }
 
 // ---- counters ----------------------------------------------------------------
@@ -417,7 +417,7 @@ void CharacterMotor::SetScore(int n) {
 void CharacterMotor::HandleMakeKill() {
   ++fragsCount;
   SynsProps();
-  if (!isMine()) return;
+  if (!isLocalPlayer()) return;
   if (auto* voice = gameObject().GetComponentInChildren<CharacterAudioController>(true))
     voice->PlayMakeKillSound();
   else

@@ -73,10 +73,14 @@ void CharacterMotor::Update() {
   lastInput_ = moveNormalDir;
   UpdateVerticalSpeed(dt);
   UpdateMovement(dt);
-  MarkLineOfSight();
-  UpdateUseObject();
-  // A clone left to us by its departed player goes, removed by the master.
-  if (isClone) {
+  // What this peer's player sees and may use; a bot's eyes are not theirs.
+  if (isLocalPlayer()) {
+    MarkLineOfSight();
+    UpdateUseObject();
+  }
+  // A clone left to us by its departed player goes, removed by the master
+  // (a bot passes to the next master and plays on).
+  if (isClone && !isBot()) {
     net::NetworkService& net = net::NetworkService::For(context());
     if (net.session().isMasterClient()) net.Destroy(&gameObject());
   }
@@ -481,7 +485,7 @@ void CharacterMotor::OnTriggerEnter(Collider& other) {
         auto* car = dynamic_cast<ISittableVehicle*>(c.get());
         if (!car || c->destroyed() || car->vehicleType() != s->type) continue;
         if (!car->IsFreeForSit()) return;
-        if (IGameWindow* w = GameWindowLink::Get()) w->ShowGetInButton(true);
+        if (IGameWindow* w = GameWindowLink::Get(); w && isLocalPlayer()) w->ShowGetInButton(true);
         myCar = c.get();
         return;
       }
@@ -490,7 +494,7 @@ void CharacterMotor::OnTriggerEnter(Collider& other) {
 }
 
 void CharacterMotor::OnTriggerExit(Collider& other) {
-  if (!SensorOf(other.gameObject()) || !isMine()) return;
+  if (!SensorOf(other.gameObject()) || !isLocalPlayer()) return;
   if (IGameWindow* w = GameWindowLink::Get()) w->ShowGetInButton(false);
 }
 

@@ -87,8 +87,11 @@ std::vector<MatchCharacter*> GameController::AllPlayersNotDublicated() const {
   std::vector<MatchCharacter*> out;
   for (MatchCharacter* c : AllPlayers()) {
     if (!c->view() || c->ownerActor() == 0) continue;
-    bool seen =
-        std::any_of(out.begin(), out.end(), [c](MatchCharacter* k) { return k->ownerActor() == c->ownerActor(); });
+    // One row per player; bots share their owner's actor, so each counts by itself.
+    const bool bot = c->isBot();
+    bool seen = std::any_of(out.begin(), out.end(), [c, bot](MatchCharacter* k) {
+      return k == c || (!bot && !k->isBot() && k->ownerActor() == c->ownerActor());
+    });
     if (!seen) out.push_back(c);
   }
   return out;
@@ -285,6 +288,10 @@ void GameController::OnPlayerConnected(MatchCharacter* otherPlayer) {
   // holds it twice; the counts that matter use the de-duplicated list).
   Players.emplace_back(otherPlayer);
   if (MatchCharacter* me = OurPlayer.get()) me->SendStateToNewcomers();
+  // The bots this peer plays tell the newcomer their state as its own character does.
+  for (const Weak<MatchCharacter>& w : Players)
+    if (MatchCharacter* bot = w.get(); bot && bot != otherPlayer && bot->isBot() && bot->isMine())
+      bot->SendStateToNewcomers();
   if (isMasterClient()) SyncTeamScore();
 }
 
@@ -298,22 +305,33 @@ void GameController::OnPlayerKilled(MatchCharacter* player) {
   events().PlayerKilled.Raise(player);
   BattleRoyaleAliveCheck();
   MatchCharacter* me = OurPlayer.get();
-  if (!me) return;
-  if (player->ViewId() == me->ViewId()) {
-    events().OurPlayerKilled.Raise();
-    me->HandleMyDeath();
+  if (me) CreditDeath(*me, *player, true);
+  // Bots are counted by the peer that owns them, as each player counts itself.
+  for (const Weak<MatchCharacter>& w : Players)
+    if (MatchCharacter* bot = w.get(); bot && bot != me && bot->isBot() && bot->isMine())
+      CreditDeath(*bot, *player, false);
+}
+
+void GameController::CreditDeath(MatchCharacter& mine, MatchCharacter& player, bool local) {
+  if (player.ViewId() == mine.ViewId()) {
+    if (local) events().OurPlayerKilled.Raise();
+    mine.HandleMyDeath();
     return;
   }
-  if (player->lastKillerId == me->ViewId()) {
-    context().log().Info("PlayerMakeKill");
-    events().PlayerMakeKill.Raise();
-    me->AddScore(KillScoreReward);
-    me->HandleMakeKill();
-  } else if (player->IsThisIdKillerAssist(me->ViewId())) {
-    context().log().Info("OnPlayerMakeKillAssist");
-    events().PlayerMakeKillAssist.Raise();
-    me->AddScore(KillAssistScoreReward);
-    me->HandleMakeKillAssist();
+  if (player.lastKillerId == mine.ViewId()) {
+    if (local) {
+      context().log().Info("PlayerMakeKill");
+      events().PlayerMakeKill.Raise();
+    }
+    mine.AddScore(KillScoreReward);
+    mine.HandleMakeKill();
+  } else if (player.IsThisIdKillerAssist(mine.ViewId())) {
+    if (local) {
+      context().log().Info("OnPlayerMakeKillAssist");
+      events().PlayerMakeKillAssist.Raise();
+    }
+    mine.AddScore(KillAssistScoreReward);
+    mine.HandleMakeKillAssist();
   }
 }
 

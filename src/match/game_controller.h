@@ -130,6 +130,7 @@ class GameController : public Component {
   void CheckMatchEndTime();
   void FinishMatchCycle();
   void BattleRoyaleAliveCheck();
+  void CreditDeath(MatchCharacter& mine, MatchCharacter& player, bool local);
   Transform* FirstSpawnPoint() const;
   net::NetView* myView() const;
   bool isMasterClient() const;

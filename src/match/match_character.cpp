@@ -33,6 +33,13 @@ bool MatchCharacter::isMine() const {
   return v && v->isMine();
 }
 
+bool MatchCharacter::isBot() const {
+  net::NetView* v = view();
+  if (!v || v->instantiationData().size() <= kBotPayloadIndex) return false;
+  const bool* b = v->instantiationData()[kBotPayloadIndex].get<bool>();
+  return b && *b;
+}
+
 int32_t MatchCharacter::ownerActor() const {
   net::NetView* v = view();
   return v ? v->owner() : 0;

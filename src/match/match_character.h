@@ -52,6 +52,12 @@ class MatchCharacter : public Component {
   bool isMine() const;
   // The owner's actor number, 0 when unknown.
   int32_t ownerActor() const;
+  // Driven by a bot brain on its owner's peer: the creation payload carries
+  // `true` after the seven player values, so every peer reads it the same.
+  static constexpr size_t kBotPayloadIndex = 7;
+  bool isBot() const;
+  // The character this peer's own player controls (its HUD, camera, rewards).
+  bool isLocalPlayer() const { return isMine() && !isBot(); }
 
   float HP() const { return playerInfo.hitPoints; }
   bool IsAlive() const { return playerInfo.hitPoints > 0.0f; }

@@ -64,7 +64,7 @@ void Put(Text* label, const std::string& s) {
 
 void PlayerRow::Fill(MatchCharacter& c) {
   character = &c;
-  Put(nameLabel, c.playerInfo.name);
+  Put(nameLabel, c.isBot() ? c.playerInfo.name + " [bot]" : c.playerInfo.name);
   Put(killsLabel, std::to_string(c.fragsCount));
   Put(assistsLabel, std::to_string(c.playerInfo.killAssistsCount));
   Put(deathsLabel, std::to_string(c.playerInfo.deathCount));

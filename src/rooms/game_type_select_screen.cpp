@@ -31,6 +31,9 @@ void GameTypeSelectScreen::Describe(TypeBuilder<GameTypeSelectScreen>& t) {
       .Field("titleInput", &GameTypeSelectScreen::titleInput)
       .Field("passwordInput", &GameTypeSelectScreen::passwordInput)
       .Field("noKillsToggle", &GameTypeSelectScreen::noKillsToggle)
+      .Field("botsToggle", &GameTypeSelectScreen::botsToggle)
+      .Field("botLevelLabel", &GameTypeSelectScreen::botLevelLabel)
+      .Method("OnBotLevelBtnClick", &GameTypeSelectScreen::OnBotLevelBtnClick)
       .Field("mapListContainer", &GameTypeSelectScreen::mapListContainer)
       .Field("mapButtonTemplate", &GameTypeSelectScreen::mapButtonTemplate)
       .Field("modeMenu", &GameTypeSelectScreen::modeMenu)
@@ -71,6 +74,8 @@ void GameTypeSelectScreen::OnShow() {
   ShowPlayersCount();
   if (modeLabel) modeLabel->SetText(Name(mode));
   if (mapEditorButton) mapEditorButton->SetActive(net::NetworkService::For(context()).session().offlineMode());
+  if (botsToggle) botsToggle->SetIsOnWithoutNotify(net::NetworkService::For(context()).session().offlineMode());
+  ShowBotSettings(mode);
   MoveMainCameraTo(context(), cameraPose);
 }
 
@@ -82,7 +87,28 @@ void GameTypeSelectScreen::GameModeSelected(GameMode mode) {
   if (modeLabel) modeLabel->SetText(Name(mode));
   if (MultiplayerController* link = MultiplayerController::instance()) link->sandboxCompablity = false;
   ApplyNoKillsSettingsForMode(mode);
+  ShowBotSettings(mode);
   CreateMapsList();
+}
+
+bool GameTypeSelectScreen::ModeTakesBots(GameMode mode) {
+  return mode == GameMode::PvP || mode == GameMode::TeamFight || mode == GameMode::CaptureFlag ||
+         mode == GameMode::BattleRoyalePvP || mode == GameMode::BattleRoyaleTeams;
+}
+
+void GameTypeSelectScreen::ShowBotSettings(GameMode mode) {
+  const bool shown = ModeTakesBots(mode);
+  if (botsToggle) botsToggle->gameObject().SetActive(shown);
+  if (botLevelLabel) {
+    botLevelLabel->gameObject().SetActive(shown);
+    static const char* kLevels[] = {"EASY", "NORMAL", "HARD"};
+    botLevelLabel->SetText(kLevels[std::clamp(botLevel, 0, 2)]);
+  }
+}
+
+void GameTypeSelectScreen::OnBotLevelBtnClick() {
+  botLevel = (std::clamp(botLevel, 0, 2) + 1) % 3;
+  ShowBotSettings(CurrentGameMode());
 }
 
 void GameTypeSelectScreen::ApplyNoKillsSettingsForMode(GameMode mode) {
@@ -171,6 +197,9 @@ void GameTypeSelectScreen::CreateGameBtnClick() {
   const std::string title = RoomTitle(titleInput ? titleInput->text : std::string(), context().random());
   const GameMode mode = CurrentGameMode();
   link->noKills = mode == GameMode::Maze || (noKillsToggle && noKillsToggle->isOn);
+  link->botsEnabled = ModeTakesBots(mode) && botsToggle && botsToggle->isOn;
+  link->botLevel = std::clamp(botLevel, 0, 2);
+  link->botCount = 0;
   link->CreateRoom(title, static_cast<uint8_t>(playersCount), passwordInput ? passwordInput->text : std::string());
 }
 

@@ -34,6 +34,9 @@ class GameTypeSelectScreen : public BaseScreen {
   InputField* titleInput = nullptr;
   InputField* passwordInput = nullptr;
   Toggle* noKillsToggle = nullptr;
+  Toggle* botsToggle = nullptr;  // bots hold the free places (on by default offline)
+  Text* botLevelLabel = nullptr;
+  int botLevel = 1;  // 0 easy, 1 normal, 2 hard
   GameObject* mapListContainer = nullptr;
   std::string mapButtonTemplate = "MapItemButton";
   GameModeSelectionMenu* modeMenu = nullptr;
@@ -46,10 +49,14 @@ class GameTypeSelectScreen : public BaseScreen {
   void OnShow() override;
   void GameModeSelected(GameMode mode);
   void ApplyNoKillsSettingsForMode(GameMode mode);
+  void ShowBotSettings(GameMode mode);
   void CreateMapsList();
   void PlusUpPlayersCount();
   void MinusUpPlayersCount();
   void OnMapEditorBtnClick();
+  // Easy, normal, hard, easy again.
+  void OnBotLevelBtnClick();
+  static bool ModeTakesBots(GameMode mode);
   void CreateGameBtnClick();
 
   // The title a room gets from what was typed: its first 22 characters, or

@@ -1,5 +1,6 @@
 #include "rooms/multiplayer_controller.h"
 
+#include "core/bot_room_keys.h"
 #include "core/game_config.h"
 #include "core/game_settings.h"
 #include "core/storage.h"
@@ -223,7 +224,10 @@ void MultiplayerController::CreateRoomWithSelectedParams(uint8_t maxPlayers) {
   o.properties = {{"mode", wire::Value(static_cast<int32_t>(mode))},
                   {"map", wire::Value(static_cast<int32_t>(selectedMapID))},
                   {"sandboxcompablity", wire::Value(mode == GameMode::Sandbox ? true : sandboxCompablity)},
-                  {"nokills", wire::Value(noKills || mode == GameMode::Maze)}};
+                  {"nokills", wire::Value(noKills || mode == GameMode::Maze)},
+                  {botkeys::kEnabled, wire::Value(botsEnabled)},
+                  {botkeys::kLevel, wire::Value(static_cast<int32_t>(botLevel))},
+                  {botkeys::kCount, wire::Value(static_cast<int32_t>(botCount))}};
   o.lobbyKeys = LobbyKeys();
   o.password = password;
   password.clear();

@@ -31,6 +31,11 @@ class MultiplayerController : public Component {
   std::string password;  // checked by the relay, never put in the room's properties
   bool sandboxCompablity = false;
   bool noKills = false;
+  // Bots holding the room's free places: on or off, their level (0 easy,
+  // 1 normal, 2 hard) and how many (0: up to the room's size).
+  bool botsEnabled = false;
+  int botLevel = 1;
+  int botCount = 0;
   TeamID playerSelectedTeamID = TeamID::None;
   uint8_t MAX_PLAYER_COUNT = 10;
 

@@ -33,7 +33,7 @@ namespace {
 // Where the owner looks: the first-person camera's point when there is one,
 // else the manager's aim point.
 vec3 LookPoint(const BaseWeaponScript& w, const vec3& fallback) {
-  if (FPSCamera* cam = FPSCamera::instance()) return cam->GetCamLookBulletPoint();
+  if (FPSCamera* cam = FPSCamera::instance(); cam && w.isLocalPlayer()) return cam->GetCamLookBulletPoint();
   if (PlayerWeaponManager* m = w.manager()) return m->bulletTargetPoint;
   return fallback;
 }

@@ -59,6 +59,7 @@ void PlayerWeaponManager::Describe(TypeBuilder<PlayerWeaponManager>& t) {
 
 net::NetView* PlayerWeaponManager::view() const { return player_ ? player_->view() : nullptr; }
 bool PlayerWeaponManager::isMine() const { return player_ && player_->isMine(); }
+bool PlayerWeaponManager::isLocalPlayer() const { return player_ && player_->isLocalPlayer(); }
 
 // ---- building the list ---------------------------------------------------------------
 
@@ -104,7 +105,7 @@ void PlayerWeaponManager::Start() {
   if (!isMine()) return;
   // The first-person camera sits on the weapon in hand.
   WeaponSwitched.Add([this] {
-    if (FPSCamera* c = FPSCamera::instance(); c && isMine()) c->OnWeaponSwitched();
+    if (FPSCamera* c = FPSCamera::instance(); c && isLocalPlayer()) c->OnWeaponSwitched();
   });
   if (IsBattleRoyale()) {
     for (BaseWeaponScript* w : BoughtWeapons)
@@ -114,7 +115,8 @@ void PlayerWeaponManager::Start() {
     SelectWeapon(SelectedGunId());
   }
   WeaponSwitched.Raise();
-  for (BaseWeaponScript* w : BoughtWeapons) StorageController::SetTempWeaponAmmo(w->gunId(), w->ammo);
+  if (isLocalPlayer())
+    for (BaseWeaponScript* w : BoughtWeapons) StorageController::SetTempWeaponAmmo(w->gunId(), w->ammo);
   grenadesCount = MAX_GRENADES;
   smokeGrenadesCount = MAX_SMOKE_GRENADES;
   molotovGrenadesCount = MAX_MOLOTOV_GRENADES;
@@ -173,7 +175,7 @@ void PlayerWeaponManager::ShowWeapon(int index) {
   CurrentWeapon = gun = w;
   w->ownerView = view();
   w->Show(true);
-  if (isMine()) {
+  if (isLocalPlayer()) {
     if (IGameWindow* gw = GameWindowLink::Get()) gw->SetAmmo(w->ammo);
     WeaponIconChanged.Raise(w);
   }
@@ -182,7 +184,7 @@ void PlayerWeaponManager::ShowWeapon(int index) {
 }
 
 void PlayerWeaponManager::OnWeaponShown(BaseWeaponScript& w) {
-  if (!isMine()) return;
+  if (!isLocalPlayer()) return;
   if (IGameWindow* gw = GameWindowLink::Get()) {
     gw->ShowCrosshair(w.showCrosshair);
     gw->ShowSniperButton(w.hasSniperMode);
@@ -208,7 +210,7 @@ void PlayerWeaponManager::ApplyCameraPresets(const BaseWeaponScript& w) {
 
 void PlayerWeaponManager::OnShotFired(BaseWeaponScript& w) {
   ShotFired.Raise(&w);
-  if (!isMine()) return;
+  if (!isLocalPlayer()) return;
   if (FPSCamera* c = FPSCamera::instance(); c && c->enabled()) c->AddKick(w.recoilKick, w.fovKick);
 }
 
@@ -457,7 +459,7 @@ bool PlayerWeaponManager::FindedGrenade(int count, BulletType type) {
 }
 
 void PlayerWeaponManager::ShowGrenadeCounts() const {
-  if (!isMine()) return;
+  if (!isLocalPlayer()) return;
   if (IGameWindow* w = GameWindowLink::Get()) w->SetGrenades(grenadesCount, smokeGrenadesCount, molotovGrenadesCount);
 }
 

@@ -60,6 +60,8 @@ class PlayerWeaponManager : public Component,
   CharacterMotor* player() const { return player_; }
   net::NetView* view() const;
   bool isMine() const;
+  // Owned here and played by this peer's player, not a bot: its HUD and cameras.
+  bool isLocalPlayer() const;
 
   // ---- selection ----
   void SelectWeapon(const std::string& weaponID) override;

@@ -105,10 +105,11 @@ PlayerWeaponManager* BaseWeaponScript::manager() const {
 
 // A mounted gun has no character: it is ours when its vehicle is.
 bool BaseWeaponScript::isMine() const { return player ? player->isMine() : ownerView && ownerView->isMine(); }
+bool BaseWeaponScript::isLocalPlayer() const { return player ? player->isLocalPlayer() : isMine(); }
 
 void BaseWeaponScript::Start() {
   started_ = true;
-  if (isMine()) {
+  if (isLocalPlayer()) {
     if (auto* in = GameInputController::instance()) in->SetShootBtnMode(shootBtnMode);
     UpdateAmmoUI();
   }
@@ -117,7 +118,7 @@ void BaseWeaponScript::Start() {
 
 void BaseWeaponScript::OnEnable() {
   isReloading = false;
-  if (!isMine()) return;
+  if (!isLocalPlayer()) return;
   UpdateAmmoUI();
   UpdateIconUI();
   if (auto* in = GameInputController::instance()) in->SetShootBtnMode(shootBtnMode);
@@ -288,12 +289,12 @@ void BaseWeaponScript::OnPlyerThrowGrenade() {
 }
 
 void BaseWeaponScript::UpdateAmmoUI() {
-  if (!isMine() || !gameObject().activeInHierarchy()) return;
+  if (!isLocalPlayer() || !gameObject().activeInHierarchy()) return;
   if (IGameWindow* w = GameWindowLink::Get()) w->SetAmmo(ammo);
 }
 
 void BaseWeaponScript::UpdateIconUI() {
-  if (!isMine()) return;
+  if (!isLocalPlayer()) return;
   if (PlayerWeaponManager* m = manager()) m->WeaponIconChanged.Raise(this);
 }
 

@@ -81,6 +81,7 @@ class BaseWeaponScript : public Component {
   const GunInfo* gunInfo();
   PlayerWeaponManager* manager() const;
   bool isMine() const;
+  bool isLocalPlayer() const;
 
   virtual void Show(bool show);
   virtual void StartShooting(float holdStrength);

@@ -20,11 +20,11 @@ struct NavImpl;
 }
 
 struct NavMeshSettings {
-  float agentRadius = 0.5f;
-  float agentHeight = 2.0f;
+  float agentRadius = 0.4f;  // the character capsule's: a narrower mesh closes doorways a rooster walks through
+  float agentHeight = 1.8f;  // the capsule is 1.7 m: 2 m left out doors under a lintel
   float maxClimb = 0.4f;
   float maxSlope = 45.0f;  // degrees
-  float cellSize = 0.25f;
+  float cellSize = 0.2f;
   float cellHeight = 0.2f;
   int walkableLayers = layermask::Everything;
 };

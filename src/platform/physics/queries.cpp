@@ -1,6 +1,7 @@
 // Ray casts, shape sweeps and overlap tests against layer masks.
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/engine/context.h"
 #include "platform/engine/object.h"
@@ -357,7 +358,30 @@ void PhysicsWorld::CollectStaticTriangles(int layerMask, std::vector<vec3>& vert
       addBox(t, box->getHalfExtentsWithMargin());
       continue;
     }
-    // Round shapes stand in as their bounding boxes.
+    if (auto* sphere = dynamic_cast<btSphereShape*>(o->shape.get())) {
+      // A sphere as itself: its bounding box would stand up as sheer walls
+      // where a half-buried sphere (a hill) is a slope to walk over.
+      constexpr int kRings = 10, kSegments = 16;
+      const float r = sphere->getRadius();
+      const int base = static_cast<int>(vertices.size());
+      for (int i = 0; i <= kRings; ++i) {
+        const float polar = SIMD_PI * static_cast<float>(i) / kRings;
+        for (int j = 0; j < kSegments; ++j) {
+          const float az = SIMD_2_PI * static_cast<float>(j) / kSegments;
+          btVector3 p(r * std::sin(polar) * std::cos(az), r * std::cos(polar), r * std::sin(polar) * std::sin(az));
+          vertices.push_back(FromBt(t * p));
+        }
+      }
+      for (int i = 0; i < kRings; ++i)
+        for (int j = 0; j < kSegments; ++j) {
+          const int a0 = base + i * kSegments + j, a1 = base + i * kSegments + (j + 1) % kSegments;
+          const int b0 = a0 + kSegments, b1 = a1 + kSegments;
+          // Wound so the normals point out of the sphere.
+          triangles.insert(triangles.end(), {a0, a1, b0, a1, b1, b0});
+        }
+      continue;
+    }
+    // Other round shapes stand in as their bounding boxes.
     btVector3 mn, mx;
     o->shape->getAabb(btTransform::getIdentity(), mn, mx);
     btTransform centred = t * btTransform(btQuaternion::getIdentity(), (mn + mx) * 0.5f);

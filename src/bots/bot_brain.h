@@ -1,0 +1,118 @@
+#pragma once
+// Plays a bot character on the peer that owns it, through the same controls
+// a player's input uses (CharacterInputController for moving, looking,
+// jumping and firing; the weapon manager's controls for reloading, picking a
+// weapon and throwing a grenade). It roams the navigation mesh between spawn
+// and bonus points, picks the nearest enemy it can see, turns toward it at
+// its level's rate after its reaction time, fires within the weapon's reach
+// with an error that shrinks shot by shot, throws grenades at groups, goes
+// for hearts and ammunition when low, respawns after a death and frees
+// itself when it stops moving. Its per-frame work keeps its buffers and
+// allocates nothing.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "bots/bot_skill.h"
+#include "platform/engine/component.h"
+#include "platform/engine/life.h"
+#include "platform/engine/mathf.h"
+
+namespace roost {
+
+class CharacterMotor;
+class Collider;
+class Flag;
+class FlagPoint;
+class MatchCharacter;
+class PlayerWeaponManager;
+
+class BotBrain : public Component {
+  ROOST_COMPONENT(BotBrain)
+
+ public:
+  static void Describe(TypeBuilder<BotBrain>& t);
+  static constexpr size_t kLevelPayloadIndex = 8;
+
+  BotLevel level = BotLevel::Normal;
+  float sightRange = 70.0f;
+  float respawnDelay = 3.0f;
+  float grenadeCooldown = 9.0f;
+
+  // What the brain is doing, for tests and the bench.
+  MatchCharacter* target() const { return target_.get(); }
+  int shotsAtTarget() const { return shotsAtTarget_; }
+  int rescues() const { return rescues_; }
+  bool hasPath() const { return cornerCount_ > 0; }
+  vec3 goal() const { return goal_; }
+  // Drops whatever the brain holds (a new cycle, a pause).
+  void ResetControls();
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+ private:
+  CharacterMotor* motor() const;
+  PlayerWeaponManager* weapons() const;
+  void TakeOver();
+  void Think(float now);
+  void ChooseTarget();
+  bool CanSee(const MatchCharacter& c) const;
+  bool IsEnemy(const MatchCharacter& c) const;
+  void ChooseGoal(float now);
+  bool LowOnHitPoints() const;
+  bool LowOnShots() const;
+  bool FindPickup(const char* tag, vec3& where) const;
+  void Repath();
+  vec3 SteerDirection();
+  void Aim(float dt, const vec3& wantDir);
+  void Fight(float now, vec3& moveDir, bool& fire);
+  void ChooseWeapon(float distance);
+  void MaybeThrowGrenade(float now, float distance);
+  void CheckStuck(float now, bool wantsToMove, bool& jump, vec3& moveDir);
+  float WeaponRange() const;
+  vec3 Eye() const;
+
+  BotSkill skill_;
+  Weak<MatchCharacter> target_;
+  float targetSeenAt_ = -1.0f;
+  float nextThink_ = 0.0f;
+  float diedAt_ = -1.0f;
+  int shotsAtTarget_ = 0;
+  int lastAmmo_ = -1;
+  vec3 aimOffset_{0.0f};             // the current stray, in radians of yaw and pitch
+  float yaw_ = 0.0f, pitch_ = 0.0f;  // where the bot looks, degrees
+  bool aimInit_ = false;
+  float strafeSign_ = 1.0f;
+  float nextStrafeFlip_ = 0.0f;
+  float nextGrenade_ = 0.0f;
+  float nextWeaponPick_ = 0.0f;
+
+  std::vector<vec3> roamPoints_;
+  std::vector<Weak<Flag>> flags_;
+  std::vector<Weak<FlagPoint>> flagPoints_;
+  vec3 goal_{0.0f};
+  bool hasGoal_ = false;
+  bool forPickup_ = false;  // the goal is a heart or ammunition
+  bool runner_ = false;     // going for a flag: walks on while it fights
+  bool strafing_ = false;   // this frame's steps are a fight's, not the path's
+  float goalChosenAt_ = 0.0f;
+  float nextRepath_ = 0.0f;
+  std::vector<vec3> corners_;
+  int cornerCount_ = 0;
+  int corner_ = 0;
+
+  vec3 stuckFrom_{0.0f};  // where the bot stood when it last made headway
+  float stuckSince_ = -1.0f;
+  float stuckCheckAt_ = 0.0f;
+  vec3 unstickDir_{0.0f};
+  float unstickUntil_ = 0.0f;
+  int rescues_ = 0;
+  bool wasMine_ = false;
+  bool fireHeld_ = false;
+  mutable std::array<Collider*, 32> found_{};
+};
+
+}  // namespace roost

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace roost {
+
+void RegisterBotsTypes();
+
+}  // namespace roost

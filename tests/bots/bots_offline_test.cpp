@@ -1,0 +1,301 @@
+// Offline matches with bots, whole games in stepped time: a deathmatch cycle
+// from start to result table and on again, team fights without friendly
+// damage and with even sides, a boxed-in bot getting out, bots capturing a
+// flag, the levels against each other and a bot finding an idle player.
+
+#include <gtest/gtest.h>
+
+#include "boot/offline_match.h"
+#include "bots_fixture.h"
+#include "match/capture_flag_mode_manager.h"
+#include "match/final_table.h"
+#include "match/player_row.h"
+#include "match/result_table.h"
+#include "platform/net/net_view.h"
+#include "platform/physics/box_collider.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_script.h"
+#include "weapons/player_weapon_manager.h"
+#include "weapons/weapon_script.h"
+
+using namespace roost;
+using namespace roost::test;
+
+namespace {
+
+constexpr float kStep = 1.0f / 30;
+
+// The player's continue on the killer window, pressed at once.
+void RespawnIfDead(Game& g) {
+  if (CharacterMotor* me = g.me(); me && !me->IsAlive() && !me->isPaused) me->Respawn();
+}
+
+int TeamCount(Game& g, TeamID team) {
+  int n = 0;
+  for (MatchCharacter* c : g.gc()->AllPlayersNotDublicated()) n += c->myTeam == team ? 1 : 0;
+  return n;
+}
+
+// Sets a bot down at `at` facing `yaw`, its brain starting afresh.
+void PutBot(CharacterMotor* b, const vec3& at, float yaw) { b->PlaceAt(at, mathf::Euler(0, yaw, 0)); }
+
+}  // namespace
+
+TEST(BotsOffline, APvPCycleOnDustWithFiveBotsEndsInTheTableWithThemAndStartsAgain) {
+  Game g;
+  ASSERT_TRUE(PlayWithBots(g, GameMode::PvP, "Dust", 5));
+  ASSERT_TRUE(WaitForBots(g, 5));
+  ContextScope s(*g.ctx);
+  int botKills = 0, myDeaths = 0, finished = 0;
+  Subscription killed(GameController::events().PlayerKilled, [&](MatchCharacter* c) {
+    if (IsBotView(g, c->lastKillerId)) ++botKills;
+  });
+  Subscription died(GameController::events().OurPlayerKilled, [&] { ++myDeaths; });
+  Subscription ended(GameController::events().MatchFinidhed, [&] { ++finished; });
+  // The player stands still where it spawned.
+  for (float t = 0; t < 240.0f && !finished; t += 0.5f) {
+    g.ctx->StepSeconds(0.5f, kStep);
+    RespawnIfDead(g);
+  }
+  ASSERT_EQ(finished, 1) << "the 220-second cycle ended";
+  EXPECT_GT(botKills, 0);
+  EXPECT_GT(myDeaths, 0);
+  auto* table = dynamic_cast<FinalTable*>(MatchWindow::instance()->dmFinalTable);
+  ASSERT_NE(table, nullptr);
+  ASSERT_TRUE(table->isShown());
+  std::vector<PlayerRow*> rows = PlayerRow::RowsOf(table->rowsContainer);
+  ASSERT_EQ(rows.size(), 6u);
+  int botRows = 0;
+  for (PlayerRow* r : rows)
+    if (r->character && r->character->isBot()) {
+      ++botRows;
+      ASSERT_NE(r->nameLabel, nullptr);
+      EXPECT_NE(r->nameLabel->text.find("[bot]"), std::string::npos) << r->nameLabel->text;
+    }
+  EXPECT_EQ(botRows, 5);
+  for (CharacterMotor* b : BotsOf(g)) EXPECT_TRUE(b->isPaused) << "parked with the player";
+
+  // Playing again: the bots come back, counters from zero, and fight on.
+  ASSERT_TRUE(ui::Press(*g.ctx, "FinalTable/Table/Box/PlayAgain"));
+  g.ctx->StepSeconds(0.2f, kStep);
+  for (CharacterMotor* b : BotsOf(g)) {
+    EXPECT_FALSE(b->isPaused);
+    EXPECT_EQ(b->fragsCount, 0);
+  }
+  const int before = botKills;
+  for (float t = 0; t < 40.0f && botKills == before; t += 0.5f) {
+    g.ctx->StepSeconds(0.5f, kStep);
+    RespawnIfDead(g);
+  }
+  EXPECT_GT(botKills, before);
+  EXPECT_FALSE(g.gc()->matchFinished);
+}
+
+TEST(BotsOffline, TeamFightBotsNeverHurtTeamMatesAndKeepTheSidesEven) {
+  for (int bots : {5, 6}) {
+    SCOPED_TRACE(bots);
+    Game g;
+    ASSERT_TRUE(PlayWithBots(g, GameMode::TeamFight, "Base01", bots));
+    ASSERT_TRUE(WaitForBots(g, static_cast<size_t>(bots)));
+    ContextScope s(*g.ctx);
+    int hits = 0, friendly = 0;
+    std::vector<Subscription> subs;
+    auto watch = [&](CharacterMotor* c) {
+      subs.emplace_back(c->DamagedBySomeone, [&, c](int32_t from) {
+        ++hits;
+        if (net::NetView* v = g.net().FindView(from))
+          if (auto* a = v->gameObject().GetComponent<MatchCharacter>(); a && a->myTeam == c->myTeam) ++friendly;
+      });
+    };
+    for (CharacterMotor* b : BotsOf(g)) watch(b);
+    watch(g.me());
+    for (float t = 0; t < 60.0f; t += 1.0f) {
+      g.ctx->StepSeconds(1.0f, kStep);
+      RespawnIfDead(g);
+      EXPECT_LE(std::abs(TeamCount(g, TeamID::TeamA) - TeamCount(g, TeamID::TeamB)), 1) << "at " << t;
+    }
+    EXPECT_GT(hits, 10) << "they fought";
+    EXPECT_EQ(friendly, 0);
+    // The window shows the player's own hit points, never a bot's.
+    EXPECT_EQ(g.window.hitPoints, g.me()->HP());
+    EXPECT_FALSE(g.window.getInButton);
+    EXPECT_EQ(TeamCount(g, TeamID::TeamA) + TeamCount(g, TeamID::TeamB), bots + 1);
+  }
+}
+
+TEST(BotsOffline, ABoxedInBotGetsOutWithinThreeSeconds) {
+  // Walls it can jump over, and walls it cannot.
+  for (float wallHeight : {1.2f, 6.0f}) {
+    SCOPED_TRACE(wallHeight);
+    Game g;
+    ASSERT_TRUE(PlayWithBots(g, GameMode::PvP, "Dust", 1));
+    ASSERT_TRUE(WaitForBots(g, 1));
+    ContextScope s(*g.ctx);
+    g.me()->EnterPauseMode();  // nobody to fight: the bot roams
+    CharacterMotor* bot = BotsOf(g).front();
+    const vec3 at = bot->transform().position();
+    for (int side = 0; side < 4; ++side) {
+      GameObject* wall = g.ctx->CreateObject("Wall");
+      const float a = side * 1.5707963f;
+      wall->transform().SetPosition(at + vec3(std::sin(a) * 1.1f, wallHeight * 0.5f, std::cos(a) * 1.1f));
+      wall->transform().SetRotation(mathf::Euler(0, glm::degrees(a), 0));
+      wall->transform().SetLocalScale(vec3(2.6f, wallHeight, 0.2f));
+      wall->AddComponent<BoxCollider>();
+    }
+    g.ctx->StepSeconds(0.1f, kStep);
+    float out = -1.0f;
+    for (float t = 0; t < 3.0f && out < 0.0f; t += kStep) {
+      g.ctx->Step(kStep);
+      const vec3 d = bot->transform().position() - at;
+      if (std::hypot(d.x, d.z) > 1.6f) out = t;
+    }
+    EXPECT_GE(out, 0.0f) << "still inside after 3 s";
+  }
+}
+
+TEST(BotsOffline, BotsCaptureAFlagWithinACycle) {
+  Game g;
+  // Two against two (the player parked): in fuller rooms on Dust the
+  // defenders respawning beside their flag wear most runners down.
+  ASSERT_TRUE(PlayWithBots(g, GameMode::CaptureFlag, "Dust", 3));
+  ASSERT_TRUE(WaitForBots(g, 3));
+  ContextScope s(*g.ctx);
+  g.me()->EnterPauseMode();  // the player keeps out of it
+  CaptureFlagModeManager* cf = CaptureFlagModeManager::instance();
+  ASSERT_NE(cf, nullptr);
+  for (float t = 0; t < 215.0f && cf->teamAScore + cf->teamBScore == 0; t += 1.0f) g.ctx->StepSeconds(1.0f, kStep);
+  EXPECT_GE(cf->teamAScore + cf->teamBScore, 1);
+}
+
+TEST(BotsLevels, HardBotsBeatEasyBotsInMostSeededDuels) {
+  Game g;
+  ASSERT_TRUE(PlayWithBots(g, GameMode::PvP, "Plains", 0));
+  ContextScope s(*g.ctx);
+  BotManager* m = BotManager::instance();
+  ASSERT_NE(m, nullptr);
+  g.me()->EnterPauseMode();
+  int hardWins = 0, decided = 0;
+  for (uint64_t seed = 1; seed <= 12; ++seed) {
+    g.ctx->random().Seed(seed);
+    // Who is made first, and so listed first, goes by turns too.
+    const bool hardFirst = seed % 4 < 2;
+    CharacterMotor* first = m->CreateBot(TeamID::None, hardFirst ? BotLevel::Hard : BotLevel::Easy);
+    CharacterMotor* second = m->CreateBot(TeamID::None, hardFirst ? BotLevel::Easy : BotLevel::Hard);
+    CharacterMotor* hard = hardFirst ? first : second;
+    CharacterMotor* easy = hardFirst ? second : first;
+    ASSERT_TRUE(hard && easy);
+    g.ctx->StepSeconds(0.5f, kStep);
+    // Face to face 18 m apart, each turned a little away; who faces which way is by turns.
+    const bool swap = seed % 2 == 0;
+    PutBot(swap ? easy : hard, vec3(-9, 0.2f, 0), 60.0f);
+    PutBot(swap ? hard : easy, vec3(9, 0.2f, 0), -60.0f);
+    for (float t = 0; t < 30.0f && hard->IsAlive() && easy->IsAlive(); t += kStep) g.ctx->Step(kStep);
+    if (hard->IsAlive() != easy->IsAlive()) {
+      ++decided;
+      hardWins += hard->IsAlive() ? 1 : 0;
+    }
+    m->RemoveBot(hard);
+    m->RemoveBot(easy);
+    g.ctx->StepFrames(2);
+  }
+  EXPECT_GE(decided, 10);
+  EXPECT_GE(hardWins * 10, decided * 7) << hardWins << " of " << decided;
+}
+
+TEST(BotsLevels, ANormalBotFindsAndShootsAnIdlePlayerWithinTenSeconds) {
+  Game g;
+  ASSERT_TRUE(PlayWithBots(g, GameMode::PvP, "Plains", 0));
+  ContextScope s(*g.ctx);
+  BotManager* m = BotManager::instance();
+  CharacterMotor* me = g.me();
+  me->PlaceAt(vec3(0, 0.2f, 0), mathf::kIdentity);
+  g.ctx->StepFrames(2);
+  CharacterMotor* bot = m->CreateBot(TeamID::None, BotLevel::Normal);
+  ASSERT_NE(bot, nullptr);
+  g.ctx->StepFrames(3);
+  // Across the map and facing away.
+  PutBot(bot, vec3(24, 0.2f, 8), 90.0f);
+  float hurt = -1.0f;
+  for (float t = 0; t < 10.0f && hurt < 0.0f; t += kStep) {
+    g.ctx->Step(kStep);
+    if (me->HP() < me->playerInfo.max_hp) hurt = t;
+  }
+  EXPECT_GE(hurt, 0.0f) << "not shot within 10 s";
+}
+
+TEST(BotsOffline, ABotLowOnHitPointsOrShotsGoesForTheHeartOrTheAmmunition) {
+  struct Case {
+    const char* pickup;
+    bool lowHp;
+  };
+  for (const Case& c : {Case{"LifeHeartPickup", true}, Case{"AmmoBox", false}}) {
+    SCOPED_TRACE(c.pickup);
+    Game g;
+    ASSERT_TRUE(PlayWithBots(g, GameMode::PvP, "Plains", 0));
+    ContextScope s(*g.ctx);
+    g.me()->EnterPauseMode();  // nobody to fight
+    CharacterMotor* bot = BotManager::instance()->CreateBot(TeamID::None, BotLevel::Normal);
+    ASSERT_NE(bot, nullptr);
+    g.ctx->StepSeconds(0.5f, kStep);
+    PutBot(bot, vec3(0, 0.2f, 0), 0.0f);
+    if (c.lowHp) bot->playerInfo.hitPoints = 20.0f;
+    auto* weapons = bot->gameObject().GetComponentInChildren<PlayerWeaponManager>(true);
+    ASSERT_TRUE(weapons && weapons->CurrentWeapon);
+    if (!c.lowHp) weapons->CurrentWeapon->ammo = 1;
+    Weak<GameObject> pickup = g.ctx->Instantiate(c.pickup, vec3(9, 0.5f, 6));
+    ASSERT_TRUE(pickup);
+    for (float t = 0; t < 8.0f && pickup; t += kStep) g.ctx->Step(kStep);
+    EXPECT_FALSE(pickup) << "still lying there after 8 s";
+    if (c.lowHp) { EXPECT_GT(bot->HP(), 20.0f); }
+  }
+}
+
+TEST(BotsOffline, TheCommandLinesOfflineMatchHasTheBotsAndLevelAskedFor) {
+  // What --offline --bots N --bot-level L start.
+  for (int level : {0, 2}) {
+    SCOPED_TRACE(level);
+    Game g;
+    {
+      ContextScope s(*g.ctx);
+      ASSERT_TRUE(StartOfflineMatch(*g.ctx, GameMode::PvP, MapID::Dust, {3, level}));
+    }
+    g.ctx->StepFrames(10);
+    g.ChooseTeamNow();
+    ASSERT_TRUE(WaitForBots(g, 3));
+    g.ctx->StepSeconds(3.0f, kStep);
+    ContextScope s(*g.ctx);
+    ASSERT_EQ(BotsOf(g).size(), 3u);
+    for (CharacterMotor* b : BotsOf(g)) {
+      BotBrain* brain = b->gameObject().GetComponent<BotBrain>();
+      ASSERT_NE(brain, nullptr);
+      EXPECT_EQ(static_cast<int>(brain->level), level);
+    }
+  }
+}
+
+TEST(BotsOffline, ABotThrowsAGrenadeAtAGroupButNotAtOneEnemyAlone) {
+  for (int group : {1, 2}) {
+    SCOPED_TRACE(group);
+    Game g;
+    ASSERT_TRUE(PlayWithBots(g, GameMode::PvP, "Plains", 0));
+    ContextScope s(*g.ctx);
+    g.me()->EnterPauseMode();
+    BotManager* m = BotManager::instance();
+    CharacterMotor* thrower = m->CreateBot(TeamID::None, BotLevel::Normal);
+    std::vector<CharacterMotor*> targets;
+    for (int i = 0; i < group; ++i) targets.push_back(m->CreateBot(TeamID::None, BotLevel::Normal));
+    g.ctx->StepSeconds(0.5f, kStep);
+    // The targets stand still, side by side, 14 m off.
+    for (size_t i = 0; i < targets.size(); ++i) {
+      targets[i]->gameObject().GetComponent<BotBrain>()->SetEnabled(false);
+      PutBot(targets[i], vec3(14, 0.2f, 1.5f * static_cast<float>(i)), -90.0f);
+    }
+    PutBot(thrower, vec3(0, 0.2f, 0), 90.0f);
+    auto* weapons = thrower->gameObject().GetComponentInChildren<PlayerWeaponManager>(true);
+    const int grenades = weapons->GrenadeCount(BulletType::Grenade);
+    ASSERT_GT(grenades, 0);
+    for (float t = 0; t < 6.0f && weapons->GrenadeCount(BulletType::Grenade) == grenades; t += kStep)
+      g.ctx->Step(kStep);
+    EXPECT_EQ(weapons->GrenadeCount(BulletType::Grenade) < grenades, group > 1);
+  }
+}
