@@ -28,6 +28,7 @@
 #include "platform/ui/ui_types.h"
 #include "rooms/rooms_types.h"
 #include "sandbox/sandbox_types.h"
+#include "shop/shop_types.h"
 #include "vehicles/vehicles_types.h"
 #include "weapons/weapons_types.h"
 
@@ -51,11 +52,13 @@ void RegisterAllTypes() {
   RegisterSandboxTypes();
   RegisterZombieTypes();
   RegisterBodyguardTypes();
+  RegisterShopTypes();
 }
 
 void BootGame(Context& ctx, const GameBootOptions& options) {
   RegisterAllTypes();
   InstallSandbox(ctx);
+  InstallShop(ctx, {.interstitials = options.interstitialAds});
   ctx.Get<GameSettings>().isDevelopmentBuild = options.dev;
   ctx.Get<Analytics>().SetFolder(options.dataDir);
 
