@@ -233,7 +233,7 @@ def main():
                    ("Model/Rig/Spine/WingL/Feathers", wings), ("Model/Rig/Spine/WingR/Feathers", wings)]
         write(name, {"comment": "A playable character, written by tools/make_catalogue.py.",
                      "template": "CharacterBase",
-                     "components": [shop(name, price, free, level)],
+                     "components": [shop(name, price, free, level)] + shop_content.character_extra(name),
                      "set": [{"path": path, "components": [{"type": "MeshRenderer", "color": colour}]}
                              for path, colour in colours]})
         players.append(name)

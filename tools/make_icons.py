@@ -17,6 +17,7 @@ PNGs; the game never runs this tool.
 """
 import argparse
 import json
+import math
 import os
 import shutil
 import subprocess
@@ -29,19 +30,23 @@ TEMPLATES = os.path.join(CONTENT, "templates")
 SIZE = 160
 BACKGROUND = "#DDE6F0"
 
-# Camera framing per kind of item: (camera position, rotation), the item at
-# the origin facing the camera.
-FRAMES = {
-    "character": ([0.0, 0.75, 2.3], [12, 180, 0]),
-    "head": ([0.0, 1.05, 1.05], [14, 180, 0]),
-    "feet": ([0.0, 0.35, 1.2], [22, 180, 0]),
-    "weapon": ([0.0, 0.15, 1.3], [6, 180, 0]),
-    "vehicle": ([0.0, 2.6, 7.5], [18, 180, 0]),
-    "animal": ([0.0, 1.0, 3.0], [14, 180, 0]),
-    "guard": ([0.0, 1.0, 3.1], [10, 180, 0]),
-    "costume": ([0.0, 0.55, 0.9], [35, 180, 0]),
+# How each kind of item faces the camera (yaw of the model), how far down
+# the camera looks, and how much room is left around the item.
+POSES = {
+    "character": (25, 10, 1.05),
+    "head": (20, 8, 1.9),
+    "feet": (20, 25, 2.6),
+    "weapon": (-90, 5, 1.0),
+    "vehicle": (215, 18, 1.0),
+    "animal": (215, 12, 1.05),
+    "guard": (25, 10, 1.05),
+    "costume": (20, 35, 1.1),
 }
-# Clothing in the rooster model: slot path -> frame.
+FOV = 40
+# Half sizes of the built-in shapes at scale 1.
+SHAPES = {"Cube": (0.5, 0.5, 0.5), "Sphere": (0.5, 0.5, 0.5), "Capsule": (0.5, 1.0, 0.5),
+          "Cylinder": (0.5, 1.0, 0.5), "Cone": (0.5, 0.5, 0.5), "Plane": (5, 0, 5), "Quad": (0.5, 0.5, 0)}
+# Clothing in the rooster model: slot path -> kind.
 SLOTS = {"Rig/Spine/Head/Hats": "head", "Rig/Spine/Head/Eyes": "head", "Rig/Spine/Head/Beaks": "head",
          "Rig/Body/Shoes": "feet"}
 
@@ -64,20 +69,20 @@ def catalogue():
     dm = next(c for c in managers["components"] if c["type"] == "DataModel")
     out = []
     for name in dm["Players"]:
-        out.append((name, "character", name, []))
+        out.append((name, "character", name, [], None))
     for name in dm["Weapons"]:
-        out.append((shop_id(load(name)) or name, "weapon", name, []))
+        out.append((shop_id(load(name)) or name, "weapon", name, [], None))
     for name in dm["Vehicles"]:
-        out.append((shop_id(load(name)) or name, "vehicle", name, []))
+        out.append((shop_id(load(name)) or name, "vehicle", name, [], None))
     for name in dm["Bodyguards"]:
-        out.append((shop_id(load(name)) or name, "guard", name, []))
+        out.append((shop_id(load(name)) or name, "guard", name, [], None))
     for name in dm["CostumeItems"]:
-        out.append((shop_id(load(name)) or name, "costume", name, []))
+        out.append((shop_id(load(name)) or name, "costume", name, [], None))
     for cat in dm["InventoryCategories"]:
         for name in cat["items"]:
             sid = shop_id(load(name))
             if sid:
-                out.append((sid, "vehicle" if cat["categoryType"] == "OtherVehicles" else "animal", name, []))
+                out.append((sid, "vehicle" if cat["categoryType"] == "OtherVehicles" else "animal", name, [], None))
     model = load("RoosterModel")
     for slot, frame in SLOTS.items():
         node = model
@@ -91,19 +96,86 @@ def catalogue():
                 right = c.get("rightShoe")
                 if right:
                     sets.append({"path": right, "active": True})
-            out.append((shop_id(item), frame, "RoosterModel", sets))
+            out.append((shop_id(item), frame, "RoosterModel", sets, slot + "/" + item["name"]))
     return out
 
 
-def icon_scene(kind, template, sets):
-    pos, rot = FRAMES[kind]
-    item = {"name": "Item", "template": template, "position": [0, 0, 0], "rotation": [0, 0, 0]}
-    if kind in ("character", "guard", "animal", "vehicle"):
-        item["rotation"] = [0, 205, 0]  # three quarters, face first
-    if kind == "weapon":
-        item["rotation"] = [0, 90, 0]  # side on, muzzle to the right
-    if kind in ("head", "feet"):
-        item["rotation"] = [0, 180, 0]
+def expand(node):
+    """The node with its template merged in: the node's own keys win, the
+    template's children come first, "set" entries applied to the children."""
+    if "template" in node:
+        base = expand(load(node["template"]))
+        merged = dict(base)
+        for k, v in node.items():
+            if k not in ("template", "children", "set"):
+                merged[k] = v
+        merged["children"] = list(base.get("children", [])) + [expand(c) for c in node.get("children", [])]
+        merged["set"] = list(base.get("set", [])) + list(node.get("set", []))
+        node = merged
+    else:
+        node = dict(node)
+        node["children"] = [expand(c) for c in node.get("children", [])]
+    for entry in node.get("set", []):
+        target = node
+        for part in entry["path"].split("/"):
+            target = next((c for c in target["children"] if c["name"] == part), None)
+            if target is None:
+                break
+        if target is not None:
+            for k, v in entry.items():
+                if k != "path":
+                    target[k] = v
+    node["set"] = []
+    return node
+
+
+def bounds(node, origin=(0, 0, 0), scale=(1, 1, 1), only=None, inside=False, path=""):
+    """The box of what draws (rotations left out: a frame needs no more), of
+    the whole node or only below the child path `only`."""
+    if node.get("active", True) is False:
+        return None
+    pos = node.get("position", [0, 0, 0])
+    sc = node.get("scale", [1, 1, 1])
+    here = tuple(origin[i] + scale[i] * pos[i] for i in range(3))
+    s = tuple(scale[i] * sc[i] for i in range(3))
+    inside = inside or only is None or path == only
+    box = None
+    if inside:
+        for c in node.get("components", []):
+            # Flat shapes are shadows and plates, not the item.
+            if c.get("type") == "MeshRenderer" and c.get("enabled", True) and c.get("mesh") not in ("Plane", "Quad"):
+                half = SHAPES.get(c.get("mesh", "Cube"), (0.5, 0.5, 0.5))
+                lo = tuple(here[i] - abs(s[i]) * half[i] for i in range(3))
+                hi = tuple(here[i] + abs(s[i]) * half[i] for i in range(3))
+                box = (lo, hi)
+    for child in node.get("children", []):
+        b = bounds(child, here, s, only, inside, (path + "/" if path else "") + child["name"])
+        if b and box:
+            box = (tuple(min(box[0][i], b[0][i]) for i in range(3)), tuple(max(box[1][i], b[1][i]) for i in range(3)))
+        elif b:
+            box = b
+    return box
+
+
+def frame(kind, template, sets, slot_item):
+    node = expand({"template": template, "set": sets})
+    box = bounds(node, only=slot_item) or ((-0.5, 0, -0.5), (0.5, 1, 0.5))
+    center = [(box[0][i] + box[1][i]) / 2 for i in range(3)]
+    yaw = POSES[kind][0]
+    # The model turns about its origin: so does the centre the camera frames.
+    cy, sy = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
+    center = [center[0] * cy + center[2] * sy, center[1], -center[0] * sy + center[2] * cy]
+    radius = max(0.15, 0.5 * math.sqrt(sum((box[1][i] - box[0][i]) ** 2 for i in range(3))))
+    yaw, pitch, room = POSES[kind]
+    distance = room * radius / math.sin(math.radians(FOV / 2))
+    p = math.radians(pitch)
+    cam = [center[0], center[1] + distance * math.sin(p), center[2] + distance * math.cos(p)]
+    return cam, [pitch, 180, 0], yaw
+
+
+def icon_scene(kind, template, sets, slot_item=None):
+    pos, rot, yaw = frame(kind, template, sets, slot_item)
+    item = {"name": "Item", "template": template, "position": [0, 0, 0], "rotation": [0, yaw, 0]}
     if sets:
         item["set"] = sets
     return {"comment": "An icon, drawn by tools/make_icons.py.",
@@ -132,10 +204,10 @@ def main():
                 os.symlink(os.path.join(CONTENT, sub), os.path.join(scratch, sub))
         out_dir = os.path.join(CONTENT, "textures")
         env = dict(os.environ, LIBGL_ALWAYS_SOFTWARE="1", ALSOFT_DRIVERS="null")
-        for sid, kind, template, sets in items:
+        for sid, kind, template, sets, slot_item in items:
             scene = "Icon_" + sid
             with open(os.path.join(scratch, "scenes", scene + ".json"), "w", encoding="utf-8") as f:
-                json.dump(icon_scene(kind, template, sets), f)
+                json.dump(icon_scene(kind, template, sets, slot_item), f)
             out = os.path.join(out_dir, "icon_" + sid + ".png")
             cmd = [args.game, "--content-dir", scratch, "--data-dir", os.path.join(scratch, "data"), "--scene", scene,
                    "--width", str(SIZE), "--height", str(SIZE), "--seconds", "0.2", "--screenshot", out,

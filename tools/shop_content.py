@@ -25,6 +25,11 @@ VEHICLE_SHOP = {"Heli": {"level": 4, "exp": 60}, "Plane": {"level": 6, "exp": 80
 COSTUME_SHOP = {"Crown": {"level": 5, "exp": 30}}
 
 
+def character_extra(name):
+    """The character's picture in the players list (rendered by make_icons.py)."""
+    return [{"type": "CharacterMotor", "playerInfo": {"playerIcon": "icon_" + name}}]
+
+
 def set_menu_category(doc, wid):
     if wid not in CAT2_WEAPONS:
         return

@@ -81,7 +81,8 @@ TEST(ShopOnline, ABoughtCostumeAndWeaponShowOnTheOtherPeer) {
   ASSERT_EQ(ann.session().roomName(), bob.session().roomName());
   ASSERT_TRUE(StepUntil({&ann, &bob}, [&] { return Costume(Other(bob)) == "Cap" && Gun(Other(bob)) == "AK"; }))
       << "Bob sees '" << Costume(Other(bob)) << "' and '" << Gun(Other(bob)) << "'";
-  // Bob bought nothing: Ann sees the defaults.
+  // Bob bought nothing: Ann sees the defaults (once Bob's gun has come).
+  ASSERT_TRUE(StepUntil({&ann, &bob}, [&] { return !Gun(Other(ann)).empty(); }));
   EXPECT_EQ(Costume(Other(ann)), "");
   EXPECT_EQ(Gun(Other(ann)), "Pistol");
   relay.Stop();
