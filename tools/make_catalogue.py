@@ -262,7 +262,7 @@ def main():
             continue
         write(vid, {"comment": "A vehicle of the catalogue, written by tools/make_catalogue.py.",
                     "layer": "Vehicles",
-                    "components": [shop(vid, price, free)],
+                    "components": [shop(vid, price, free, **shop_content.VEHICLE_SHOP.get(vid, {}))],
                     "children": [part("Body", "Cube", [0, 0.8, 0], [2, 1, 4], color)]})
         vehicles.append(vid)
 

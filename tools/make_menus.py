@@ -556,7 +556,7 @@ def shop_item_button():
              "nameLabel": "Name", "priceLabel": "Price"}],
            [el("IconBack", rect((0, 0.5), (0, 0.5), (0, 0.5), (8, 0), (72, 72)), [image("#DDE6F0", raycast=False)]),
             el("Icon", rect((0, 0.5), (0, 0.5), (0, 0.5), (10, 0), (68, 68)), [image(WHITE, raycast=False)]),
-            label("Name", rect((0, 0.5), (1, 1), (0, 0.5), (92, -2), (-100, 0)), "", 24, MIDDLE_LEFT, WHITE, True),
+            label("Name", rect((0, 0.5), (1, 1), (0, 0.5), (92, -2), (-100, 0)), "", 21, MIDDLE_LEFT, WHITE, True),
             label("Price", rect((0, 0), (1, 0.5), (0, 0.5), (92, 2), (-100, 0)), "", 22, MIDDLE_LEFT, ACCENT, True),
             el("Lock", rect((1, 0.5), (1, 0.5), (1, 0.5), (-8, 0), (64, 64)), [image(RED, raycast=False)],
                [label("Caption", rect((0, 1), (1, 1), (0.5, 1), (0, -2), (0, 22)), "Level", 14, MIDDLE_CENTER, WHITE,

@@ -17,6 +17,7 @@
 #include "platform/engine/object.h"
 #include "platform/engine/tween.h"
 #include "platform/engine/type_registry.h"
+#include "platform/physics/vehicle_wheel.h"
 #include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -81,6 +82,24 @@ std::string Figure(float v) {
   return buf;
 }
 
+// What the player reads: a gun's title, else the object's own name with
+// its words apart ("TopHat" reads "Top Hat").
+std::string DisplayName(ShopItem& it) {
+  if (DataModel* dm = DataModel::instance())
+    for (const GunInfo& g : dm->gunInfos)
+      if (g.gunId == it.id && !g.gunTitle.empty()) return g.gunTitle;
+  std::string name = it.gameObject().name;
+  if (const size_t clone = name.find("(Clone)"); clone != std::string::npos) name.erase(clone);
+  if (name.empty()) name = it.id;
+  std::string out;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (i > 0 && c >= 'A' && c <= 'Z' && name[i - 1] >= 'a' && name[i - 1] <= 'z') out += ' ';
+    out += c;
+  }
+  return out;
+}
+
 }  // namespace
 
 void MakeStill(GameObject& root) {
@@ -106,7 +125,7 @@ void ShopItemButton::SetData(ShopItem& it) {
   // item cannot be bought yet.
   if (lockImg) lockImg->SetActive(it.IsLocked());
   if (openeingLevelText) openeingLevelText->SetText(std::to_string(it.openingLevel));
-  if (nameLabel) nameLabel->SetText(it.id);
+  if (nameLabel) nameLabel->SetText(DisplayName(it));
   if (priceLabel) priceLabel->SetText(it.IsBought() ? std::string("OWNED") : std::to_string(it.price));
 }
 
@@ -580,7 +599,27 @@ GameObject* StandModel(Context& ctx, const std::string& templateName, GameObject
       g->transform().SetParent(nullptr, true);
   }
   ctx.DestroyImmediate(holder);
-  if (g) MakeStill(*g);
+  if (g) {
+    MakeStill(*g);
+    // Still wheels hang where their suspension would hold them at rest, and
+    // stand straight.
+    std::vector<VehicleWheel*> wheels;
+    g->GetComponentsInChildren(wheels, true);
+    float lowest = 0.0f;
+    bool any = false;
+    for (VehicleWheel* w : wheels) {
+      Transform& t = w->transform();
+      t.SetLocalPosition(t.localPosition() - vec3(0.0f, w->suspensionRestLength, 0.0f));
+      const vec3 e = t.localEulerAngles();
+      t.SetLocalEulerAngles(vec3(0.0f, e.y, e.z));
+      const float bottom = t.position().y - w->radius;
+      lowest = any ? std::min(lowest, bottom) : bottom;
+      any = true;
+    }
+    // On its wheels, on the plate.
+    if (any && pivot)
+      g->transform().SetPosition(g->transform().position() + vec3(0, pivot->transform().position().y - lowest, 0));
+  }
   return g;
 }
 
@@ -604,7 +643,11 @@ Sequence ShopController::VehicleStand(std::string shopId) {
   if (!g) co_return;
   if (GameObject* p = playerShopPreview.get()) p->SetActive(false);
   co_await NextFrame{};
-  if (GameObject* again = shopCarHolder.get(); again && shopCarPivot) again->transform().SetLocalPosition(vec3(0.0f));
+  // Back over the stand's centre, at the height of its wheels.
+  if (GameObject* again = shopCarHolder.get(); again && shopCarPivot) {
+    const float lift = again->transform().localPosition().y;
+    again->transform().SetLocalPosition(vec3(0.0f, lift, 0.0f));
+  }
 }
 
 Sequence ShopController::AnimalStand(std::string shopId, InventoryCategoryType category) {

@@ -94,7 +94,7 @@ ShopScreen* ShopScreen::Create(Context& ctx) {
   GameObject* playerPivot = nullptr;
   if (GameObject* stand = ui::Find(ctx, "Stand")) {
     // The selected character takes the place of the menu's plain rooster.
-    playerPivot = Point(ctx, "PlayerPivot", stand, stand->transform().position() + vec3(0, 0.35f, 0), vec3(0, 25, 0));
+    playerPivot = Point(ctx, "PlayerPivot", stand, stand->transform().position() + vec3(0, 0.35f, 0), vec3(0, -30, 0));
     if (GameObject* rooster = ui::Find(ctx, "Stand/Rooster")) rooster->SetActive(false);
     if (auto* menu = dynamic_cast<MainMenuScreen*>(sm->mainMenuScreen)) menu->characterModel = playerPivot;
     std::vector<ZoneModelRotate*> zones;
@@ -115,9 +115,9 @@ ShopScreen* ShopScreen::Create(Context& ctx) {
     mr->mesh = "Cylinder";
     mr->color = Color(1.0f, 0.76f, 0.24f, 1.0f);
   }
-  GameObject* general = Point(ctx, "CamGeneral", stands, vec3(-0.9f, 1.35f, 4.3f), vec3(8, 167, 0));
-  GameObject* vehicle = Point(ctx, "CamVehicle", stands, vec3(4.3f, 2.9f, 9.8f), vec3(14, 167, 0));
-  GameObject* guard = Point(ctx, "CamGuard", stands, vec3(-5.3f, 1.5f, 5.6f), vec3(8, 167, 0));
+  GameObject* general = Point(ctx, "CamGeneral", stands, vec3(0.8f, 1.45f, 4.4f), vec3(8, 180, 0));
+  GameObject* vehicle = Point(ctx, "CamVehicle", stands, vec3(9.4f, 3.2f, 11.8f), vec3(12, 180, 0));
+  GameObject* guard = Point(ctx, "CamGuard", stands, vec3(-3.7f, 1.4f, 5.6f), vec3(8, 180, 0));
 
   // ---- the interface ----
   GameObject* root = Element(ctx, "ShopScreen", parent, vec2(0.5f), vec2(0.0f));
@@ -223,11 +223,11 @@ ShopScreen* ShopScreen::Create(Context& ctx) {
   GameObject* money = Element(ctx, "NotEnoughMoneyPanel", root, vec2(0.5f), vec2(580, 240));
   money->AddComponent<Image>()->color = kRed;
   auto* nem = money->AddComponent<roost::NotEnoughMoneyPanel>();
-  Label(Element(ctx, "Text", money, vec2(0.5f, 1), vec2(540, 70), vec2(0, -60)), "Not enough coins", 40);
-  Label(Element(ctx, "Hint", money, vec2(0.5f, 1), vec2(540, 40), vec2(0, -112)), "Get more with FREE COINS", 24,
+  Label(Element(ctx, "Text", money, vec2(0.5f, 1), vec2(540, 70), vec2(0, -24)), "Not enough coins", 40);
+  Label(Element(ctx, "Hint", money, vec2(0.5f, 1), vec2(540, 40), vec2(0, -96)), "Get more with FREE COINS", 24,
         kCream);
   Weak<roost::NotEnoughMoneyPanel> panel(nem);
-  MakeButton(ctx, "OkBtn", money, vec2(0.5f, 0), vec2(200, 60), vec2(0, 50), "OK", kGrey, [panel] {
+  MakeButton(ctx, "OkBtn", money, vec2(0.5f, 0), vec2(200, 60), vec2(0, 26), "OK", kGrey, [panel] {
     if (auto* p = panel.get()) p->OnOkClick();
   });
   money->SetActive(false);

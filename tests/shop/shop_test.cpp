@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../match/match_fixture.h"
 #include "character/player_clothing_manager.h"
 #include "match/game_controller.h"
 #include "match/match_character.h"
@@ -256,4 +257,13 @@ TEST(Shop, APurchaseIsOnDiskBeforeTheProcessCouldDie) {
     other.Close();
   }
   std::filesystem::remove_all(dir);
+}
+
+TEST(Shop, CharactersCarryTheirListPicture) {
+  Game g;
+  ASSERT_TRUE(g.PlayOffline(GameMode::PvP, "Dust"));
+  ContextScope s(*g.ctx);
+  ASSERT_NE(g.me(), nullptr);
+  EXPECT_EQ(g.me()->playerInfo.playerIcon, "icon_Rooster");
+  EXPECT_EQ(g.me()->gameObject().GetComponents<CharacterMotor>().size(), 1u);
 }
