@@ -10,7 +10,9 @@
 #include "match/game_controller.h"
 #include "match/match_character.h"
 #include "platform/anim/animator.h"
+#include "platform/input/input.h"
 #include "platform/store/preference_store.h"
+#include "platform/ui/rect_transform.h"
 #include "shop_fixture.h"
 #include "weapons/player_weapon_manager.h"
 #include "weapons/weapon_script.h"
@@ -266,4 +268,24 @@ TEST(Shop, CharactersCarryTheirListPicture) {
   ASSERT_NE(g.me(), nullptr);
   EXPECT_EQ(g.me()->playerInfo.playerIcon, "icon_Rooster");
   EXPECT_EQ(g.me()->gameObject().GetComponents<CharacterMotor>().size(), 1u);
+}
+
+TEST(Shop, OnTheDesktopTheWheelScrollsTheListAndEscapeGoesBack) {
+  ShopGame g;
+  ASSERT_TRUE(g.Open());
+  ASSERT_TRUE(g.Section(ProductMode::WeaponsCat1));  // more entries than the list shows
+  GameObject* content = g.Find(kShop + "List/Content");
+  ASSERT_NE(content, nullptr);
+  const float top = content->GetComponent<RectTransform>()->anchoredPosition.y;
+  Input& in = g.ctx->Get<Input>();
+  in.MoveMouse(ui::ScreenCenter(*g.ctx, g.Find(kShop + "List")));
+  g.Frames(1);
+  in.Scroll(vec2(0, -3));  // towards the user: further down the list
+  g.Frames(3);
+  EXPECT_GT(content->GetComponent<RectTransform>()->anchoredPosition.y, top + 50.0f);
+
+  in.TapKey(Key::Escape);
+  g.Frames(2);
+  EXPECT_FALSE(g.Shown(kShop));
+  EXPECT_TRUE(g.screens()->IsINMainMenu());
 }
