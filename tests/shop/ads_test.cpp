@@ -32,7 +32,49 @@ class NothingReady : public AdService {
   }
 };
 
+// A network whose rewarded video ends as it is told.
+class Ending : public AdService {
+ public:
+  explicit Ending(AdResult r) : result(r) {}
+  AdResult result;
+  bool IsReady(std::string_view) override { return true; }
+  void Show() override {}
+  void Show(std::string_view placement, std::function<void(AdResult)> r) override {
+    lastPlacement = std::string(placement);
+    r(result);
+  }
+  std::string lastPlacement;
+};
+
 }  // namespace
+
+TEST(Ads, TheEndOfARewardedVideoIsAnnouncedAsTheNetworkReportsIt) {
+  const struct {
+    AdResult result;
+    int finished, failed;
+  } cases[] = {{AdResult::Finished, 1, 0}, {AdResult::Failed, 0, 1}, {AdResult::Skipped, 0, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.result));
+    ShopGame g;
+    auto net = std::make_unique<Ending>(c.result);
+    Ending* ending = net.get();
+    AdService::Install(*g.ctx, std::move(net));
+    int finished = 0, failed = 0;
+    ContextScope s(*g.ctx);
+    AdsController::RewardedVideoFinished().Add([&] { ++finished; });
+    AdsController::RewardedVideoFailed().Add([&] { ++failed; });
+    g.ctx->StepSeconds(10.0f);
+    AdsController::instance()->ShowRewardedVideo(0.5f);
+    g.ctx->StepSeconds(0.3f);
+    EXPECT_EQ(finished + failed, 0) << "not before the delay";
+    g.ctx->StepSeconds(0.4f);
+    EXPECT_EQ(finished, c.finished);
+    EXPECT_EQ(failed, c.failed);
+    EXPECT_EQ(ending->lastPlacement, "rewardedVideo");
+    // Shown restarts the pause at once, whatever the end.
+    EXPECT_GT(AdsController::lastAdsShownTime(), 10.0);
+  }
+}
 
 TEST(Ads, AnInterstitialWaitsThePauseAfterTheLastAdOnTheGameClock) {
   const struct {

@@ -143,8 +143,11 @@ void LocalAdService::Open(bool rewarded, std::function<void(AdResult)> onResult)
 
 void AdCard::Update() {
   if (ended_) return;
+  const float before = secondsLeft;
   secondsLeft -= context().time().unscaledDeltaTime;
-  if (countdown) countdown->SetText(CountdownText(rewarded, secondsLeft));
+  // The text changes once a second, not every frame.
+  if (countdown && std::ceil(before) != std::ceil(secondsLeft))
+    countdown->SetText(CountdownText(rewarded, secondsLeft));
   if (secondsLeft <= 0.0f) End(AdResult::Finished);
 }
 
