@@ -105,7 +105,7 @@ ShopScreen* ShopScreen::Create(Context& ctx) {
   }
   GameObject* carPivot = Point(ctx, "CarPivot", stands, vec3(7.0f, 0.0f, 2.0f), vec3(0, 140, 0));
   GameObject* petPivot = Point(ctx, "PetPivot", stands, vec3(7.0f, 0.0f, 2.0f), vec3(0, 140, 0));
-  GameObject* guardPivot = Point(ctx, "GuardPivot", stands, vec3(-4.5f, 0.0f, 2.0f), vec3(0, 200, 0));
+  GameObject* guardPivot = Point(ctx, "GuardPivot", stands, vec3(-4.5f, 0.0f, 2.0f), vec3(0, -30, 0));
   // The stands under the vehicles and the bodyguards: a round plate each.
   for (auto [pivot, size] : {std::pair{carPivot, 5.0f}, std::pair{guardPivot, 1.8f}}) {
     GameObject* plate = ctx.CreateObject("Plate", &stands->transform());
@@ -117,7 +117,7 @@ ShopScreen* ShopScreen::Create(Context& ctx) {
   }
   GameObject* general = Point(ctx, "CamGeneral", stands, vec3(0.8f, 1.45f, 4.4f), vec3(8, 180, 0));
   GameObject* vehicle = Point(ctx, "CamVehicle", stands, vec3(9.4f, 3.2f, 11.8f), vec3(12, 180, 0));
-  GameObject* guard = Point(ctx, "CamGuard", stands, vec3(-3.7f, 1.4f, 5.6f), vec3(8, 180, 0));
+  GameObject* guard = Point(ctx, "CamGuard", stands, vec3(-3.3f, 1.7f, 7.0f), vec3(8, 180, 0));
 
   // ---- the interface ----
   GameObject* root = Element(ctx, "ShopScreen", parent, vec2(0.5f), vec2(0.0f));
