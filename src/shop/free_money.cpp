@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/localized_label.h"
 #include "core/storage.h"
 #include "match/match_character.h"
 #include "platform/engine/context.h"
@@ -26,6 +27,17 @@ const Color kPanel(0.12f, 0.16f, 0.23f, 0.9f);
 const Color kAccent(1.0f, 0.76f, 0.24f, 1.0f);
 const Color kCream(1.0f, 0.96f, 0.76f, 1.0f);
 std::string Coins(int n) { return std::to_string(std::max(0, n)); }
+
+// A caption in the interface language: English as written, Russian given.
+Text* Tr(Text* t, const char* russian) {
+  const std::string english = t->text;  // the label writes its text as it comes
+  auto* l = t->gameObject().AddComponent<LocalizedLabel2>();
+  l->englishText = english;
+  l->russianText = russian;
+  l->saveMyFont = true;
+  l->Refresh();
+  return t;
+}
 }  // namespace
 
 // ---- the free coins screen --------------------------------------------------------
@@ -55,39 +67,44 @@ FreeMoneyScreen* FreeMoneyScreen::Create(Context& ctx) {
   root->AddComponent<Image>()->color = Color(0.05f, 0.08f, 0.12f, 0.55f);
   auto* s = root->AddComponent<FreeMoneyScreen>();
   Weak<FreeMoneyScreen> self(s);
-  Label(Element(ctx, "Title", root, vec2(0.5f, 1), vec2(800, 70), vec2(0, -50)), "FREE COINS", 50);
+  Tr(Label(Element(ctx, "Title", root, vec2(0.5f, 1), vec2(800, 70), vec2(0, -50)), "FREE COINS", 50), "МОНЕТЫ ДАРОМ");
 
   GameObject* balance = Element(ctx, "Balance", root, vec2(1, 1), vec2(280, 64), vec2(-24, -20));
   balance->AddComponent<Image>()->color = kPanel;
-  Label(Element(ctx, "Caption", balance, vec2(0, 0.5f), vec2(120, 50), vec2(10, 0)), "COINS", 22, kCream);
+  Tr(Label(Element(ctx, "Caption", balance, vec2(0, 0.5f), vec2(120, 50), vec2(10, 0)), "COINS", 22, kCream), "МОНЕТЫ");
   s->balanceLabel = Label(Element(ctx, "Value", balance, vec2(1, 0.5f), vec2(150, 50), vec2(-14, 0)), "0", 32, kAccent,
                           TextAnchor::MiddleRight);
 
   GameObject* main = Element(ctx, "MainWindow", root, vec2(0.5f, 0.5f), vec2(640, 360), vec2(0, -10));
   main->AddComponent<Image>()->color = kPanel;
-  Label(Element(ctx, "Text", main, vec2(0.5f, 1), vec2(600, 60), vec2(0, -60)), "Watch a video for coins", 34);
+  Tr(Label(Element(ctx, "Text", main, vec2(0.5f, 1), vec2(600, 60), vec2(0, -60)), "Watch a video for coins", 34),
+     "Посмотри видео за монеты");
   GameObject* coin = Element(ctx, "Coin", main, vec2(0.5f, 0.6f), vec2(90, 90), vec2(-60, 0));
   coin->AddComponent<Image>()->color = kAccent;
   s->rewardLabel = Label(Element(ctx, "Reward", main, vec2(0.5f, 0.6f), vec2(160, 90), vec2(60, 0)), "+5", 56, kAccent);
-  MakeButton(
+  Button* watch = MakeButton(
       ctx, "WatchVideoBtn", main, vec2(0.5f, 0), vec2(360, 80), vec2(0, 70), "WATCH VIDEO",
       Color(0.36f, 0.77f, 0.42f, 1),
       [self] {
         if (FreeMoneyScreen* x = self.get()) x->OnWatchVideoBtnClick();
       },
       32);
+  Tr(watch->gameObject().GetComponentInChildren<Text>(true), "СМОТРЕТЬ ВИДЕО");
 
   GameObject* reward = Element(ctx, "RewardWindow", root, vec2(0.5f), vec2(560, 240));
   reward->AddComponent<Image>()->color = Color(0.36f, 0.77f, 0.42f, 1);
-  Label(Element(ctx, "Text", reward, vec2(0.5f, 0.7f), vec2(520, 60)), "Thanks for watching!", 36);
+  Tr(Label(Element(ctx, "Text", reward, vec2(0.5f, 0.7f), vec2(520, 60)), "Thanks for watching!", 36),
+     "Спасибо за просмотр!");
   s->rewardLabelSuccess = Label(Element(ctx, "Reward", reward, vec2(0.5f, 0.35f), vec2(400, 80)), "+5", 60, kCream);
   reward->SetActive(false);
 
   GameObject* failed = Element(ctx, "FailedLoadWindow", root, vec2(0.5f), vec2(560, 200));
   failed->AddComponent<Image>()->color = Color(0.91f, 0.34f, 0.29f, 1);
-  Label(Element(ctx, "Text", failed, vec2(0.5f, 0.62f), vec2(520, 60)), "No video this time", 36);
-  Label(Element(ctx, "Hint", failed, vec2(0.5f, 0.3f), vec2(520, 40)), "Watch one to the end to earn coins", 24,
-        kCream);
+  Tr(Label(Element(ctx, "Text", failed, vec2(0.5f, 0.62f), vec2(520, 60)), "No video this time", 36),
+     "Сейчас видео нет");
+  Tr(Label(Element(ctx, "Hint", failed, vec2(0.5f, 0.3f), vec2(520, 40)), "Watch one to the end to earn coins", 24,
+           kCream),
+     "Монеты — за видео, досмотренное до конца");
   failed->SetActive(false);
 
   // The jumping coin: a coin each time it is caught.
@@ -100,10 +117,11 @@ FreeMoneyScreen* FreeMoneyScreen::Create(Context& ctx) {
     if (FreeMoney1* x = j.get()) x->Get(x->amount);
   });
 
-  MakeButton(ctx, "BackBtn", root, vec2(0, 0), vec2(180, 56), vec2(20, 14), "BACK", Color(0.54f, 0.59f, 0.66f, 1),
-             [self] {
-               if (FreeMoneyScreen* x = self.get()) x->OnBackButtonClick();
-             });
+  Button* back = MakeButton(ctx, "BackBtn", root, vec2(0, 0), vec2(180, 56), vec2(20, 14), "BACK",
+                            Color(0.54f, 0.59f, 0.66f, 1), [self] {
+                              if (FreeMoneyScreen* x = self.get()) x->OnBackButtonClick();
+                            });
+  Tr(back->gameObject().GetComponentInChildren<Text>(true), "НАЗАД");
   s->mainWindow = main;
   s->RewardWindow = reward;
   s->FailedLoadWindow = failed;
@@ -184,7 +202,7 @@ void FreeMoney::Start() {
     GameObject* canvas = ui::CreateCanvas(ctx, "MazeWinPanel", vec2(1280, 720), 1.0f, 50);
     GameObject* box = Element(ctx, "Box", canvas, vec2(0.5f, 0.62f), vec2(620, 170));
     box->AddComponent<Image>()->color = Color(0.36f, 0.77f, 0.42f, 0.95f);
-    Label(Element(ctx, "Text", box, vec2(0.5f, 0.68f), vec2(600, 60)), "MAZE COMPLETE!", 44);
+    Tr(Label(Element(ctx, "Text", box, vec2(0.5f, 0.68f), vec2(600, 60)), "MAZE COMPLETE!", 44), "ЛАБИРИНТ ПРОЙДЕН!");
     Label(Element(ctx, "Reward", box, vec2(0.5f, 0.28f), vec2(600, 50)),
           "+" + std::to_string(mazeMoneyAmount) + " coins", 34, kCream);
     winUI = canvas;

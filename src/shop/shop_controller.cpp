@@ -82,6 +82,11 @@ std::string Figure(float v) {
   return buf;
 }
 
+// A text made at run time, in the interface language.
+std::string Said(const char* english, const char* russian) {
+  return LocalizatioManager::currentLangKey() == LanguageKey::Russian ? russian : english;
+}
+
 // What the player reads: a gun's title, else the object's own name with
 // its words apart ("TopHat" reads "Top Hat").
 std::string DisplayName(ShopItem& it) {
@@ -126,7 +131,12 @@ void ShopItemButton::SetData(ShopItem& it) {
   if (lockImg) lockImg->SetActive(it.IsLocked());
   if (openeingLevelText) openeingLevelText->SetText(std::to_string(it.openingLevel));
   if (nameLabel) nameLabel->SetText(DisplayName(it));
-  if (priceLabel) priceLabel->SetText(it.IsBought() ? std::string("OWNED") : std::to_string(it.price));
+  if (priceLabel) priceLabel->SetText(it.IsBought() ? Said("OWNED", "КУПЛЕНО") : std::to_string(it.price));
+}
+
+void ShopItemButton::SetSelected(bool selected) {
+  if (Image* back = gameObject().GetComponent<Image>())
+    back->color = selected ? Color(0.29f, 0.42f, 0.6f, 1.0f) : Color(0.17f, 0.24f, 0.33f, 1.0f);
 }
 
 // ---- weapon figures --------------------------------------------------------------------
@@ -548,6 +558,10 @@ void ShopController::OnShopItemButtonClick(ShopItem& item) {
     RemoveGuardStand();
     RemoveVehicleStand();
   }
+  for (Weak<GameObject>& w : shopItemButtons)
+    if (GameObject* g = w.get())
+      if (auto* row = g->GetComponent<ShopItemButton>())
+        row->SetSelected(row->item.get() == lastSelectedShopItem.get());
   // Selecting a character replaces the preview the item may have lived on.
   ShopItem* selected = lastSelectedShopItem.get();
   if (selected) ShowButtonsFor(*selected);
@@ -563,7 +577,7 @@ void ShopController::ShowButtonsFor(ShopItem& item) {
   if (ApplyBtnLabel) ApplyBtnLabel->SetText(LocalizatioManager::GetStringByKey("apply"));
   if (LockLabel) {
     LockLabel->gameObject().SetActive(locked);
-    LockLabel->SetText("Opens at level " + std::to_string(item.openingLevel));
+    LockLabel->SetText(Said("Opens at level ", "Откроется на уровне ") + std::to_string(item.openingLevel));
   }
 }
 
@@ -725,7 +739,7 @@ void ShopController::ApplyBought() {
       // Being bought is what makes vehicles, animals and bodyguards available.
       break;
   }
-  if (ApplyBtnLabel) ApplyBtnLabel->SetText("Applied");
+  if (ApplyBtnLabel) ApplyBtnLabel->SetText(Said("Applied", "Применено"));
 }
 
 void ShopController::OnCurrencyBalanceChanged(int balance) {

@@ -39,6 +39,8 @@ class ShopItemButton : public Component {
   Weak<ShopItem> item;
 
   void SetData(ShopItem& item);
+  // The entry of the item on the preview stands out.
+  void SetSelected(bool selected);
 };
 
 // The figures of the weapon on the preview.

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/localized_label.h"
 #include "menus/main_menu_screen.h"
 #include "menus/zone_model_rotate.h"
 #include "platform/engine/context.h"
@@ -40,23 +41,38 @@ const Color kDark(0.1f, 0.1f, 0.1f, 1.0f);
 struct Section {
   ProductMode mode;
   const char* caption;
+  const char* russian;
 };
 // In the order a player looks for them.
 constexpr Section kSections[] = {
-    {ProductMode::WeaponsCat1, "GUNS"},
-    {ProductMode::WeaponsCat2, "MELEE"},
-    {ProductMode::Players, "CHARACTERS"},
-    {ProductMode::Hats, "HATS"},
-    {ProductMode::Shoes, "SHOES"},
-    {ProductMode::Eyes, "EYES"},
-    {ProductMode::Smiles, "BEAKS"},
-    {ProductMode::Costumes, "COSTUMES"},
-    {ProductMode::Vehicles, "VEHICLES"},
-    {ProductMode::OtherVehicles, "OTHER VEHICLES"},
-    {ProductMode::Pets, "PETS"},
-    {ProductMode::Horses, "HORSES"},
-    {ProductMode::Bodyguards, "BODYGUARDS"},
+    {ProductMode::WeaponsCat1, "GUNS", "ОРУЖИЕ"},
+    {ProductMode::WeaponsCat2, "MELEE", "БЛИЖНИЙ БОЙ"},
+    {ProductMode::Players, "CHARACTERS", "ПЕРСОНАЖИ"},
+    {ProductMode::Hats, "HATS", "ШЛЯПЫ"},
+    {ProductMode::Shoes, "SHOES", "ОБУВЬ"},
+    {ProductMode::Eyes, "EYES", "ГЛАЗА"},
+    {ProductMode::Smiles, "BEAKS", "КЛЮВЫ"},
+    {ProductMode::Costumes, "COSTUMES", "КОСТЮМЫ"},
+    {ProductMode::Vehicles, "VEHICLES", "ТРАНСПОРТ"},
+    {ProductMode::OtherVehicles, "OTHER VEHICLES", "ДРУГОЙ ТРАНСПОРТ"},
+    {ProductMode::Pets, "PETS", "ПИТОМЦЫ"},
+    {ProductMode::Horses, "HORSES", "ЛОШАДИ"},
+    {ProductMode::Bodyguards, "BODYGUARDS", "ТЕЛОХРАНИТЕЛИ"},
 };
+
+// A caption in the interface language: English as written, Russian given.
+Text* Tr(Text* t, const char* russian) {
+  if (!t) return t;
+  const std::string english = t->text;  // the label writes its text as it comes
+  auto* l = t->gameObject().AddComponent<LocalizedLabel2>();
+  l->englishText = english;
+  l->russianText = russian;
+  l->saveMyFont = true;
+  l->Refresh();
+  return t;
+}
+
+Text* Tr(Button* b, const char* russian) { return Tr(b->gameObject().GetComponentInChildren<Text>(true), russian); }
 
 GameObject* Point(Context& ctx, const char* name, GameObject* parent, vec3 pos, vec3 euler) {
   GameObject* g = ctx.CreateObject(name, parent ? &parent->transform() : nullptr);
@@ -65,9 +81,10 @@ GameObject* Point(Context& ctx, const char* name, GameObject* parent, vec3 pos, 
   return g;
 }
 
-Text* Figure(Context& ctx, GameObject* panel, const char* name, const char* caption, float y) {
-  Label(Element(ctx, "Caption", panel, vec2(0, 1), vec2(160, 32), vec2(16, y)), caption, 20, kCream,
-        TextAnchor::MiddleLeft);
+Text* Figure(Context& ctx, GameObject* panel, const char* name, const char* caption, const char* russian, float y) {
+  Tr(Label(Element(ctx, "Caption", panel, vec2(0, 1), vec2(160, 32), vec2(16, y)), caption, 20, kCream,
+           TextAnchor::MiddleLeft),
+     russian);
   return Label(Element(ctx, name, panel, vec2(1, 1), vec2(120, 32), vec2(-16, y)), "", 22, Color(1, 1, 1, 1),
                TextAnchor::MiddleRight);
 }
@@ -138,19 +155,22 @@ ShopScreen* ShopScreen::Create(Context& ctx) {
   Weak<ShopController> ctl(c);
   Weak<ShopScreen> self(s);
 
-  Label(Element(ctx, "Title", root, vec2(0, 1), vec2(200, 60), vec2(24, -12)), "SHOP", 44);
+  Tr(Label(Element(ctx, "Title", root, vec2(0, 1), vec2(260, 60), vec2(24, -12)), "SHOP", 44, Color(1, 1, 1, 1),
+           TextAnchor::MiddleLeft),
+     "МАГАЗИН");
 
   GameObject* sections = Element(ctx, "Sections", root, vec2(0, 1), vec2(190, 560), vec2(20, -76));
   float y = 260.0f;
   for (const Section& sec : kSections) {
     const int mode = static_cast<int>(sec.mode);
-    MakeButton(
-        ctx, (std::string("Section") + std::to_string(mode)).c_str(), sections, vec2(0.5f), vec2(180, 36), vec2(0, y),
-        sec.caption, kBlue,
-        [ctl, mode] {
-          if (ShopController* x = ctl.get()) x->OnBtnChangeMode(mode);
-        },
-        17);
+    Tr(MakeButton(
+           ctx, (std::string("Section") + std::to_string(mode)).c_str(), sections, vec2(0.5f), vec2(180, 36),
+           vec2(0, y), sec.caption, kBlue,
+           [ctl, mode] {
+             if (ShopController* x = ctl.get()) x->OnBtnChangeMode(mode);
+           },
+           17),
+       sec.russian);
     y -= 43.0f;
   }
 
@@ -182,23 +202,24 @@ ShopScreen* ShopScreen::Create(Context& ctx) {
   // Balance and free coins, top right.
   GameObject* balance = Element(ctx, "Balance", root, vec2(1, 1), vec2(280, 64), vec2(-24, -20));
   balance->AddComponent<Image>()->color = kPanel;
-  Label(Element(ctx, "Caption", balance, vec2(0, 0.5f), vec2(120, 50), vec2(10, 0)), "COINS", 22, kCream);
+  Tr(Label(Element(ctx, "Caption", balance, vec2(0, 0.5f), vec2(120, 50), vec2(10, 0)), "COINS", 22, kCream), "МОНЕТЫ");
   c->BalanceLabel = Label(Element(ctx, "Value", balance, vec2(1, 0.5f), vec2(150, 50), vec2(-14, 0)), "0", 32, kAccent,
                           TextAnchor::MiddleRight);
-  MakeButton(ctx, "FreeCoinsBtn", root, vec2(1, 1), vec2(280, 56), vec2(-24, -96), "FREE COINS",
-             Color(0.91f, 0.64f, 0.24f, 1), [self] {
-               if (ShopScreen* x = self.get()) x->OnFreeCoinsBtn();
-             });
+  Button* freeCoins = MakeButton(ctx, "FreeCoinsBtn", root, vec2(1, 1), vec2(280, 56), vec2(-24, -96), "FREE COINS",
+                                 Color(0.91f, 0.64f, 0.24f, 1), [self] {
+                                   if (ShopScreen* x = self.get()) x->OnFreeCoinsBtn();
+                                 });
+  Tr(freeCoins, "МОНЕТЫ ДАРОМ");
 
   // The weapon figures, right middle.
   GameObject* props = Element(ctx, "GunProps", root, vec2(1, 0.5f), vec2(300, 210), vec2(-24, 50));
   props->AddComponent<Image>()->color = kPanel;
   auto* gp = props->AddComponent<GunPropsWidget>();
   gp->gunTitle = Label(Element(ctx, "GunTitle", props, vec2(0.5f, 1), vec2(280, 40), vec2(0, -26)), "", 26);
-  gp->currentLevel = Figure(ctx, props, "Level", "Level", -66);
-  gp->damage = Figure(ctx, props, "Damage", "Damage / s", -100);
-  gp->firerate = Figure(ctx, props, "Firerate", "Shots / s", -134);
-  gp->accurancy = Figure(ctx, props, "Accuracy", "Accuracy", -168);
+  gp->currentLevel = Figure(ctx, props, "Level", "Level", "Уровень", -66);
+  gp->damage = Figure(ctx, props, "Damage", "Damage / s", "Урон / с", -100);
+  gp->firerate = Figure(ctx, props, "Firerate", "Shots / s", "Выстрелов / с", -134);
+  gp->accurancy = Figure(ctx, props, "Accuracy", "Accuracy", "Точность", -168);
   c->gunPropsWidget = gp;
 
   // Price, buy and apply, bottom right.
@@ -209,27 +230,33 @@ ShopScreen* ShopScreen::Create(Context& ctx) {
   c->BuyButton = MakeButton(ctx, "BuyBtn", root, vec2(1, 0), vec2(280, 72), vec2(-24, 24), "BUY", kAccent, [ctl] {
     if (ShopController* x = ctl.get()) x->OmBuyBtnClick();
   });
-  c->BuyButton->gameObject().GetComponentInChildren<Text>(true)->color = kDark;
+  Tr(c->BuyButton, "КУПИТЬ")->color = kDark;
   c->ApplyButton = MakeButton(ctx, "ApplyBtn", root, vec2(1, 0), vec2(280, 72), vec2(-24, 24), "Apply", kGreen, [ctl] {
     if (ShopController* x = ctl.get()) x->OmApplyBtnClick();
   });
   c->ApplyBtnLabel = c->ApplyButton->gameObject().GetComponentInChildren<Text>(true);
 
-  MakeButton(ctx, "BackBtn", root, vec2(0, 0), vec2(180, 56), vec2(20, 14), "BACK", kGrey, [self] {
-    if (ShopScreen* x = self.get()) x->OnBackButtonClick();
-  });
+  Tr(MakeButton(ctx, "BackBtn", root, vec2(0, 0), vec2(180, 56), vec2(20, 14), "BACK", kGrey,
+                [self] {
+                  if (ShopScreen* x = self.get()) x->OnBackButtonClick();
+                }),
+     "НАЗАД");
 
   // Over everything of the screen.
   GameObject* money = Element(ctx, "NotEnoughMoneyPanel", root, vec2(0.5f), vec2(580, 240));
   money->AddComponent<Image>()->color = kRed;
   auto* nem = money->AddComponent<roost::NotEnoughMoneyPanel>();
-  Label(Element(ctx, "Text", money, vec2(0.5f, 1), vec2(540, 70), vec2(0, -24)), "Not enough coins", 40);
-  Label(Element(ctx, "Hint", money, vec2(0.5f, 1), vec2(540, 40), vec2(0, -96)), "Get more with FREE COINS", 24,
-        kCream);
+  Tr(Label(Element(ctx, "Text", money, vec2(0.5f, 1), vec2(540, 70), vec2(0, -24)), "Not enough coins", 40),
+     "Не хватает монет");
+  Tr(Label(Element(ctx, "Hint", money, vec2(0.5f, 1), vec2(540, 40), vec2(0, -96)), "Get more with FREE COINS", 24,
+           kCream),
+     "Ещё монеты: МОНЕТЫ ДАРОМ");
   Weak<roost::NotEnoughMoneyPanel> panel(nem);
-  MakeButton(ctx, "OkBtn", money, vec2(0.5f, 0), vec2(200, 60), vec2(0, 26), "OK", kGrey, [panel] {
-    if (auto* p = panel.get()) p->OnOkClick();
-  });
+  Tr(MakeButton(ctx, "OkBtn", money, vec2(0.5f, 0), vec2(200, 60), vec2(0, 26), "OK", kGrey,
+                [panel] {
+                  if (auto* p = panel.get()) p->OnOkClick();
+                }),
+     "ОК");
   money->SetActive(false);
   c->NotEnoughMoneyPanel = money;
 

@@ -7,6 +7,7 @@
 
 #include "../match/match_fixture.h"
 #include "character/player_clothing_manager.h"
+#include "core/localization.h"
 #include "match/game_controller.h"
 #include "match/match_character.h"
 #include "platform/anim/animator.h"
@@ -288,4 +289,24 @@ TEST(Shop, OnTheDesktopTheWheelScrollsTheListAndEscapeGoesBack) {
   g.Frames(2);
   EXPECT_FALSE(g.Shown(kShop));
   EXPECT_TRUE(g.screens()->IsINMainMenu());
+}
+
+TEST(Shop, CaptionsSpeakTheInterfaceLanguage) {
+  const struct {
+    const char* lang;
+    const char* title;
+    const char* buy;
+  } cases[] = {{"en", "SHOP", "BUY"}, {"ru", "МАГАЗИН", "КУПИТЬ"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    ShopGame g;
+    {
+      ContextScope s(*g.ctx);
+      StorageController::SetLanguage(c.lang);
+      LocalizatioManager::ApplyLanguage();
+    }
+    ASSERT_TRUE(g.Open());
+    EXPECT_EQ(g.TextOf(kShop + "Title"), c.title);
+    EXPECT_EQ(g.TextOf(kShop + "BuyBtn"), c.buy);
+  }
 }
