@@ -15,6 +15,7 @@ import vehicle_content  # noqa: E402
 import weapon_content  # noqa: E402
 import creature_content  # noqa: E402
 import bodyguard_content  # noqa: E402
+import shop_content  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TEMPLATES = os.path.join(ROOT, "content", "templates")
@@ -232,14 +233,16 @@ def main():
                    ("Model/Rig/Spine/WingL/Feathers", wings), ("Model/Rig/Spine/WingR/Feathers", wings)]
         write(name, {"comment": "A playable character, written by tools/make_catalogue.py.",
                      "template": "CharacterBase",
-                     "components": [shop(name, price, free, level)],
+                     "components": [shop(name, price, free, level)] + shop_content.character_extra(name),
                      "set": [{"path": path, "components": [{"type": "MeshRenderer", "color": colour}]}
                              for path, colour in colours]})
         players.append(name)
 
     weapons, guns = [], []
     for wid, price, free, bullet, dmg, rate, acc, title in WEAPONS:
-        write(wid, weapon_content.weapon_doc(wid, shop(wid, price, free)))
+        doc = weapon_content.weapon_doc(wid, shop(wid, price, free, **shop_content.WEAPON_SHOP.get(wid, {})))
+        shop_content.set_menu_category(doc, wid)
+        write(wid, doc)
         weapons.append(wid)
         guns.append({"gunId": wid, "price": price, "isFreeItem": free, "bulletType": bullet, "gunIcon": "icon_" + wid,
                      "gunTitle": title, "errorDelta": [1 - acc, 1 - acc, 0],
@@ -251,14 +254,15 @@ def main():
 
     vehicles = []
     for vid, price, free, color in VEHICLES:
-        drivable = vehicle_content.vehicle_doc(vid, shop(vid, price, free), color)
+        drivable = vehicle_content.vehicle_doc(vid, shop(vid, price, free, **shop_content.VEHICLE_SHOP.get(vid, {})),
+                                               color)
         if drivable:
             write(vid, drivable)
             vehicles.append(vid)
             continue
         write(vid, {"comment": "A vehicle of the catalogue, written by tools/make_catalogue.py.",
                     "layer": "Vehicles",
-                    "components": [shop(vid, price, free)],
+                    "components": [shop(vid, price, free, **shop_content.VEHICLE_SHOP.get(vid, {}))],
                     "children": [part("Body", "Cube", [0, 0.8, 0], [2, 1, 4], color)]})
         vehicles.append(vid)
 
@@ -284,7 +288,7 @@ def main():
     costumes = []
     for cid, price, color in COSTUMES:
         write(cid, {"comment": "A costume of the catalogue, written by tools/make_catalogue.py.",
-                    "components": [shop(cid, price)],
+                    "components": [shop(cid, price, **shop_content.COSTUME_SHOP.get(cid, {}))],
                     "children": [part("Model", "Cylinder", [0, 0, 0], [0.4, 0.1, 0.4], color)]})
         costumes.append(cid)
 
@@ -307,6 +311,8 @@ def main():
 
     for name, doc in creature_content.templates().items():
         write(name, doc)
+
+    shop_content.dress_rooster_model(os.path.join(TEMPLATES, "RoosterModel.json"))
 
     write("GameManagers", {
         "comment": "The managers every game keeps across scenes: catalogue, settings, service link, coins, texts. "

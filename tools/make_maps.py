@@ -693,8 +693,11 @@ def write_maze_templates():
         "MazeFloor": {"scale": [MAZE_CELL, 0.05, MAZE_CELL],
                       "components": [{"type": "MeshRenderer", "mesh": "Cube", "color": "#9CCC65",
                                       "castShadows": False}]},
+        # The goal pays its coins to the player who walks into it.
         "MazeExit": {"scale": [1.2, 1.2, 1.2],
-                     "components": [{"type": "MeshRenderer", "mesh": "Cube", "color": "#FFD700", "outline": True}]},
+                     "components": [{"type": "MeshRenderer", "mesh": "Cube", "color": "#FFD700", "outline": True},
+                                    {"type": "BoxCollider", "isTrigger": True, "size": [1, 2, 1]},
+                                    {"type": "FreeMoney", "mazeMoneyAmount": 200}]},
     }
     for name, doc in pieces.items():
         doc = dict({"comment": f"A piece of the generated maze, written by tools/make_maps.py."}, **doc)

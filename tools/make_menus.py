@@ -643,6 +643,26 @@ def map_button():
     return o
 
 
+def shop_item_button():
+    """One entry of the shop's item list: icon, name, price or OWNED, and the
+    lock badge with the opening level."""
+    o = el("ShopItemButton", rect((0, 1), (0, 1), (0.5, 1), (0, 0), (100, 84)),
+           [image(ROW), {"type": "Button"}, {"type": "LayoutElement", "preferredHeight": 84},
+            {"type": "ShopItemButton", "icon": "Icon", "lockImg": "Lock", "openeingLevelText": "Lock/Level",
+             "nameLabel": "Name", "priceLabel": "Price"}],
+           [el("IconBack", rect((0, 0.5), (0, 0.5), (0, 0.5), (8, 0), (72, 72)), [image("#DDE6F0", raycast=False)]),
+            el("Icon", rect((0, 0.5), (0, 0.5), (0, 0.5), (10, 0), (68, 68)), [image(WHITE, raycast=False)]),
+            label("Name", rect((0, 0.5), (1, 1), (0, 0.5), (92, -2), (-100, 0)), "", 21, MIDDLE_LEFT, WHITE, True),
+            label("Price", rect((0, 0), (1, 0.5), (0, 0.5), (92, 2), (-100, 0)), "", 22, MIDDLE_LEFT, ACCENT, True),
+            el("Lock", rect((1, 0.5), (1, 0.5), (1, 0.5), (-8, 0), (64, 64)), [image(RED, raycast=False)],
+               [label("Caption", rect((0, 1), (1, 1), (0.5, 1), (0, -2), (0, 22)), "Level", 14, MIDDLE_CENTER, WHITE,
+                      True),
+                label("Level", rect((0, 0), (1, 1), (0.5, 0.5), (0, -8), (0, -22)), "0", 28, MIDDLE_CENTER, WHITE,
+                      True)], active=False)])
+    o["comment"] = "One item of the shop's list. Written by tools/make_menus.py."
+    return o
+
+
 def kick_out_window():
     """The master client's list for removing players, over the match screen;
     the game window's pause panel opens it. A scene view (id 2) of every map."""
@@ -717,6 +737,7 @@ def main():
     write(os.path.join(TEMPLATES, "KickOutListRow.json"), kick_out_row())
     write(os.path.join(TEMPLATES, "OtherGameButton.json"), other_game_button())
     write(os.path.join(TEMPLATES, "OnlineServices.json"), online_services())
+    write(os.path.join(TEMPLATES, "ShopItemButton.json"), shop_item_button())
 
 
 if __name__ == "__main__":

@@ -36,6 +36,8 @@ int ParseAppOptions(int argc, char** argv, AppOptions& out) {
       ->capture_default_str();
   app.add_flag("--dev", out.dev,
                "Development build behaviour for this run (extra coins at every start, full rooms listed)");
+  app.add_flag("--no-interstitials", out.noInterstitials,
+               "No full-screen ads between matches and on menu presses (rewarded videos stay)");
   app.add_option("--width", out.width, "Window width in pixels")->check(CLI::Range(160, 16384))->capture_default_str();
   app.add_option("--height", out.height, "Window height in pixels")
       ->check(CLI::Range(120, 16384))

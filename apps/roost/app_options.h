@@ -17,6 +17,7 @@ struct AppOptions {
   std::string scene = "Splash";
   std::string logLevel = "info";
   bool dev = false;  // the development flag for this run
+  bool noInterstitials = false;
   int width = 1280;
   int height = 720;
   bool fullscreen = false;

@@ -15,7 +15,7 @@ namespace roost {
 
 bool StartGame(Context& ctx, const AppOptions& opt) {
   if (!opt.lang.empty()) AppServices::For(ctx).SetSystemLanguage(LanguageFromLocale(opt.lang));
-  BootGame(ctx, {.dataDir = opt.dataDir, .dev = opt.dev});
+  BootGame(ctx, {.dataDir = opt.dataDir, .dev = opt.dev, .interstitialAds = !opt.noInterstitials});
   {
     auto& settings = ctx.Get<GameSettings>();
     const size_t colon = opt.relay.rfind(':');

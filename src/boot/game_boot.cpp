@@ -32,6 +32,7 @@
 #include "rooms/rooms_types.h"
 #include "sandbox/sandbox_types.h"
 #include "services/services_types.h"
+#include "shop/shop_types.h"
 #include "vehicles/vehicles_types.h"
 #include "weapons/weapons_types.h"
 
@@ -57,12 +58,14 @@ void RegisterAllTypes() {
   RegisterBodyguardTypes();
   RegisterServicesTypes();
   RegisterBotsTypes();
+  RegisterShopTypes();
 }
 
 void BootGame(Context& ctx, const GameBootOptions& options) {
   RegisterAllTypes();
   InstallSandbox(ctx);
   InstallBots(ctx);
+  InstallShop(ctx, {.interstitials = options.interstitialAds});
   ctx.Get<GameSettings>().isDevelopmentBuild = options.dev;
   ctx.Get<Analytics>().SetFolder(options.dataDir);
 

@@ -14,6 +14,9 @@ class Context;
 struct GameBootOptions {
   std::string dataDir;  // empty: the store lives in memory (tests)
   bool dev = false;     // the development flag
+  // Full-screen ads between matches and on menu presses (the game's own
+  // card). Off unless the application asks: tests play without them.
+  bool interstitialAds = false;
 };
 
 // Registers every component type of the game (idempotent).

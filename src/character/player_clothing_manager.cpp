@@ -32,12 +32,23 @@ std::vector<ShopItem*> PlayerClothingManager::ItemsOf(GameObject* container) {
   return out;
 }
 
+namespace {
+// Through the item, so a pair of boots takes its other shoe along.
+void ShowWorn(GameObject* g, bool on) {
+  if (!g) return;
+  if (ShopItem* item = g->GetComponent<ShopItem>())
+    item->Show(on);
+  else
+    g->SetActive(on);
+}
+}  // namespace
+
 void PlayerClothingManager::Wear(GameObject* container, const std::string& id, GameObject*& last) {
   for (ShopItem* item : ItemsOf(container)) {
     if (item->id != id) continue;
-    if (last && last != &item->gameObject()) last->SetActive(false);
+    if (last && last != &item->gameObject()) ShowWorn(last, false);
     last = &item->gameObject();
-    last->SetActive(true);
+    ShowWorn(last, true);
     return;
   }
 }
@@ -50,7 +61,7 @@ void PlayerClothingManager::WearSmile(const std::string& id) { Wear(beaksContain
 void PlayerClothingManager::WearCostume(const std::string& id) {
   LoadCostumes();
   if (id.empty()) {
-    if (lastCostume) lastCostume->SetActive(false);
+    ShowWorn(lastCostume, false);
     lastCostume = nullptr;
     return;
   }

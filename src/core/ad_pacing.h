@@ -10,6 +10,8 @@ class AdPacing {
   virtual ~AdPacing() = default;
   // An interstitial, when the pause since the last advertisement allows it.
   virtual void ShowAdsOnGameFinished(float delay) = 0;
+  // The same pause rule, before a main-menu button opens its screen.
+  virtual void ShowAdsOnMenuBtnsClick() {}
 
   // The pacer of the current game, or one that does nothing.
   static AdPacing& Current();

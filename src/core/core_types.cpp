@@ -23,6 +23,7 @@ void RegisterCoreTypes() {
   t.Add<LocalizedLabel>();
   t.Add<LocalizedLabel2>();
   t.Add<ShopItem>();
+  t.Add<BootsShopItem>();
   t.Add<StorageController>();
 }
 

@@ -8,6 +8,7 @@
 namespace roost {
 
 ROOST_COMPONENT_IMPL(ShopItem)
+ROOST_COMPONENT_IMPL(BootsShopItem)
 
 void ShopItem::Describe(TypeBuilder<ShopItem>& t) {
   t.Field("icon", &ShopItem::icon)
@@ -30,5 +31,18 @@ void ShopItem::SetIsBought(bool bought) {
 bool ShopItem::IsLocked() const { return !IsBought() && DataModel::PlayerLevelIndex() < openingLevel; }
 
 void ShopItem::Show(bool on) { gameObject().SetActive(on); }
+
+}  // namespace roost
+
+namespace roost {
+
+void BootsShopItem::Describe(TypeBuilder<BootsShopItem>& t) {
+  t.Inherit<ShopItem>().Field("rightShoe", &BootsShopItem::rightShoe);
+}
+
+void BootsShopItem::Show(bool on) {
+  ShopItem::Show(on);
+  if (rightShoe) rightShoe->SetActive(on);
+}
 
 }  // namespace roost

@@ -27,7 +27,19 @@ class ShopItem : public Component {
   // Stores the bought flag and writes the store to disk at once.
   void SetIsBought(bool bought);
   bool IsLocked() const;
-  void Show(bool on);
+  // Shows or hides what the item is made of (its own object).
+  virtual void Show(bool on);
+};
+
+// Shoes whose right one sits on the other leg, outside the slot's object.
+class BootsShopItem : public ShopItem {
+  ROOST_COMPONENT(BootsShopItem)
+
+ public:
+  GameObject* rightShoe = nullptr;
+
+  static void Describe(TypeBuilder<BootsShopItem>& t);
+  void Show(bool on) override;
 };
 
 }  // namespace roost

@@ -1,5 +1,6 @@
 #include "menus/main_menu_screen.h"
 
+#include "core/ad_pacing.h"
 #include "core/data_model.h"
 #include "core/game_config.h"
 #include "core/game_settings.h"
@@ -117,6 +118,7 @@ void MainMenuScreen::OnPlayerNameEndEdit(const std::string& name) {
 void MainMenuScreen::ShowOrComingSoon(BaseScreen* screen, const std::string& feature) {
   ScreenManager* sm = ScreenManager::instance();
   if (sm && screen) {
+    AdPacing::Current().ShowAdsOnMenuBtnsClick();
     sm->ShowScreen(screen);
     return;
   }
@@ -135,7 +137,7 @@ void MainMenuScreen::OnSettingsBtn() {
 
 void MainMenuScreen::OnFreeCoinsBtn() {
   ScreenManager* sm = ScreenManager::instance();
-  ShowOrComingSoon(sm ? sm->gamblingScreen : nullptr, "Free coins");
+  ShowOrComingSoon(sm ? sm->freeMoneyScreen : nullptr, "Free coins");
 }
 
 void MainMenuScreen::OnSavedGamesBtn() {

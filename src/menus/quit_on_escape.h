@@ -1,5 +1,6 @@
 #pragma once
-// Leaves the game when the back (escape) key is pressed.
+// The back (escape) key: leaves the game from the main menu, goes back from
+// any other menu screen.
 
 #include "platform/engine/component.h"
 

@@ -10,6 +10,7 @@
 #include "character/player_clothing_manager.h"
 #include "core/data_model.h"
 #include "core/game_mode_util.h"
+#include "core/shop_item.h"
 #include "core/storage.h"
 #include "match/game_controller.h"
 #include "match/game_window_link.h"
@@ -124,7 +125,10 @@ void PlayerWeaponManager::Start() {
 }
 
 std::string PlayerWeaponManager::SelectedGunId() const {
-  const std::string skin = player_ ? player_->gameObject().name : std::string();
+  // The character's shop id: the object is renamed once it is the local
+  // player's, the shop keeps each character's gun under its id.
+  std::string skin = player_ ? player_->gameObject().name : std::string();
+  if (ShopItem* s = player_ ? player_->gameObject().GetComponent<ShopItem>() : nullptr) skin = s->id;
   std::string id = StorageController::GetPlayerSelectedGun(skin);
   auto known = [&](const std::string& g) {
     return std::any_of(BoughtWeapons.begin(), BoughtWeapons.end(), [&](auto* w) { return w->gunId() == g; });

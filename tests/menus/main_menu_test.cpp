@@ -32,8 +32,30 @@ bool StepUntil(std::vector<MenuGame*> games, const std::function<bool()>& done, 
 }
 }  // namespace
 
-TEST(MainMenu, FeaturesStillToComeSayComingSoonForThreeSeconds) {
+TEST(MainMenu, ButtonsOpenTheirScreensAndAMissingOneSaysComingSoonForThreeSeconds) {
   MenuGame g;
+  // The shop, free coins and saved games have their screens; back returns.
+  for (const char* button : {"ShopBtn", "FreeCoinsBtn", "SavedGamesBtn"}) {
+    SCOPED_TRACE(button);
+    ASSERT_TRUE(g.Tap(kMain + button));
+    BaseScreen* shown = g.screens()->currentScreen.get();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown, g.screens()->mainMenuScreen);
+    EXPECT_TRUE(shown->gameObject().activeInHierarchy());
+    EXPECT_FALSE(g.screens()->IsINMainMenu());
+    {
+      ContextScope scope(*g.ctx);
+      shown->OnBackButtonClick();
+    }
+    EXPECT_TRUE(g.screens()->IsINMainMenu());
+  }
+  EXPECT_NE(g.screens()->shopScreen, nullptr);
+  EXPECT_NE(g.screens()->freeMoneyScreen, nullptr);
+  EXPECT_NE(g.screens()->loadSavedGameScreen, nullptr);
+
+  // A menu without the screen says so instead.
+  g.screens()->shopScreen = nullptr;
+  g.screens()->freeMoneyScreen = nullptr;
   const struct {
     const char* button;
     const char* message;
@@ -44,16 +66,6 @@ TEST(MainMenu, FeaturesStillToComeSayComingSoonForThreeSeconds) {
     EXPECT_EQ(g.TextOf("MenuCanvas/MessageLine"), c.message);
     EXPECT_TRUE(g.screens()->IsINMainMenu());
   }
-  // Saved games have their screen now.
-  ASSERT_TRUE(g.Tap(kMain + "SavedGamesBtn"));
-  ASSERT_NE(g.screens()->loadSavedGameScreen, nullptr);
-  EXPECT_TRUE(g.screens()->loadSavedGameScreen->gameObject().activeInHierarchy());
-  EXPECT_FALSE(g.screens()->IsINMainMenu());
-  {
-    ContextScope scope(*g.ctx);
-    g.screens()->loadSavedGameScreen->OnBackButtonClick();
-  }
-  EXPECT_TRUE(g.screens()->IsINMainMenu());
   g.ctx->StepSeconds(2.0f);
   g.Tap(kMain + "ShopBtn");
   g.ctx->StepSeconds(2.0f);

@@ -14,9 +14,10 @@ float Yaw(GameObject* g) { return g->transform().eulerAngles().y; }
 
 TEST(ZoneModelRotate, ADragThatBeginsInTheZoneTurnsTheModelAndTheSpinDiesDown) {
   MenuGame g;
-  GameObject* model = g.Find("Stand/Rooster");
   ZoneModelRotate* zone = g.Get<ZoneModelRotate>("MainMenu/TurnZone");
-  ASSERT_TRUE(model && zone);
+  ASSERT_TRUE(zone && zone->model);
+  // The selected character from the shop stands there.
+  GameObject* model = zone->model;
   const vec2 c = ui::ScreenCenter(*g.ctx, &zone->gameObject());
 
   const float before = Yaw(model);
