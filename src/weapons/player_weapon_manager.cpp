@@ -20,8 +20,10 @@
 #include "platform/engine/type_registry.h"
 #include "platform/net/net_view.h"
 #include "platform/net/remote_method.h"
+#include "platform/physics/physics_world.h"
 #include "weapons/bullets.h"
 #include "weapons/melee_weapons.h"
+#include "weapons/throw_arc.h"
 #include "weapons/weapon_script.h"
 #include "weapons/weapons_pool_manager.h"
 
@@ -37,6 +39,10 @@ bool IsBattleRoyale() { return GameModeUtil::IsBattleRoyale(CurrentGameMode()); 
 bool IsHandGrenade(BulletType t) {
   return t == BulletType::Grenade || t == BulletType::SmokeGrenade || t == BulletType::MolotovGrenade;
 }
+constexpr float kHandThrowStrength = 13.0f;
+// The speed a thrown kind leaves the hand at (a molotov ignores the arm's
+// strength and flies at its own), so the arc is worked out for it.
+float ThrowSpeed(BulletType t) { return t == BulletType::MolotovGrenade ? kMolotovThrowSpeed : kHandThrowStrength; }
 }  // namespace
 
 void PlayerWeaponManager::Describe(TypeBuilder<PlayerWeaponManager>& t) {
@@ -491,10 +497,10 @@ void PlayerWeaponManager::ThrowGrenadeAnimEvent() {
   ShowGrenadeCounts();
   Transform* pivot = a && a->grenade ? &a->grenade->transform() : FirstBulletPivot();
   if (!pivot) pivot = &transform();
-  // Thrown along the aim, lifted a little so it arcs.
-  vec3 dir = mathf::Normalized(bulletTargetPoint - pivot->position());
-  if (mathf::Magnitude(dir) < 0.5f) dir = pivot->forward();
-  dir = mathf::Normalized(dir + vec3(0, 0.25f, 0));
+  // Lobbed so that it comes down on what the aim cross meets, or as far
+  // toward it as the throw reaches.
+  const vec3 dir = ThrowDirection(pivot->position(), bulletTargetPoint, ThrowSpeed(t),
+                                  -PhysicsWorld::Of(context()).gravity().y, transform().forward());
   if (net::NetView* v = view())
     v->RPC(this, "ThrowGrenadeEvR", Target::All, pivot->position(), dir, static_cast<uint8_t>(thrownGrenadeType));
 }
@@ -512,7 +518,7 @@ void PlayerWeaponManager::ThrowGrenadeEvR(vec3 pos, vec3 dir, uint8_t grenadeTyp
   b->parentViewID = view() ? view()->viewID : 0;
   b->isOriginal = isMine();
   b->OnSpawn();
-  b->Throw(13.0f, 11.0f);
+  b->Throw(kHandThrowStrength, 11.0f);
 }
 
 void PlayerWeaponManager::ThrowGrenadeAnimEventEnd() {

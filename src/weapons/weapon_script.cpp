@@ -12,9 +12,11 @@
 #include "platform/engine/object.h"
 #include "platform/engine/type_registry.h"
 #include "platform/net/net_view.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/particle_system.h"
 #include "weapons/bullets.h"
 #include "weapons/player_weapon_manager.h"
+#include "weapons/throw_arc.h"
 #include "weapons/weapons_pool_manager.h"
 
 namespace roost {
@@ -162,11 +164,19 @@ void BaseWeaponScript::StopShooting() {
 
 void BaseWeaponScript::PlayShotOnce() {
   PlayMuzzleFlashes(true);
+  ShowMuzzleLight();
   if (shellFX) {
     shellFX->Stop(true);
     shellFX->Play();
   }
   if (shootSound && !shootClip.empty()) shootSound->PlayOneShot(shootClip);
+}
+
+void BaseWeaponScript::ShowMuzzleLight() {
+  // Only guns with a flash light up their muzzle (not a bow or a blade).
+  if (muzzleFlashes.empty() || bulletPivots.empty() || !bulletPivots[0]) return;
+  if (WeaponsPoolManager* pool = WeaponsPoolManager::instance())
+    pool->ShowMuzzleLight(bulletPivots[0]->transform().position());
 }
 
 int BaseWeaponScript::QueueMuzzle() const {
@@ -397,7 +407,16 @@ void ArmGrenadeLauncher::PushBullet() {
     if (shootSound && !dryFireClip.empty()) shootSound->PlayOneShot(dryFireClip);
   } else if (!bulletPivots.empty() && bulletPivots[0]) {
     const Transform& muzzle = bulletPivots[0]->transform();
-    if (player) player->ThrowBulletForRPC(muzzle.position(), muzzle.eulerAngles(), holdStrength * 8.0f + 5.0f);
+    const float strength = holdStrength * 8.0f + 5.0f;
+    // Lobbed at the aim point as far as the charge carries it, not along
+    // whatever way the barrel happens to point in the throw.
+    vec3 angles = muzzle.eulerAngles();
+    if (PlayerWeaponManager* m = manager()) {
+      const vec3 dir = ThrowDirection(muzzle.position(), m->bulletTargetPoint, strength,
+                                      -PhysicsWorld::Of(context()).gravity().y, muzzle.forward());
+      angles = mathf::EulerAngles(mathf::LookRotation(dir));
+    }
+    if (player) player->ThrowBulletForRPC(muzzle.position(), angles, strength);
     --ammo;
     UpdateAmmoUI();
   }

@@ -113,6 +113,7 @@ class BaseWeaponScript : public Component {
 
  protected:
   void PlayShotOnce();
+  void ShowMuzzleLight();
   // The owner's aim: from the muzzle toward the aim point.
   quat AimRotation(const Transform& muzzle) const;
   const GunInfo* gunInfo_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include "../character/character_fixture.h"
 #include "weapons/bullets.h"
+#include "weapons/pickups.h"
 #include "weapons/player_weapon_manager.h"
 #include "weapons/weapon_script.h"
 #include "weapons/weapons_pool_manager.h"
@@ -206,6 +207,7 @@ TEST(FireCycle, AHandGrenadeBeepsEightTimesAndBlowsAtTwoSeconds) {
   t.g.ctx->StepSeconds(0.4f);  // the throw's release
   EXPECT_EQ(t.pwm->grenadesCount, before - 1);
   std::vector<ArmGrenade*> live = t.g.ctx->FindObjectsOfType<ArmGrenade>();
+  std::erase_if(live, [](ArmGrenade* g) { return dynamic_cast<GroundMine*>(g) != nullptr; });  // the map's mines
   ASSERT_EQ(live.size(), 1u);
   ArmGrenade* gr = live[0];
   EXPECT_TRUE(gr->isOriginal);
@@ -217,7 +219,8 @@ TEST(FireCycle, AHandGrenadeBeepsEightTimesAndBlowsAtTwoSeconds) {
   t.g.ctx->StepSeconds(1.0f);
   t.me->ThrowGrenade(0);
   t.g.ctx->StepSeconds(0.6f);
-  EXPECT_TRUE(t.g.ctx->FindObjectsOfType<ArmGrenade>().empty());
+  for (ArmGrenade* g : t.g.ctx->FindObjectsOfType<ArmGrenade>())
+    EXPECT_NE(dynamic_cast<GroundMine*>(g), nullptr) << "only the map's mines";
 }
 
 TEST(WeaponPool, AMinuteOfFireMakesNothingNewAfterWarmUpAndHolesStayUnderTheirCap) {
