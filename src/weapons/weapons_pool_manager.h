@@ -92,8 +92,8 @@ class WeaponsPoolManager : public Component {
 
   // A short flash of light at a point, fading out over `duration`.
   void ShowFlashLight(const vec3& pos, const Color& color, float range, float intensity, float duration);
-  void ShowMuzzleLight(const vec3& pos) { ShowFlashLight(pos, Color{1.0f, 0.78f, 0.4f, 1.0f}, 5.0f, 2.2f, 0.07f); }
-  void ShowExplosionLight(const vec3& pos) { ShowFlashLight(pos, Color{1.0f, 0.6f, 0.25f, 1.0f}, 14.0f, 4.0f, 0.6f); }
+  void ShowMuzzleLight(const vec3& pos) { ShowFlashLight(pos, Color{1.0f, 0.78f, 0.4f, 1.0f}, 3.5f, 0.7f, 0.07f); }
+  void ShowExplosionLight(const vec3& pos) { ShowFlashLight(pos, Color{1.0f, 0.62f, 0.3f, 1.0f}, 8.0f, 0.8f, 0.6f); }
   int effectLightsLit() const;
 
   // Any template: a copy from its pool.
