@@ -160,7 +160,8 @@ def pool_templates():
                             {"name": "Smoke", "position": [0, 0, -0.25], "rotation": [0, 180, 0], "components": [
                                 dict(_particles("#DDDDDDAA", "#88888800", 0, 0.6, 1.5, 0.25, 15, grow=2.5,
                                                 additive=False), looping=True, emissionRate=40)]}])
-    body = {"mass": 0.4, "drag": 0.1, "angularDrag": 0.5}
+    # Grenades roll to a stop near where they land instead of running on.
+    body = {"mass": 0.4, "drag": 0.1, "angularDrag": 4, "friction": 0.9}
     sphere = {"type": "SphereCollider", "radius": 0.12}
     t["HandGrenade"] = _bullet("ArmGrenade", {"bulletType": "Grenade", "damage": 45, "damageRadius": 5, "lifeTime": 2},
                                [_part("Ball", "Sphere", [0, 0, 0], [0.22, 0.22, 0.22], "#3E5B3A"),

@@ -1,6 +1,7 @@
 #include "weapons/player_weapon_manager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "camera_input/fps_camera.h"
 #include "camera_input/tps_cam_settings.h"
@@ -498,9 +499,13 @@ void PlayerWeaponManager::ThrowGrenadeAnimEvent() {
   Transform* pivot = a && a->grenade ? &a->grenade->transform() : FirstBulletPivot();
   if (!pivot) pivot = &transform();
   // Lobbed so that it comes down on what the aim cross meets, or as far
-  // toward it as the throw reaches.
-  const vec3 dir = ThrowDirection(pivot->position(), bulletTargetPoint, ThrowSpeed(t),
-                                  -PhysicsWorld::Of(context()).gravity().y, transform().forward());
+  // toward it as the throw reaches. The direction's length is the speed it
+  // leaves the hand at (never more than the arm's strength).
+  const float g = -PhysicsWorld::Of(context()).gravity().y;
+  const vec3 dir = t == BulletType::MolotovGrenade
+                       ? ThrowDirection(pivot->position(), bulletTargetPoint, ThrowSpeed(t), g, transform().forward()) *
+                             ThrowSpeed(t)
+                       : LobVelocity(pivot->position(), bulletTargetPoint, ThrowSpeed(t), g, transform().forward());
   if (net::NetView* v = view())
     v->RPC(this, "ThrowGrenadeEvR", Target::All, pivot->position(), dir, static_cast<uint8_t>(thrownGrenadeType));
 }
@@ -510,15 +515,18 @@ void PlayerWeaponManager::ThrowGrenadeEvR(vec3 pos, vec3 dir, uint8_t grenadeTyp
   // Only the three hand grenades are thrown; any other kind is ignored.
   if (!IsHandGrenade(static_cast<BulletType>(grenadeType))) return;
   WeaponsPoolManager* pool = WeaponsPoolManager::instance();
-  if (!pool || mathf::Magnitude(dir) < 1e-4f) return;
-  GameObject* g = pool->SpawnGrenade(pos, mathf::LookRotation(dir), grenadeType);
+  // The length of dir is the throw's speed, up to the arm's strength (a
+  // molotov flies at its own speed whatever it says).
+  const float speed = mathf::Magnitude(dir);
+  if (!pool || !std::isfinite(speed) || speed < 1e-4f) return;
+  GameObject* g = pool->SpawnGrenade(pos, mathf::LookRotation(dir / speed), grenadeType);
   auto* b = g ? g->GetComponent<BaseGrenade>() : nullptr;
   if (!b) return;
   b->parentView = view();
   b->parentViewID = view() ? view()->viewID : 0;
   b->isOriginal = isMine();
   b->OnSpawn();
-  b->Throw(kHandThrowStrength, 11.0f);
+  b->Throw(std::min(speed, kHandThrowStrength), 11.0f);
 }
 
 void PlayerWeaponManager::ThrowGrenadeAnimEventEnd() {

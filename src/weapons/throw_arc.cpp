@@ -24,4 +24,22 @@ vec3 ThrowDirection(const vec3& from, const vec3& to, float speed, float gravity
   return flat * std::cos(angle) + vec3(0.0f, std::sin(angle), 0.0f);
 }
 
+vec3 LobVelocity(const vec3& from, const vec3& to, float maxSpeed, float gravity, const vec3& fallback) {
+  constexpr float kLob = 0.6981317f;  // 40 degrees
+  const vec3 d = to - from;
+  const float dist = mathf::Magnitude(vec3(d.x, 0.0f, d.z));
+  if (dist >= 0.05f && gravity > 0.0f) {
+    const float c = std::cos(kLob);
+    const float rise = dist * std::tan(kLob) - d.y;
+    if (rise > 0.0f) {
+      const float speed = std::sqrt(gravity * dist * dist / (2.0f * c * c * rise));
+      if (speed <= maxSpeed) {
+        const vec3 flat = vec3(d.x, 0.0f, d.z) / dist;
+        return (flat * c + vec3(0.0f, std::sin(kLob), 0.0f)) * speed;
+      }
+    }
+  }
+  return ThrowDirection(from, to, maxSpeed, gravity, fallback) * maxSpeed;
+}
+
 }  // namespace roost

@@ -6,6 +6,7 @@
 #include "weapons/bullets.h"
 #include "weapons/pickups.h"
 #include "weapons/player_weapon_manager.h"
+#include "weapons/throw_arc.h"
 #include "weapons/weapon_script.h"
 #include "weapons/weapons_pool_manager.h"
 
@@ -242,4 +243,44 @@ TEST(WeaponPool, AMinuteOfFireMakesNothingNewAfterWarmUpAndHolesStayUnderTheirCa
   EXPECT_EQ(pool->madeCount(), made);
   EXPECT_LE(pool->holesShowing(), pool->maxBulletHoles);
   EXPECT_GT(pool->holesShowing(), 0);
+}
+
+// A throw's arc comes down on the aim point when the strength reaches it
+// (checked by flying the arc), and goes as far as it can toward it when not.
+TEST(ThrowArc, ComesDownOnTheAimPointOrAsFarAsTheStrengthReaches) {
+  struct Case {
+    const char* what;
+    vec3 to;
+    float speed;
+    bool reaches;
+  };
+  const float g = 9.81f;
+  const Case cases[] = {{"near, level", {3, 0, 0}, 13, true},       {"far, level", {15, 0, 4}, 13, true},
+                        {"below", {6, -1.5f, 0}, 13, true},         {"up a step", {5, 1.2f, 0}, 13, true},
+                        {"beyond reach", {0, 0, 60}, 13, false},    {"weak charge", {0, 0, 8}, 5, false},
+                        {"molotov speed", {0, -1.5f, 30}, 25, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const vec3 d = ThrowDirection(vec3(0), c.to, c.speed, g, mathf::kForward);
+    EXPECT_NEAR(glm::length(d), 1.0f, 1e-4f);
+    const vec3 flat = glm::normalize(vec3(c.to.x, 0, c.to.z));
+    EXPECT_GT(glm::dot(glm::normalize(vec3(d.x, 0, d.z)), flat), 0.999f) << "toward the aim point";
+    // Where the arc crosses the aim point's distance along the ground.
+    const float horizontal = c.speed * glm::length(vec2(d.x, d.z));
+    const float t = glm::length(vec2(c.to.x, c.to.z)) / horizontal;
+    const float y = c.speed * d.y * t - 0.5f * g * t * t;
+    if (c.reaches) {
+      EXPECT_NEAR(y, c.to.y, 0.05f) << "comes down on it";
+      EXPECT_LT(d.y, 0.7072f) << "the low arc";
+    } else {
+      EXPECT_NEAR(d.y, 0.7071f, 1e-3f) << "the farthest throw";
+    }
+    // By hand: a lob as fast as needed, never more than the strength.
+    const vec3 v = LobVelocity(vec3(0), c.to, c.speed, g, mathf::kForward);
+    const float speed = glm::length(v);
+    EXPECT_LE(speed, c.speed + 1e-3f);
+    const float tl = glm::length(vec2(c.to.x, c.to.z)) / glm::length(vec2(v.x, v.z));
+    if (c.reaches) EXPECT_NEAR(v.y * tl - 0.5f * g * tl * tl, c.to.y, 0.05f) << "the lob comes down on it";
+    if (!c.reaches) EXPECT_NEAR(speed, c.speed, 1e-3f) << "as hard as it can";
+  }
 }
