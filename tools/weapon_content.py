@@ -15,9 +15,11 @@ def _part(name, mesh, pos, scale, color, rot=None, unlit=False):
 
 
 def _flash(color="#FFD54A"):
+    # Small and slow: the particles stay where they were let go while the
+    # gun kicks on, so a big fast burst floats off the barrel in first person.
     return {"name": "Flash", "components": [{
         "type": "ParticleSystem", "looping": False, "playOnAwake": False, "duration": 0.05, "emissionRate": 0,
-        "burstCount": 10, "startLifetime": 0.07, "startSpeed": 3, "startSize": 0.28, "endSizeScale": 0.3,
+        "burstCount": 10, "startLifetime": 0.07, "startSpeed": 1.2, "startSize": 0.16, "endSizeScale": 0.3,
         "startColor": color, "endColor": "#FF600000", "coneAngle": 25, "additive": True}]}
 
 

@@ -20,6 +20,7 @@
 #include "rooms/multiplayer_controller.h"
 #include "support/windowed_game.h"
 #include "weapons/player_weapon_manager.h"
+#include "weapons/weapon_script.h"
 #include "weapons/weapons_pool_manager.h"
 
 using namespace roost;
@@ -126,6 +127,41 @@ TEST_F(WeaponsScreens, InThirdPersonAGrenadeIsLobbedOntoTheAimPointAndBursts) {
   const vec3 at = cam->WorldToScreenPoint(blast + vec3(0, 0.5f, 0));
   const uint8_t* p = img.Pixel(static_cast<int>(at.x), img.height - 1 - static_cast<int>(at.y));
   EXPECT_GT(p[0] + p[1] + p[2], 600) << "bright where it burst";
+}
+
+// First person with the assault rifle held on fire: the rounds count falls
+// below 50 and the frame after a shot shows the flash at the muzzle.
+TEST_F(WeaponsScreens, InFirstPersonTheRifleFlashesAtItsMuzzleAndCountsDown) {
+  CharacterMotor* me = PlayOffline(MapID::Dust);
+  ASSERT_NE(me, nullptr);
+  ContextScope s(*ctx);
+  me->PlaceAt(vec3(0, 0.05f, 0), mathf::Euler(0, 0, 0));
+  if (GameController::instance()->cameraMode != CameraMode::FPS) GameInputController::instance()->ChangeCameraType();
+  auto* weapons = me->gameObject().GetComponent<PlayerWeaponManager>();
+  weapons->SelectWeapon("AK");
+  Frames(10);
+  me->StartShoot(0.0f);
+  BaseWeaponScript* ak = weapons->CurrentWeapon;
+  ASSERT_NE(ak, nullptr);
+  int frames = 0;
+  while (ak->ammo > 45 && frames++ < 300) Frames(1);
+  const int before = ak->shootedBulletsCount;
+  while (ak->shootedBulletsCount == before && frames++ < 300) Frames(1);
+  const Bitmap img = Shoot("rifle_firing_first_person");
+  me->StopShooting();
+  EXPECT_LT(ak->ammo, 50);
+  ASSERT_FALSE(ak->bulletPivots.empty());
+  Camera* cam = Camera::main(*ctx);
+  const vec3 at = cam->WorldToScreenPoint(ak->bulletPivots[0]->transform().position());
+  int hot = 0;
+  for (int dy = -40; dy <= 40; dy += 2)
+    for (int dx = -40; dx <= 40; dx += 2) {
+      const int x = static_cast<int>(at.x) + dx, y = img.height - 1 - (static_cast<int>(at.y) + dy);
+      if (x < 0 || y < 0 || x >= img.width || y >= img.height) continue;
+      const uint8_t* p = img.Pixel(x, y);
+      hot += p[0] > 230 && p[1] > 190 && p[2] < 170 ? 1 : 0;
+    }
+  EXPECT_GT(hot, 10) << "a yellow flash at the muzzle";
 }
 
 }  // namespace
