@@ -20,7 +20,9 @@ def _flash(color="#FFD54A"):
     return {"name": "Flash", "components": [{
         "type": "ParticleSystem", "looping": False, "playOnAwake": False, "duration": 0.05, "emissionRate": 0,
         "burstCount": 10, "startLifetime": 0.07, "startSpeed": 1.2, "startSize": 0.16, "endSizeScale": 0.3,
-        "startColor": color, "endColor": "#FF600000", "coneAngle": 25, "additive": True}]}
+        "startColor": color, "endColor": "#FF600000", "coneAngle": 25, "additive": True}],
+        "children": [dict(_part("Core", "Sphere", [0, 0, 0.04], [0.07, 0.07, 0.12], color, None, True),
+                          active=False)]}
 
 
 def _muzzle(name, z, x=0.0, y=0.0, flash=True, color="#FFD54A"):

@@ -110,6 +110,10 @@ bool BaseWeaponScript::isMine() const { return player ? player->isMine() : owner
 
 void BaseWeaponScript::Start() {
   started_ = true;
+  for (ParticleSystem* p : muzzleFlashes)
+    if (p)
+      if (Transform* core = p->transform().Find("Core")) flashCores_.push_back(&core->gameObject());
+  ShowFlashCores(false);
   if (isMine()) {
     if (auto* in = GameInputController::instance()) in->SetShootBtnMode(shootBtnMode);
     UpdateAmmoUI();
@@ -162,8 +166,18 @@ void BaseWeaponScript::StopShooting() {
   }
 }
 
+void BaseWeaponScript::ShowFlashCores(bool show) {
+  for (GameObject* c : flashCores_) c->SetActive(show);
+  flashCoresOffAt_ = show ? context().time().time + 0.05 : -1.0;
+}
+
+void BaseWeaponScript::Update() {
+  if (flashCoresOffAt_ >= 0.0 && context().time().time >= flashCoresOffAt_) ShowFlashCores(false);
+}
+
 void BaseWeaponScript::PlayShotOnce() {
   PlayMuzzleFlashes(true);
+  if (!flashCores_.empty()) ShowFlashCores(true);
   ShowMuzzleLight();
   if (shellFX) {
     shellFX->Stop(true);
