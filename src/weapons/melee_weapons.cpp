@@ -129,6 +129,10 @@ void FlameThrowerGun::PushBullet() {
     if (fireFlameIdle) fireFlameIdle->Stop(false);
     fireFlameAttack->Play();
   }
+  // The flame lights what is in front of it, a little beyond the nozzle.
+  if (WeaponsPoolManager* pool = WeaponsPoolManager::instance())
+    pool->ShowFlashLight(transform().position() + transform().forward() * 1.5f, Color{1.0f, 0.55f, 0.2f, 1.0f}, 6.0f,
+                         0.8f, 0.15f);
   if (!isMine()) return;
   const Transform& t = transform();
   const vec3 from = t.position() + t.forward() * 0.25f;

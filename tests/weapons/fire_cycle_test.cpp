@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
 
 #include "../character/character_fixture.h"
+#include "platform/render/light.h"
 #include "weapons/bullets.h"
 #include "weapons/pickups.h"
 #include "weapons/player_weapon_manager.h"
@@ -283,4 +285,27 @@ TEST(ThrowArc, ComesDownOnTheAimPointOrAsFarAsTheStrengthReaches) {
     if (c.reaches) EXPECT_NEAR(v.y * tl - 0.5f * g * tl * tl, c.to.y, 0.05f) << "the lob comes down on it";
     if (!c.reaches) EXPECT_NEAR(speed, c.speed, 1e-3f) << "as hard as it can";
   }
+}
+
+// Shots and blasts borrow the pool's few lights: a burst lights some, never
+// more than the pool holds, and they are all dark again soon after.
+TEST(EffectLights, ABurstBorrowsThePoolsLightsAndTheyFadeOut) {
+  Armed t("AK");
+  ContextScope s(*t.g.ctx);
+  WeaponsPoolManager* pool = WeaponsPoolManager::instance();
+  ASSERT_NE(pool, nullptr);
+  const size_t lights = t.g.ctx->FindObjectsOfType<Light>(true).size();
+  t.me->StartShoot(0.0f);
+  int most = 0;
+  for (int f = 0; f < 120; ++f) {
+    t.g.Frames(1);
+    most = std::max(most, pool->effectLightsLit());
+  }
+  for (int i = 0; i < 20; ++i) pool->ShowExplosionLight(t.me->transform().position() + vec3(0, 1, 5));
+  EXPECT_EQ(pool->effectLightsLit(), pool->effectLights) << "all lent, none made";
+  t.me->StopShooting();
+  EXPECT_GT(most, 0) << "the muzzle lights up";
+  EXPECT_EQ(t.g.ctx->FindObjectsOfType<Light>(true).size(), lights) << "no light made per shot";
+  t.g.ctx->StepSeconds(1.0f);
+  EXPECT_EQ(pool->effectLightsLit(), 0) << "faded out";
 }
