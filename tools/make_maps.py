@@ -8,6 +8,7 @@ ordinary scene JSON; the game never runs this tool.
     tools/make_maps.py            # rewrite every map
     tools/make_maps.py Dust Pool  # only these
 """
+import copy
 import json
 import math
 import os
@@ -252,7 +253,8 @@ class Map:
                 {"name": "Arena", "components": [arena], "children": arena_kids},
             ] + ([{"name": "Creatures", "components": [{"type": "CreativeModeOnly"}], "children": self.creatures}]
                  if self.creatures else [])
-              + ([{"name": "Vehicles", "children": self.vehicles}] if self.vehicles else []) + MATCH_OBJECTS + mode_objects(self),
+              + ([{"name": "Vehicles", "children": self.vehicles}] if self.vehicles else []) + match_objects(self)
+              + mode_objects(self),
         }
         path = os.path.join(SCENES, self.name + ".json")
         with open(path, "w", encoding="utf-8") as f:
@@ -267,6 +269,19 @@ MATCH_FILE = os.path.join(ROOT, "tools", "match_objects.json")
 if os.path.exists(MATCH_FILE):
     with open(MATCH_FILE, encoding="utf-8") as f:
         MATCH_OBJECTS = json.load(f)
+
+
+# Per-map changes to those objects: map -> object name -> component type ->
+# fields set on it (added to what match_objects.json says).
+MATCH_OBJECT_OVERRIDES = {}
+
+
+def match_objects(m):
+    out = copy.deepcopy(MATCH_OBJECTS)
+    for obj in out:
+        for comp in obj.get("components", []):
+            comp.update(MATCH_OBJECT_OVERRIDES.get(m.name, {}).get(obj["name"], {}).get(comp["type"], {}))
+    return out
 
 
 # Scene views of parked vehicles take ids from here up.
@@ -361,8 +376,57 @@ def zombie_objects(m):
                             {"type": "ZombieManager", "zombiePrefabs": ZOMBIE_TEMPLATES}]}]
 
 
+# ---- battle-royale loot and hazards ---------------------------------------
+# Guns a loot box bursts into (templates written by tools/make_catalogue.py).
+LOOT_GUNS = ["AK", "Shotgun", "Sniper", "RocketLauncher", "GrenadeGun", "Blaster", "Flamethrower", "Bow"]
+# Battle-royale maps: how many loot boxes, on a ring of what radius.
+LOOT_BOX_MAPS = {"Dust": (8, 9.0), "Base01": (10, 14.0), "Plains": (12, 20.0), "VillageFull": (12, 18.0)}
+for _name in LOOT_BOX_MAPS:
+    MATCH_OBJECT_OVERRIDES.setdefault(_name, {})["AmmoGenerator"] = {
+        "AmmoGenerator": {"lootItems": ["Loot_" + g for g in LOOT_GUNS]}}
+# Ground mines, on the maps whose ground suits them (a military base, a dusty
+# yard): (x, z) each, away from the spawn lines. Scene views of the master.
+MINE_SPOTS = {"Dust": [(-8, 6), (9, -7), (-3, -12), (5, 11)], "Base01": [(-6, 14), (7, -14), (-14, -2), (15, 3), (0, 19)]}
+MINE_VIEW_IDS = 600
+
+
+def free_spot(m, solids, x, z, y=0.0):
+    """The nearest spot to (x, z) with ground under it and room above."""
+    for ring in range(0, 16):
+        r = ring * 0.5
+        for k in range(16 if ring else 1):
+            a = k * math.pi / 8
+            nx, nz = x + r * math.cos(a), z + r * math.sin(a)
+            if m._clear(solids, nx, y, nz) and m._grounded(solids, nx, y, nz):
+                return nx, nz
+    raise AssertionError((m.name, x, z))
+
+
+def hazard_objects(m):
+    out = []
+    solids = m._solids()
+    if m.name in LOOT_BOX_MAPS:
+        n, radius = LOOT_BOX_MAPS[m.name]
+        boxes = []
+        for i in range(n):
+            a = (i + 0.5) * 2 * math.pi / n
+            x, z = free_spot(m, solids, radius * math.cos(a), radius * math.sin(a))
+            boxes.append({"name": f"LootBox{i}", "template": "LootBox", "position": r3((x, 0.45, z)),
+                          "rotation": [0, (i * 37) % 90, 0]})
+        # Only battle royale hands guns out of boxes.
+        out.append({"name": "LootBoxes", "components": [{"type": "BattleRoyaleOnly"}], "children": boxes})
+    if m.name in MINE_SPOTS:
+        mines = []
+        for i, (x, z) in enumerate(MINE_SPOTS[m.name]):
+            x, z = free_spot(m, solids, x, z)
+            mines.append({"name": f"GroundMine{i}", "template": "GroundMine", "position": r3((x, 0.05, z)),
+                          "components": [{"type": "NetView", "viewID": MINE_VIEW_IDS + i}]})
+        out.append({"name": "Mines", "children": mines})
+    return out
+
+
 # Scene objects of the modes a map offers beyond the arena's own.
-MODE_OBJECT_BUILDERS = [capture_flag_objects, zombie_objects]
+MODE_OBJECT_BUILDERS = [capture_flag_objects, zombie_objects, hazard_objects]
 
 
 def mode_objects(m):

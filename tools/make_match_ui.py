@@ -824,7 +824,9 @@ def weapon_picker():
     own = el("Button", [{"type": "Image", "color": PANEL},
                         {"type": "Button", "onClick": [{"target": ".", "method": "OnClickMe"}]}], [
         box("Icon", "#FFFFFF30", amin=(0, 0.5), pivot=(0, 0.5), pos=(16, 0), size=(90, 80)),
-        label("Title", "", 34, WHITE, ML, True, amin=(0, 0), amax=(1, 1), pos=(122, 0), size=(-250, 0)),
+        # Between the icon (to 122) and the rounds (from 136 off the right
+        # edge): a stretched label's position moves its centre.
+        label("Title", "", 34, WHITE, ML, True, amin=(0, 0), amax=(1, 1), pos=(-7, 0), size=(-258, 0)),
         label("Ammo", "0", 44, GOLD, MR, True, amin=(1, 0), amax=(1, 1), pivot=(1, 0.5), pos=(-16, 0),
               size=(120, 0)),
         label("Hint", "WEAPONS", 22, GREY, MC, True, amin=(0, 1), amax=(1, 1), pivot=(0.5, 0), pos=(0, 4),

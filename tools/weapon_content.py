@@ -15,10 +15,14 @@ def _part(name, mesh, pos, scale, color, rot=None, unlit=False):
 
 
 def _flash(color="#FFD54A"):
+    # Small and slow: the particles stay where they were let go while the
+    # gun kicks on, so a big fast burst floats off the barrel in first person.
     return {"name": "Flash", "components": [{
         "type": "ParticleSystem", "looping": False, "playOnAwake": False, "duration": 0.05, "emissionRate": 0,
-        "burstCount": 10, "startLifetime": 0.07, "startSpeed": 3, "startSize": 0.28, "endSizeScale": 0.3,
-        "startColor": color, "endColor": "#FF600000", "coneAngle": 25, "additive": True}]}
+        "burstCount": 10, "startLifetime": 0.07, "startSpeed": 1.2, "startSize": 0.16, "endSizeScale": 0.3,
+        "startColor": color, "endColor": "#FF600000", "coneAngle": 25, "additive": True}],
+        "children": [dict(_part("Core", "Sphere", [0, 0, 0.04], [0.07, 0.07, 0.12], color, None, True),
+                          active=False)]}
 
 
 def _muzzle(name, z, x=0.0, y=0.0, flash=True, color="#FFD54A"):
@@ -150,7 +154,8 @@ def pool_templates():
                               tracer])
     t["BlasterBullet"] = _bullet("GunBullet", {"speed": 90, "lifeTime": 2, "bulletType": "BlasterBullet", "targetLayers": -5},
                                  [_part("Bolt", "Capsule", [0, 0, 0], [0.08, 0.08, 0.5], "#4FC3F7", [90, 0, 0], True)])
-    t["Arrow"] = _bullet("Arrow", {"speed": 45, "lifeTime": 2, "bulletType": "Arrow", "makesHole": False},
+    t["Arrow"] = _bullet("Arrow", {"speed": 45, "lifeTime": 2, "bulletType": "Arrow", "makesHole": False,
+                                   "recycleDelay": 3},
                          [_part("Shaft", "Cylinder", [0, 0, 0], [0.02, 0.3, 0.02], "#8D5A2B", [90, 0, 0]),
                           _part("Tip", "Cone", [0, 0, 0.32], [0.05, 0.06, 0.05], "#9E9E9E", [90, 0, 0])])
     t["Missile"] = _bullet("Missile", {"speed": 35, "lifeTime": 4, "bulletType": "Missile_1", "targetLayers": -5},
@@ -159,7 +164,8 @@ def pool_templates():
                             {"name": "Smoke", "position": [0, 0, -0.25], "rotation": [0, 180, 0], "components": [
                                 dict(_particles("#DDDDDDAA", "#88888800", 0, 0.6, 1.5, 0.25, 15, grow=2.5,
                                                 additive=False), looping=True, emissionRate=40)]}])
-    body = {"mass": 0.4, "drag": 0.1, "angularDrag": 0.5}
+    # Grenades roll to a stop near where they land instead of running on.
+    body = {"mass": 0.4, "drag": 0.1, "angularDrag": 4, "friction": 0.9}
     sphere = {"type": "SphereCollider", "radius": 0.12}
     t["HandGrenade"] = _bullet("ArmGrenade", {"bulletType": "Grenade", "damage": 45, "damageRadius": 5, "lifeTime": 2},
                                [_part("Ball", "Sphere", [0, 0, 0], [0.22, 0.22, 0.22], "#3E5B3A"),
@@ -208,4 +214,62 @@ def pool_templates():
     t["LifeHeartPickup"] = pickup("Life", "#E53935", "Sphere", [0.45, 0.4, 0.2], [{"type": "LifeHeart"}])
     t["SmokePickup"] = pickup("SmokeGrenade", "#90A4AE", "Cylinder", [0.25, 0.2, 0.25])
     t["MolotovPickup"] = pickup("MolotovGrenade", "#2E7D32", "Cylinder", [0.18, 0.3, 0.18])
+    t.update(loot_templates())
+    t.update(hazard_templates())
+    return t
+
+
+# Guns a battle-royale loot box can burst into (the starting pistol is not
+# among them).
+LOOT_GUNS = ["AK", "Shotgun", "Sniper", "RocketLauncher", "GrenadeGun", "Blaster", "Flamethrower", "Bow"]
+
+
+def loot_templates():
+    """Loot_<gunId>: the gun's own model, twice its size, over a golden
+    plate, with the trigger that hands the gun over (the pickup's name,
+    set when it bursts out of a box, is the gun id). LootBox: a wooden crate
+    that bursts at the first hit."""
+    t = {}
+    for wid in LOOT_GUNS:
+        parts = WEAPON_KINDS[wid][2]
+        model = [_part(p[0], p[1], p[2], p[3], p[4], p[5] if len(p) > 5 else None) for p in parts]
+        t["Loot_" + wid] = {
+            "comment": "A loot gun pickup, written by tools/make_catalogue.py.", "tag": "LootGun", "layer": "Pickup",
+            "components": [{"type": "SphereCollider", "radius": 0.7, "isTrigger": True}],
+            "children": [_part("Plate", "Cylinder", [0, 0.03, 0], [0.8, 0.03, 0.8], "#FFD54A", None, True),
+                         {"name": "Gun", "position": [0, 0.6, 0], "rotation": [0, 35, 0], "scale": [2, 2, 2],
+                          "children": model}]}
+    t["LootBox"] = {
+        "comment": "A battle-royale loot box, written by tools/make_catalogue.py.",
+        "components": [{"type": "BoxCollider", "size": [0.9, 0.9, 0.9]},
+                       {"type": "DamageReciver2"},
+                       {"type": "LootBox", "crate": "Crate", "explodeFX": "Burst", "hp": 1}],
+        "children": [{"name": "Crate", "children": [
+                          _part("Box", "Cube", [0, 0, 0], [0.9, 0.9, 0.9], "#A1703A"),
+                          _part("BandA", "Cube", [0, 0, 0], [0.94, 0.14, 0.94], "#5D4037"),
+                          _part("Mark", "Cube", [0, 0.47, 0], [0.3, 0.04, 0.3], "#FFD54A", None, True)]},
+                     {"name": "Burst", "components": [
+                         dict(_particles("#D7A86E", "#6D4C4100", 24, 0.7, 5, 0.16, 180, gravity=1.0),
+                              playOnAwake=False)]}]}
+    return t
+
+
+def hazard_templates():
+    """GroundMine: a flat charge half sunk in the ground whose trigger goes
+    off under anything that can be hurt. BigBarrelBomb: a red barrel with a
+    fuse that blows 3.23 s after it appears."""
+    t = {}
+    t["GroundMine"] = {
+        "comment": "A ground mine, written by tools/make_catalogue.py.", "layer": "Ignore Raycast",
+        "components": [{"type": "GroundMine", "bulletType": "Grenade", "damage": 35, "damageRadius": 3.5},
+                       {"type": "SphereCollider", "radius": 0.7, "isTrigger": True},
+                       {"type": "AudioSource", "spatialBlend": 1}],
+        "children": [_part("Charge", "Cylinder", [0, 0.03, 0], [0.5, 0.04, 0.5], "#4E5B3A"),
+                     _part("Trigger", "Cylinder", [0, 0.07, 0], [0.12, 0.03, 0.12], "#C62828", None, True)]}
+    t["BigBarrelBomb"] = _bullet("BigBarrelBomb", {"bulletType": "Grenade", "damage": 60, "damageRadius": 6},
+                                 [_part("Barrel", "Cylinder", [0, 0, 0], [0.7, 0.5, 0.7], "#B71C1C"),
+                                  _part("BandTop", "Cylinder", [0, 0.35, 0], [0.72, 0.03, 0.72], "#212121"),
+                                  _part("Fuse", "Cylinder", [0, 0.58, 0], [0.04, 0.1, 0.04], "#FFB300", None, True)],
+                                 body={"mass": 30, "drag": 0.5, "angularDrag": 2},
+                                 collider={"type": "CapsuleCollider", "radius": 0.36, "height": 1.0}, audio=True)
     return t

@@ -362,7 +362,7 @@ void ArmGrenade::Explode() {
 
 void MolotovBullet::Throw(float, float) {
   if (Rigidbody* b = body()) {
-    b->SetVelocity(transform().forward() * 25.0f);
+    b->SetVelocity(transform().forward() * kMolotovThrowSpeed);
     b->AddTorque(vec3(199, 114, 298), ForceMode::Impulse);
   }
 }
@@ -459,6 +459,45 @@ void Bullet::Update() {
 }
 
 void Arrow::Describe(TypeBuilder<Arrow>& t) { t.Inherit<GunBullet>(); }
+
+void Arrow::Update() {
+  const float dt = context().time().deltaTime;
+  if (stuck_) {
+    wait_ -= dt;
+    if (wait_ <= 0.0f) OnRecycle();
+    return;
+  }
+  const vec3 from = transform().position();
+  const vec3 to = from + transform().forward() * (speed * dt);
+  RaycastHit hit;
+  if (!StepHit(from, to, hit, true)) {
+    transform().SetPosition(to);
+    CountLife(dt);
+    return;
+  }
+  IDamageReciver* r = ReceiverOf(hit.collider);
+  const bool body = r && hit.collider->gameObject().CompareTag("BodyPart");
+  if (r && isOriginal) {
+    if (body)
+      if (WeaponsPoolManager* pool = WeaponsPoolManager::instance())
+        pool->bodyHitShown.Raise(BodyHit{hit.point, damage});
+    r->Damage(damage, parentViewID);
+  }
+  if (WeaponsPoolManager* pool = WeaponsPoolManager::instance()) {
+    if (body)
+      pool->ShowBloodParticles(hit.point, hit.normal);
+    else
+      pool->ShowBulletHitFX(hit.point, hit.normal, bulletType);
+  }
+  // Stuck in a wall a while; into anything that can move or die it vanishes.
+  if (r || recycleDelay < 0.0f) {
+    OnRecycle();
+    return;
+  }
+  stuck_ = true;
+  wait_ = recycleDelay;
+  transform().SetPosition(hit.point);
+}
 
 void MolotovBullet::Describe(TypeBuilder<MolotovBullet>& t) { t.Inherit<BaseGrenade>(); }
 

@@ -103,13 +103,17 @@ class GunBullet : public BaseBulletScript {
   bool recycleNextFrame_ = false;
 };
 
-// Flies and expires; the bow's melee hit deals its damage.
+// The bow's arrow: it flies (slow enough to be seen) and finds what it meets
+// by casting along each frame's step; the shooter's copy hurts the first
+// damage receiver it meets, the others only stop there. In a wall it stays
+// stuck for recycleDelay seconds.
 class Arrow : public GunBullet {
   ROOST_COMPONENT(Arrow)
  public:
   static void Describe(TypeBuilder<Arrow>& t);
   void RaycastForTarget() override {}
   void SetDamage(float d) override { damage = d; }
+  void Update() override;
 };
 
 class Missile : public BaseBulletScript {
@@ -174,6 +178,9 @@ class ArmGrenade : public BaseGrenade {
  protected:
   double thrownAt_ = -1.0;
 };
+
+// A molotov leaves the hand at this speed whatever the throw's strength.
+inline constexpr float kMolotovThrowSpeed = 25.0f;
 
 class MolotovBullet : public BaseGrenade {
   ROOST_COMPONENT(MolotovBullet)

@@ -13,6 +13,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/render/particle_system.h"
+#include "weapons/bullets.h"
 #include "weapons/player_weapon_manager.h"
 #include "weapons/weapons_pool_manager.h"
 
@@ -81,15 +82,23 @@ void Bow::Describe(TypeBuilder<Bow>& t) {
   t.Field("arrow", &Bow::arrow).Field("arrowLines", &Bow::arrowLines);
 }
 
-void Bow::ApplyDamege() {
-  // The arrow everyone sees; harmless, the reach test below hurts.
-  if (!bulletPivots.empty() && bulletPivots[0])
-    if (WeaponsPoolManager* pool = WeaponsPoolManager::instance()) {
-      const Transform& m = bulletPivots[0]->transform();
-      pool->CreateBullet(BulletType::Arrow, m.position(), AimRotation(m), ownerView, isMine());
-    }
-  BaseMeleeWeapon::ApplyDamege();
+void Bow::PushBullet() {
+  if (!gameObject().activeInHierarchy() || bulletPivots.empty() || !bulletPivots[0]) return;
+  WeaponsPoolManager* pool = WeaponsPoolManager::instance();
+  if (!pool) return;
+  PlayShotOnce();
+  const Transform& m = bulletPivots[0]->transform();
+  const bool mine = isMine();
+  BaseBulletScript* b =
+      pool->CreateBullet(BulletType::Arrow, m.position(), mine ? AimRotation(m) : m.rotation(), ownerView, mine);
+  if (!b) return;
+  currentBullet = b;
+  b->SetDamage(damagePerHit);
+  if (mine)
+    if (PlayerWeaponManager* w = manager()) w->OnShotFired(*this);
 }
+
+void Bow::ApplyDamege() {}
 
 void MeleeAttackCollider::Awake() { melee = gameObject().GetComponentInParent<BaseMeleeWeapon>(); }
 
@@ -120,6 +129,10 @@ void FlameThrowerGun::PushBullet() {
     if (fireFlameIdle) fireFlameIdle->Stop(false);
     fireFlameAttack->Play();
   }
+  // The flame lights what is in front of it, a little beyond the nozzle.
+  if (WeaponsPoolManager* pool = WeaponsPoolManager::instance())
+    pool->ShowFlashLight(transform().position() + transform().forward() * 1.5f, Color{1.0f, 0.55f, 0.2f, 1.0f}, 6.0f,
+                         0.8f, 0.15f);
   if (!isMine()) return;
   const Transform& t = transform();
   const vec3 from = t.position() + t.forward() * 0.25f;

@@ -51,7 +51,10 @@ class Bow : public BaseMeleeWeapon {
   void HideArrow() {
     if (arrow) arrow->SetActive(false);
   }
-  // The visual arrow flies on every peer; the reach test deals the damage.
+  // The arrow is loosed at the release on every peer, toward the aim point
+  // on the owner's; the owner's copy hurts what it meets, at any range.
+  void PushBullet() override;
+  // No reach test of its own: the arrow does the hurting.
   void ApplyDamege() override;
 };
 

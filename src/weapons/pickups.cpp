@@ -33,6 +33,7 @@ ROOST_COMPONENT_IMPL(BigBarrelBomb)
 ROOST_COMPONENT_IMPL(GroundMine)
 ROOST_COMPONENT_IMPL(LifeHeart)
 ROOST_COMPONENT_IMPL(Explosion)
+ROOST_COMPONENT_IMPL(BattleRoyaleOnly)
 ROOST_COMPONENT_IMPL(RecycleAfteTime)
 
 using net::CallInfo;
@@ -317,6 +318,11 @@ void Explosion::Update() {
   elapsed_ += context().time().deltaTime;
   transform().SetLocalScale(vec3(1.0f - Evaluate(elapsed_ / std::max(duration, 1e-3f))));
   if (elapsed_ >= duration) WeaponsPoolManager::Return(&gameObject());
+}
+
+void BattleRoyaleOnly::Awake() {
+  // The room's mode is set before its map loads.
+  if (!GameModeUtil::IsBattleRoyale(CurrentGameMode())) gameObject().SetActive(false);
 }
 
 void RecycleAfteTime::Describe(TypeBuilder<RecycleAfteTime>& t) { t.Field("time", &RecycleAfteTime::time); }

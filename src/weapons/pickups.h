@@ -136,6 +136,14 @@ class Explosion : public Component {
   float elapsed_ = 0.0f;
 };
 
+// Switches its object off outside battle royale (the loot boxes of a map).
+class BattleRoyaleOnly : public Component {
+  ROOST_COMPONENT(BattleRoyaleOnly)
+ public:
+  static void Describe(TypeBuilder<BattleRoyaleOnly>&) {}
+  void Awake() override;
+};
+
 class RecycleAfteTime : public Component {
   ROOST_COMPONENT(RecycleAfteTime)
  public:

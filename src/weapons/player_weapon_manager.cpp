@@ -1,6 +1,7 @@
 #include "weapons/player_weapon_manager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "camera_input/fps_camera.h"
 #include "camera_input/tps_cam_settings.h"
@@ -21,8 +22,10 @@
 #include "platform/engine/type_registry.h"
 #include "platform/net/net_view.h"
 #include "platform/net/remote_method.h"
+#include "platform/physics/physics_world.h"
 #include "weapons/bullets.h"
 #include "weapons/melee_weapons.h"
+#include "weapons/throw_arc.h"
 #include "weapons/weapon_script.h"
 #include "weapons/weapons_pool_manager.h"
 
@@ -38,6 +41,10 @@ bool IsBattleRoyale() { return GameModeUtil::IsBattleRoyale(CurrentGameMode()); 
 bool IsHandGrenade(BulletType t) {
   return t == BulletType::Grenade || t == BulletType::SmokeGrenade || t == BulletType::MolotovGrenade;
 }
+constexpr float kHandThrowStrength = 13.0f;
+// The speed a thrown kind leaves the hand at (a molotov ignores the arm's
+// strength and flies at its own), so the arc is worked out for it.
+float ThrowSpeed(BulletType t) { return t == BulletType::MolotovGrenade ? kMolotovThrowSpeed : kHandThrowStrength; }
 }  // namespace
 
 void PlayerWeaponManager::Describe(TypeBuilder<PlayerWeaponManager>& t) {
@@ -497,10 +504,14 @@ void PlayerWeaponManager::ThrowGrenadeAnimEvent() {
   ShowGrenadeCounts();
   Transform* pivot = a && a->grenade ? &a->grenade->transform() : FirstBulletPivot();
   if (!pivot) pivot = &transform();
-  // Thrown along the aim, lifted a little so it arcs.
-  vec3 dir = mathf::Normalized(bulletTargetPoint - pivot->position());
-  if (mathf::Magnitude(dir) < 0.5f) dir = pivot->forward();
-  dir = mathf::Normalized(dir + vec3(0, 0.25f, 0));
+  // Lobbed so that it comes down on what the aim cross meets, or as far
+  // toward it as the throw reaches. The direction's length is the speed it
+  // leaves the hand at (never more than the arm's strength).
+  const float g = -PhysicsWorld::Of(context()).gravity().y;
+  const vec3 dir = t == BulletType::MolotovGrenade
+                       ? ThrowDirection(pivot->position(), bulletTargetPoint, ThrowSpeed(t), g, transform().forward()) *
+                             ThrowSpeed(t)
+                       : LobVelocity(pivot->position(), bulletTargetPoint, ThrowSpeed(t), g, transform().forward());
   if (net::NetView* v = view())
     v->RPC(this, "ThrowGrenadeEvR", Target::All, pivot->position(), dir, static_cast<uint8_t>(thrownGrenadeType));
 }
@@ -510,15 +521,18 @@ void PlayerWeaponManager::ThrowGrenadeEvR(vec3 pos, vec3 dir, uint8_t grenadeTyp
   // Only the three hand grenades are thrown; any other kind is ignored.
   if (!IsHandGrenade(static_cast<BulletType>(grenadeType))) return;
   WeaponsPoolManager* pool = WeaponsPoolManager::instance();
-  if (!pool || mathf::Magnitude(dir) < 1e-4f) return;
-  GameObject* g = pool->SpawnGrenade(pos, mathf::LookRotation(dir), grenadeType);
+  // The length of dir is the throw's speed, up to the arm's strength (a
+  // molotov flies at its own speed whatever it says).
+  const float speed = mathf::Magnitude(dir);
+  if (!pool || !std::isfinite(speed) || speed < 1e-4f) return;
+  GameObject* g = pool->SpawnGrenade(pos, mathf::LookRotation(dir / speed), grenadeType);
   auto* b = g ? g->GetComponent<BaseGrenade>() : nullptr;
   if (!b) return;
   b->parentView = view();
   b->parentViewID = view() ? view()->viewID : 0;
   b->isOriginal = isMine();
   b->OnSpawn();
-  b->Throw(13.0f, 11.0f);
+  b->Throw(std::min(speed, kHandThrowStrength), 11.0f);
 }
 
 void PlayerWeaponManager::ThrowGrenadeAnimEventEnd() {

@@ -12,9 +12,11 @@
 #include "platform/engine/object.h"
 #include "platform/engine/type_registry.h"
 #include "platform/net/net_view.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/particle_system.h"
 #include "weapons/bullets.h"
 #include "weapons/player_weapon_manager.h"
+#include "weapons/throw_arc.h"
 #include "weapons/weapons_pool_manager.h"
 
 namespace roost {
@@ -109,6 +111,10 @@ bool BaseWeaponScript::isLocalPlayer() const { return player ? player->isLocalPl
 
 void BaseWeaponScript::Start() {
   started_ = true;
+  for (ParticleSystem* p : muzzleFlashes)
+    if (p)
+      if (Transform* core = p->transform().Find("Core")) flashCores_.push_back(&core->gameObject());
+  ShowFlashCores(false);
   if (isLocalPlayer()) {
     if (auto* in = GameInputController::instance()) in->SetShootBtnMode(shootBtnMode);
     UpdateAmmoUI();
@@ -161,13 +167,31 @@ void BaseWeaponScript::StopShooting() {
   }
 }
 
+void BaseWeaponScript::ShowFlashCores(bool show) {
+  for (GameObject* c : flashCores_) c->SetActive(show);
+  flashCoresOffAt_ = show ? context().time().time + 0.05 : -1.0;
+}
+
+void BaseWeaponScript::Update() {
+  if (flashCoresOffAt_ >= 0.0 && context().time().time >= flashCoresOffAt_) ShowFlashCores(false);
+}
+
 void BaseWeaponScript::PlayShotOnce() {
   PlayMuzzleFlashes(true);
+  if (!flashCores_.empty()) ShowFlashCores(true);
+  ShowMuzzleLight();
   if (shellFX) {
     shellFX->Stop(true);
     shellFX->Play();
   }
   if (shootSound && !shootClip.empty()) shootSound->PlayOneShot(shootClip);
+}
+
+void BaseWeaponScript::ShowMuzzleLight() {
+  // Only guns with a flash light up their muzzle (not a bow or a blade).
+  if (muzzleFlashes.empty() || bulletPivots.empty() || !bulletPivots[0]) return;
+  if (WeaponsPoolManager* pool = WeaponsPoolManager::instance())
+    pool->ShowMuzzleLight(bulletPivots[0]->transform().position());
 }
 
 int BaseWeaponScript::QueueMuzzle() const {
@@ -398,7 +422,16 @@ void ArmGrenadeLauncher::PushBullet() {
     if (shootSound && !dryFireClip.empty()) shootSound->PlayOneShot(dryFireClip);
   } else if (!bulletPivots.empty() && bulletPivots[0]) {
     const Transform& muzzle = bulletPivots[0]->transform();
-    if (player) player->ThrowBulletForRPC(muzzle.position(), muzzle.eulerAngles(), holdStrength * 8.0f + 5.0f);
+    const float strength = holdStrength * 8.0f + 5.0f;
+    // Lobbed at the aim point as far as the charge carries it, not along
+    // whatever way the barrel happens to point in the throw.
+    vec3 angles = muzzle.eulerAngles();
+    if (PlayerWeaponManager* m = manager()) {
+      const vec3 dir = ThrowDirection(muzzle.position(), m->bulletTargetPoint, strength,
+                                      -PhysicsWorld::Of(context()).gravity().y, muzzle.forward());
+      angles = mathf::EulerAngles(mathf::LookRotation(dir));
+    }
+    if (player) player->ThrowBulletForRPC(muzzle.position(), angles, strength);
     --ammo;
     UpdateAmmoUI();
   }

@@ -111,9 +111,17 @@ class BaseWeaponScript : public Component {
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
+  void Update() override;
 
  protected:
   void PlayShotOnce();
+  // The bright core of each muzzle flash ("Core" under the flash): a model
+  // on the muzzle, shown for a moment per shot, so it stays on the barrel
+  // while the gun kicks (the flash's particles stay where they were let go).
+  void ShowFlashCores(bool show);
+  std::vector<GameObject*> flashCores_;
+  double flashCoresOffAt_ = -1.0;
+  void ShowMuzzleLight();
   // The owner's aim: from the muzzle toward the aim point.
   quat AimRotation(const Transform& muzzle) const;
   const GunInfo* gunInfo_ = nullptr;

@@ -11,6 +11,7 @@
 #include "platform/engine/type_registry.h"
 #include "platform/net/net_view.h"
 #include "platform/physics/collider.h"
+#include "platform/render/light.h"
 #include "weapons/bullets.h"
 
 namespace roost {
@@ -46,7 +47,8 @@ void WeaponsPoolManager::Describe(TypeBuilder<WeaponsPoolManager>& t) {
       .Field("SoapBubblePrefab", &WeaponsPoolManager::SoapBubblePrefab)
       .Field("soapBubblePopPrefab", &WeaponsPoolManager::soapBubblePopPrefab)
       .Field("bulletHoleLifetime", &WeaponsPoolManager::bulletHoleLifetime)
-      .Field("maxBulletHoles", &WeaponsPoolManager::maxBulletHoles);
+      .Field("maxBulletHoles", &WeaponsPoolManager::maxBulletHoles)
+      .Field("effectLights", &WeaponsPoolManager::effectLights);
 }
 
 WeaponsPoolManager* WeaponsPoolManager::instance() { return Instance<WeaponsPoolManager>::Get(); }
@@ -93,7 +95,72 @@ void WeaponsPoolManager::Start() {
   molotovBoom_ = make(molotovGrenadeExplosionPrefab, 0);
   holePool_ = make(bulletHolePrefab, 0);
   playerHole_ = make(playerHitBulletHole, 0);
+  MakeEffectLights();
   ready_ = true;
+}
+
+void WeaponsPoolManager::MakeEffectLights() {
+  if (!lights_.empty()) return;
+  lights_.reserve(static_cast<size_t>(std::max(0, effectLights)));
+  for (int i = 0; i < effectLights; ++i) {
+    GameObject* g = context().CreateObject("EffectLight");
+    g->transform().SetParent(&transform(), false);
+    auto* l = g->AddComponent<Light>();
+    l->lightType = LightType::Point;
+    l->shadows = false;
+    l->intensity = 0.0f;
+    l->SetEnabled(false);
+    lights_.push_back(FlashLight{l});
+  }
+}
+
+void WeaponsPoolManager::ShowFlashLight(const vec3& pos, const Color& color, float range, float intensity,
+                                        float duration) {
+  if (!ready_) Start();
+  if (lights_.empty() || duration <= 0.0f) return;
+  const double now = context().time().time;
+  // A dark one, else the one with the least light left to give.
+  FlashLight* best = nullptr;
+  float bestLeft = 0.0f;
+  for (FlashLight& f : lights_) {
+    if (!f.lit) {
+      best = &f;
+      break;
+    }
+    const float left = f.peak * std::max(0.0f, 1.0f - static_cast<float>(now - f.start) / f.duration);
+    if (!best || left < bestLeft) best = &f, bestLeft = left;
+  }
+  Light* l = best->light;
+  if (!l) return;
+  l->transform().SetPosition(pos);
+  l->color = color;
+  l->range = range;
+  l->intensity = intensity;
+  best->start = now;
+  best->duration = duration;
+  best->peak = intensity;
+  best->lit = true;
+  l->SetEnabled(true);
+}
+
+void WeaponsPoolManager::FadeEffectLights(double now) {
+  for (FlashLight& f : lights_) {
+    if (!f.lit || !f.light) continue;
+    const float k = 1.0f - static_cast<float>(now - f.start) / f.duration;
+    if (k <= 0.0f) {
+      f.lit = false;
+      f.light->intensity = 0.0f;
+      f.light->SetEnabled(false);
+      continue;
+    }
+    f.light->intensity = f.peak * k * k;
+  }
+}
+
+int WeaponsPoolManager::effectLightsLit() const {
+  int n = 0;
+  for (const FlashLight& f : lights_) n += f.lit ? 1 : 0;
+  return n;
 }
 
 GameObject* WeaponsPoolManager::TakeFrom(ObjectPool* pool, const vec3& pos, const quat& rot) {
@@ -198,6 +265,7 @@ void WeaponsPoolManager::RecycleAfter(float time, GameObject* obj) {
 
 GameObject* WeaponsPoolManager::ShowEffect(const std::string& name, const vec3& pos, const quat& rot, float time) {
   GameObject* g = Take(name, pos, rot);
+  if (g && name == carExplosion) ShowExplosionLight(pos + vec3(0.0f, 0.8f, 0.0f));
   if (g) RecycleAfter(time, g);
   return g;
 }
@@ -218,7 +286,10 @@ void WeaponsPoolManager::ShowBulletHitFX(const vec3& pos, const vec3& flowDir, B
     default: return;
   }
   fx = TakeFrom(pool, pos, rot);
-  if (type == BulletType::GunBullet || type == BulletType::BlasterBullet) bulletParticles = fx;
+  if (type == BulletType::GunBullet || type == BulletType::BlasterBullet)
+    bulletParticles = fx;
+  else if (type != BulletType::SmokeGrenade)
+    ShowExplosionLight(pos + vec3(0.0f, 0.5f, 0.0f));
   if (fx) RecycleAfter(time, fx);
 }
 
@@ -258,6 +329,7 @@ GameObject* WeaponsPoolManager::PlayPlayerKillFX() {
 
 void WeaponsPoolManager::Update() {
   const double now = context().time().time;
+  FadeEffectLights(now);
   for (size_t i = 0; i < timed_.size();) {
     Timed& t = timed_[i];
     GameObject* o = t.obj.get();

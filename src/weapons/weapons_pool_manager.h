@@ -23,6 +23,7 @@ namespace net {
 class NetView;
 }
 class BaseBulletScript;
+class Light;
 
 // A projectile's hit on a body part, for the floating damage number.
 struct BodyHit {
@@ -56,6 +57,9 @@ class WeaponsPoolManager : public Component {
   // this many are showing, so a long match keeps a bounded number.
   float bulletHoleLifetime = 20.0f;
   int maxBulletHoles = 40;
+  // Point lights lent to muzzle flashes and explosions, made at start; when
+  // all are lit the one nearest its end is taken.
+  int effectLights = 8;
 
   // Scratch of the last calls.
   BaseBulletScript* bullet = nullptr;
@@ -86,6 +90,12 @@ class WeaponsPoolManager : public Component {
   // An effect at a point, returned after `time` (the car fire and explosion).
   GameObject* ShowEffect(const std::string& templateName, const vec3& pos, const quat& rot, float time);
 
+  // A short flash of light at a point, fading out over `duration`.
+  void ShowFlashLight(const vec3& pos, const Color& color, float range, float intensity, float duration);
+  void ShowMuzzleLight(const vec3& pos) { ShowFlashLight(pos, Color{1.0f, 0.78f, 0.4f, 1.0f}, 3.5f, 0.7f, 0.07f); }
+  void ShowExplosionLight(const vec3& pos) { ShowFlashLight(pos, Color{1.0f, 0.62f, 0.3f, 1.0f}, 8.0f, 0.8f, 0.6f); }
+  int effectLightsLit() const;
+
   // Any template: a copy from its pool.
   GameObject* Take(const std::string& templateName, const vec3& pos, const quat& rot);
   // Back to its pool (copies of no pool are destroyed).
@@ -106,6 +116,14 @@ class WeaponsPoolManager : public Component {
     Weak<GameObject> obj;
     uint32_t life = 0;
   };
+  struct FlashLight {
+    Light* light = nullptr;
+    double start = 0.0;
+    float duration = 0.0f, peak = 0.0f;
+    bool lit = false;
+  };
+  void MakeEffectLights();
+  void FadeEffectLights(double now);
   ObjectPool* PoolOf(const std::string& templateName);
   GameObject* TakeFrom(ObjectPool* pool, const vec3& pos, const quat& rot);
   ObjectPool* BulletPool(BulletType type);
@@ -114,6 +132,7 @@ class WeaponsPoolManager : public Component {
   std::vector<std::unique_ptr<ObjectPool>> pools_;
   std::vector<Timed> timed_;
   std::vector<Weak<GameObject>> holes_;  // oldest first
+  std::vector<FlashLight> lights_;
   ObjectPool *gunBullet_ = nullptr, *blaster_ = nullptr, *missile_ = nullptr, *arrow_ = nullptr, *blood_ = nullptr,
              *sparks_ = nullptr, *grenade_ = nullptr, *grenadeGun_ = nullptr, *smoke_ = nullptr, *molotov_ = nullptr,
              *soap_ = nullptr, *pop_ = nullptr, *missileBoom_ = nullptr, *grenadeBoom_ = nullptr, *smokeBoom_ = nullptr,

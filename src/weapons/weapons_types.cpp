@@ -56,6 +56,7 @@ void RegisterWeaponsTypes() {
   t.Add<LifeHeart>();
   t.Add<Explosion>();
   t.Add<RecycleAfteTime>();
+  t.Add<BattleRoyaleOnly>();
   t.Add<WeaponSelectionWidget>();
   t.Add<WeaponSelectionButton>();
 }

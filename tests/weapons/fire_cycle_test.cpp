@@ -1,10 +1,14 @@
+#include <algorithm>
 #include <cmath>
 
 #include <gtest/gtest.h>
 
 #include "../character/character_fixture.h"
+#include "platform/render/light.h"
 #include "weapons/bullets.h"
+#include "weapons/pickups.h"
 #include "weapons/player_weapon_manager.h"
+#include "weapons/throw_arc.h"
 #include "weapons/weapon_script.h"
 #include "weapons/weapons_pool_manager.h"
 
@@ -206,6 +210,7 @@ TEST(FireCycle, AHandGrenadeBeepsEightTimesAndBlowsAtTwoSeconds) {
   t.g.ctx->StepSeconds(0.4f);  // the throw's release
   EXPECT_EQ(t.pwm->grenadesCount, before - 1);
   std::vector<ArmGrenade*> live = t.g.ctx->FindObjectsOfType<ArmGrenade>();
+  std::erase_if(live, [](ArmGrenade* g) { return dynamic_cast<GroundMine*>(g) != nullptr; });  // the map's mines
   ASSERT_EQ(live.size(), 1u);
   ArmGrenade* gr = live[0];
   EXPECT_TRUE(gr->isOriginal);
@@ -217,7 +222,8 @@ TEST(FireCycle, AHandGrenadeBeepsEightTimesAndBlowsAtTwoSeconds) {
   t.g.ctx->StepSeconds(1.0f);
   t.me->ThrowGrenade(0);
   t.g.ctx->StepSeconds(0.6f);
-  EXPECT_TRUE(t.g.ctx->FindObjectsOfType<ArmGrenade>().empty());
+  for (ArmGrenade* g : t.g.ctx->FindObjectsOfType<ArmGrenade>())
+    EXPECT_NE(dynamic_cast<GroundMine*>(g), nullptr) << "only the map's mines";
 }
 
 TEST(WeaponPool, AMinuteOfFireMakesNothingNewAfterWarmUpAndHolesStayUnderTheirCap) {
@@ -239,4 +245,67 @@ TEST(WeaponPool, AMinuteOfFireMakesNothingNewAfterWarmUpAndHolesStayUnderTheirCa
   EXPECT_EQ(pool->madeCount(), made);
   EXPECT_LE(pool->holesShowing(), pool->maxBulletHoles);
   EXPECT_GT(pool->holesShowing(), 0);
+}
+
+// A throw's arc comes down on the aim point when the strength reaches it
+// (checked by flying the arc), and goes as far as it can toward it when not.
+TEST(ThrowArc, ComesDownOnTheAimPointOrAsFarAsTheStrengthReaches) {
+  struct Case {
+    const char* what;
+    vec3 to;
+    float speed;
+    bool reaches;
+  };
+  const float g = 9.81f;
+  const Case cases[] = {{"near, level", {3, 0, 0}, 13, true},       {"far, level", {15, 0, 4}, 13, true},
+                        {"below", {6, -1.5f, 0}, 13, true},         {"up a step", {5, 1.2f, 0}, 13, true},
+                        {"beyond reach", {0, 0, 60}, 13, false},    {"weak charge", {0, 0, 8}, 5, false},
+                        {"molotov speed", {0, -1.5f, 30}, 25, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const vec3 d = ThrowDirection(vec3(0), c.to, c.speed, g, mathf::kForward);
+    EXPECT_NEAR(glm::length(d), 1.0f, 1e-4f);
+    const vec3 flat = glm::normalize(vec3(c.to.x, 0, c.to.z));
+    EXPECT_GT(glm::dot(glm::normalize(vec3(d.x, 0, d.z)), flat), 0.999f) << "toward the aim point";
+    // Where the arc crosses the aim point's distance along the ground.
+    const float horizontal = c.speed * glm::length(vec2(d.x, d.z));
+    const float t = glm::length(vec2(c.to.x, c.to.z)) / horizontal;
+    const float y = c.speed * d.y * t - 0.5f * g * t * t;
+    if (c.reaches) {
+      EXPECT_NEAR(y, c.to.y, 0.05f) << "comes down on it";
+      EXPECT_LT(d.y, 0.7072f) << "the low arc";
+    } else {
+      EXPECT_NEAR(d.y, 0.7071f, 1e-3f) << "the farthest throw";
+    }
+    // By hand: a lob as fast as needed, never more than the strength.
+    const vec3 v = LobVelocity(vec3(0), c.to, c.speed, g, mathf::kForward);
+    const float speed = glm::length(v);
+    EXPECT_LE(speed, c.speed + 1e-3f);
+    const float tl = glm::length(vec2(c.to.x, c.to.z)) / glm::length(vec2(v.x, v.z));
+    if (c.reaches) EXPECT_NEAR(v.y * tl - 0.5f * g * tl * tl, c.to.y, 0.05f) << "the lob comes down on it";
+    if (!c.reaches) EXPECT_NEAR(speed, c.speed, 1e-3f) << "as hard as it can";
+  }
+}
+
+// Shots and blasts borrow the pool's few lights: a burst lights some, never
+// more than the pool holds, and they are all dark again soon after.
+TEST(EffectLights, ABurstBorrowsThePoolsLightsAndTheyFadeOut) {
+  Armed t("AK");
+  ContextScope s(*t.g.ctx);
+  WeaponsPoolManager* pool = WeaponsPoolManager::instance();
+  ASSERT_NE(pool, nullptr);
+  const size_t lights = t.g.ctx->FindObjectsOfType<Light>(true).size();
+  t.me->StartShoot(0.0f);
+  int most = 0;
+  for (int f = 0; f < 120; ++f) {
+    t.g.Frames(1);
+    most = std::max(most, pool->effectLightsLit());
+  }
+  for (int i = 0; i < 20; ++i) pool->ShowExplosionLight(t.me->transform().position() + vec3(0, 1, 5));
+  EXPECT_EQ(pool->effectLightsLit(), pool->effectLights) << "all lent, none made";
+  t.me->StopShooting();
+  EXPECT_GT(most, 0) << "the muzzle lights up";
+  EXPECT_EQ(t.g.ctx->FindObjectsOfType<Light>(true).size(), lights) << "no light made per shot";
+  t.g.ctx->StepSeconds(1.0f);
+  EXPECT_EQ(pool->effectLightsLit(), 0) << "faded out";
 }

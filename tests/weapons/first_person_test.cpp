@@ -126,6 +126,7 @@ TEST(FirstPersonWeapons, TheChargeButtonThrowsFartherTheLongerItIsHeld) {
   auto* launcher = dynamic_cast<ArmGrenadeLauncher*>(t.pwm->CurrentWeapon);
   ASSERT_NE(launcher, nullptr);
   auto* charge = ui::Find(*t.g.ctx, "MainUI/PlayerControls/FireCharge")->GetComponent<LongTapButton>();
+  std::vector<float> flat;
   for (float held : {0.3f, 1.0f}) {
     SCOPED_TRACE(held);
     const int ammo = launcher->ammo;
@@ -139,11 +140,16 @@ TEST(FirstPersonWeapons, TheChargeButtonThrowsFartherTheLongerItIsHeld) {
     ASSERT_NE(shell, nullptr);
     auto* body = shell->gameObject().GetComponent<Rigidbody>();
     ASSERT_NE(body, nullptr);
-    EXPECT_GT(glm::length(body->velocity()), 0.8f * (held * 8.0f + 5.0f)) << "thrown harder the longer held";
+    // Lobbed toward the far aim point as far as the charge reaches (45
+    // degrees up), so along the ground it keeps cos 45 of its strength.
+    const vec3 v = body->velocity();
+    flat.push_back(glm::length(vec2(v.x, v.z)));
+    EXPECT_GT(flat.back(), 0.55f * (held * 8.0f + 5.0f)) << "thrown with the strength of the hold";
     shell->OnRecycle();  // before it lands at the thrower's feet
     t.Seconds(1.0f);
     EXPECT_FALSE(t.me->isNowShooting);
   }
+  EXPECT_GT(flat[1], 1.4f * flat[0]) << "thrown farther the longer held";
 }
 
 TEST(FirstPersonWeapons, AutoShootFiresAfterTheAimDelayOnAnEnemyAndNeverOnAMate) {
