@@ -16,6 +16,7 @@
 #include "platform/input/input.h"
 #include "platform/net/net_view.h"
 #include "platform/ui/ui_script.h"
+#include "weapons/pickups.h"
 
 using namespace roost;
 using namespace roost::test;
@@ -127,6 +128,8 @@ TEST(Bodyguards, AGuardFightsZombiesAndHuntingCreaturesThatComeNearItsOwnerAndZo
     ASSERT_TRUE(g.PlayOffline(c.mode, "Base01"));
     ContextScope s(*g.ctx);
     if (ZombieManager* m = ZombieManager::instance()) m->CancelInvoke();
+    // The map's mines would blow up whoever comes; this is about fists and bites.
+    for (GroundMine* mine : g.ctx->FindObjectsOfType<GroundMine>()) g.ctx->DestroyImmediate(&mine->gameObject());
     Bodyguard* b = Call(g);
     ASSERT_NE(b, nullptr);
     g.ctx->StepSeconds(1.0f, 1.0f / 30);
