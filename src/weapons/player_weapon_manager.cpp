@@ -225,11 +225,19 @@ void PlayerWeaponManager::OnShotFired(BaseWeaponScript& w) {
   if (FPSCamera* c = FPSCamera::instance(); c && c->enabled()) c->AddKick(w.recoilKick, w.fovKick);
 }
 
+bool PlayerWeaponManager::Offered(BaseWeaponScript* w) const {
+  if (!w) return false;
+  if (IsBattleRoyale()) return w->isActiveBattleRoyale;
+  if (!isLocalPlayer()) return true;
+  w->gunInfo();  // the catalogue says which weapons are free
+  const ShopItem* item = w->gameObject().GetComponent<ShopItem>();
+  return !item || item->IsBought() || w == CurrentWeapon;
+}
+
 std::vector<BaseWeaponScript*> PlayerWeaponManager::AllPlayerGuns() const {
-  if (!IsBattleRoyale()) return BoughtWeapons;
   std::vector<BaseWeaponScript*> out;
   for (BaseWeaponScript* w : BoughtWeapons)
-    if (w->isActiveBattleRoyale) out.push_back(w);
+    if (Offered(w)) out.push_back(w);
   return out;
 }
 
@@ -239,11 +247,9 @@ void PlayerWeaponManager::SelectNextWeapon(int sign) {
   int i = CurrentWeaponIndex + sign;
   if (i < 0) i = n - 1;
   if (i >= n) i = 0;
-  // In battle royale only the weapons found are offered.
-  if (IsBattleRoyale()) {
-    for (int k = 0; k < n && !BoughtWeapons[i]->isActiveBattleRoyale; ++k) i = ((i + (sign < 0 ? -1 : 1)) % n + n) % n;
-    if (!BoughtWeapons[i]->isActiveBattleRoyale) return;
-  }
+  // Only what is on offer: the weapons found in battle royale, the ones bought elsewhere.
+  for (int k = 0; k < n && !Offered(BoughtWeapons[i]); ++k) i = ((i + (sign < 0 ? -1 : 1)) % n + n) % n;
+  if (!Offered(BoughtWeapons[i])) return;
   SelectWeapon(i);
 }
 

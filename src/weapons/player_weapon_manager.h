@@ -74,9 +74,12 @@ class PlayerWeaponManager : public Component,
   float WeaponIndexForAnimator() const;
   Transform* FirstBulletPivot() const;
   void ApplyMeleeAttack();
-  // What the player may pick now: every weapon, or in battle royale the
-  // ones found.
+  // What the player may pick now, in the rack's order (see Offered).
   std::vector<BaseWeaponScript*> AllPlayerGuns() const;
+  // Whether the picker, the wheel and the number keys offer this weapon: in
+  // battle royale the ones found, elsewhere the ones the player bought (bots
+  // and other peers' copies carry the whole rack).
+  bool Offered(BaseWeaponScript* w) const;
   void EquipGun(const std::string& gunId);
   void EquipSelectedGun();
   void HideCurrentGun(bool hide);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../character/character_fixture.h"
+#include "core/shop_item.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "weapons/player_weapon_manager.h"
@@ -48,7 +49,24 @@ TEST(WeaponPicker, ListsTheCarriedWeaponsAndPicksThroughTheCharacter) {
   EXPECT_TRUE(t.w->isOpen());
   EXPECT_FALSE(t.w->myButton->activeSelf());
   ASSERT_EQ(t.w->btns.size(), t.pwm->BoughtWeapons.size());
-  EXPECT_EQ(t.Shown().size(), t.pwm->BoughtWeapons.size()) << "outside battle royale every weapon is offered";
+  // Outside battle royale the free weapons and the ones bought are offered.
+  for (BaseWeaponScript* gun : t.pwm->BoughtWeapons) {
+    const ShopItem* item = gun->gameObject().GetComponent<ShopItem>();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(t.EntryFor(gun->gunId())->activeSelf(), item->IsBought() || gun == t.pwm->CurrentWeapon) << gun->gunId();
+  }
+  EXPECT_LT(t.Shown().size(), t.pwm->BoughtWeapons.size()) << "a new player has not bought everything";
+  for (BaseWeaponScript* gun : t.pwm->BoughtWeapons)
+    if (gun->gunId() != "Sniper") gun->gameObject().GetComponent<ShopItem>()->SetIsBought(true);
+  t.w->UpdateGunsList();
+  t.g.Frames(2);
+  EXPECT_EQ(t.Shown().size(), t.pwm->BoughtWeapons.size() - 1);
+  EXPECT_FALSE(t.EntryFor("Sniper")->activeSelf()) << "not bought, not offered";
+  for (size_t k = 0; k < t.pwm->BoughtWeapons.size(); ++k) {
+    t.pwm->SelectNextWeapon(1);
+    EXPECT_NE(t.pwm->CurrentGunId(), "Sniper") << "the wheel skips it too";
+  }
+  t.pwm->SelectWeapon("Pistol");
   GameObject* ak = t.EntryFor("AK");
   ASSERT_NE(ak, nullptr);
   EXPECT_EQ(ak->GetComponent<WeaponSelectionButton>()->title->text, "Assault rifle");
