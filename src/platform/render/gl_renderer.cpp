@@ -77,6 +77,9 @@ struct Instance {
   float ambient[8];
 };
 constexpr GLuint kFirstInstanceAttribute = 3, kInstanceAttributes = 8;
+// A per-vertex ambient term (merged meshes); meshes without one read the
+// constant -1 and blend their corners instead.
+constexpr GLuint kVertexAmbientAttribute = 11;
 
 // A run of instances sharing one mesh and material.
 struct Batch {
@@ -182,6 +185,15 @@ struct GlRenderer::Impl {
   GLuint spriteProgram = 0;
   GLint spriteViewProj = -1, spriteTex = -1, spriteHasTex = -1;
   GLuint shadowFbo = 0, shadowTex = 0;
+  // Static casters' depth, kept while the sun, the shadow window and the
+  // merged chunks stay as they were; the frame's dynamic casters are drawn
+  // over a copy of it.
+  GLuint staticShadowFbo = 0, staticShadowTex = 0;
+  bool staticShadowValid = false;
+  mat4 staticShadowViewProj{0.0f};
+  uint64_t staticShadowVersion = 0;
+  GLuint shadowSampled = 0;  // the map the colour pass reads this frame
+  bool shadowCache = true;
   GLuint spriteVao = 0, spriteVbo = 0;
   size_t spriteCapacity = 0;
   GLuint instanceVbo = 0;
@@ -200,7 +212,8 @@ struct GlRenderer::Impl {
 
   // This frame's instances and batches, kept between frames for their room.
   std::vector<Instance> instances;
-  std::vector<Batch> shadowBatches;
+  std::vector<Batch> shadowBatches;        // dynamic casters (all of them with the cache off)
+  std::vector<Batch> staticShadowBatches;  // merged chunks
   std::vector<std::vector<Batch>> cameraBatches;
   std::vector<uint32_t> order;
   std::vector<float> depth;  // per item, along the camera's view
@@ -215,6 +228,7 @@ struct GlRenderer::Impl {
   void BindInstances(GpuMesh& g, uint32_t first, bool shadowOnly);
   void SetInstanceConstants(GpuMesh& g, const DrawItem& it, bool bakedAmbient, const Color* colorOverride);
   void ShadowPass(const RenderFrame& f, RenderStats& stats);
+  void DrawShadowBatches(const RenderFrame& f, const std::vector<Batch>& batches, RenderStats& stats);
   void DrawItems(const RenderFrame& f, size_t camera, RenderStats& stats);
   void SetFrameUniforms(const LitProgram& p, const RenderFrame& f, const CameraView& v);
   void DrawSprites(const CameraView& v);
@@ -252,26 +266,30 @@ bool GlRenderer::Impl::Init(std::string& error) {
     if (!s.program->id) return false;
   }
 
-  // Shadow map: a depth texture read with hardware comparison, so every tap
+  // Shadow maps: depth textures read with hardware comparison, so every tap
   // is already a 2 x 2 filtered test.
-  glGenTextures(1, &shadowTex);
-  glBindTexture(GL_TEXTURE_2D, shadowTex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, options.shadowMapSize, options.shadowMapSize, 0,
-               GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &shadowFbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
-  glDrawBuffer(GL_NONE);
-  glReadBuffer(GL_NONE);
-  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (!complete) return error = "shadow framebuffer incomplete", false;
+  auto depthMap = [&](GLuint& tex, GLuint& fbo) {
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, options.shadowMapSize, options.shadowMapSize, 0,
+                 GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete;
+  };
+  if (!depthMap(shadowTex, shadowFbo) || !depthMap(staticShadowTex, staticShadowFbo))
+    return error = "shadow framebuffer incomplete", false;
 
   glGenVertexArrays(1, &spriteVao);
   glGenBuffers(1, &spriteVbo);
@@ -286,6 +304,7 @@ bool GlRenderer::Impl::Init(std::string& error) {
   glBindVertexArray(0);
   glGenBuffers(1, &instanceVbo);
   glGenVertexArrays(1, &screenVao);
+  glVertexAttrib4f(kVertexAmbientAttribute, -1.0f, 0.0f, 0.0f, 1.0f);
   return true;
 }
 
@@ -303,6 +322,8 @@ GlRenderer::Impl::~Impl() {
   glDeleteVertexArrays(1, &screenVao);
   glDeleteFramebuffers(1, &shadowFbo);
   glDeleteTextures(1, &shadowTex);
+  glDeleteFramebuffers(1, &staticShadowFbo);
+  glDeleteTextures(1, &staticShadowTex);
   glDeleteProgram(lit.id);
   glDeleteProgram(litSolid.id);
   glDeleteProgram(shadowProgram);
@@ -333,12 +354,15 @@ GpuMesh& GlRenderer::Impl::Upload(const Mesh& m) {
   m.gpu.NoteUploaded();
   thread_local std::vector<float> interleaved;
   interleaved.clear();
-  interleaved.reserve(m.positions.size() * 8);
+  const bool ambient = !m.ambient.empty();
+  const int floats = ambient ? 9 : 8;
+  interleaved.reserve(m.positions.size() * floats);
   for (size_t i = 0; i < m.positions.size(); ++i) {
     const vec3& p = m.positions[i];
     vec3 n = i < m.normals.size() ? m.normals[i] : vec3(0, 1, 0);
     vec2 uv = i < m.uvs.size() ? m.uvs[i] : vec2(0);
     interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+    if (ambient) interleaved.push_back(i < m.ambient.size() ? m.ambient[i] : 1.0f);
   }
   if (added) {
     glGenVertexArrays(1, &g.vao);
@@ -350,13 +374,19 @@ GpuMesh& GlRenderer::Impl::Upload(const Mesh& m) {
   glBufferData(GL_ARRAY_BUFFER, interleaved.size() * sizeof(float), interleaved.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, m.indices.size() * 4, m.indices.data(), GL_STATIC_DRAW);
-  const GLsizei stride = 8 * sizeof(float);
+  const GLsizei stride = floats * sizeof(float);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)0);
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)(3 * sizeof(float)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)(6 * sizeof(float)));
+  if (ambient) {
+    glEnableVertexAttribArray(kVertexAmbientAttribute);
+    glVertexAttribPointer(kVertexAmbientAttribute, 1, GL_FLOAT, GL_FALSE, stride, (void*)(8 * sizeof(float)));
+  } else {
+    glDisableVertexAttribArray(kVertexAmbientAttribute);
+  }
   glBindVertexArray(0);
   g.indexCount = static_cast<GLsizei>(m.indices.size());
   g.generation = m.gpu.generation();
@@ -406,6 +436,7 @@ bool MaterialBefore(const DrawItem& a, const DrawItem& b) {
 void GlRenderer::Impl::BuildBatches(const RenderFrame& f, const vec3& shadowCenter, float shadowReach) {
   instances.clear();
   shadowBatches.clear();
+  staticShadowBatches.clear();
   cameraBatches.resize(f.cameras.size());
   const bool baked = f.effects.bakedAmbient;
   auto emit = [&](std::vector<Batch>& out, bool (*same)(const DrawItem&, const DrawItem&)) {
@@ -425,7 +456,17 @@ void GlRenderer::Impl::BuildBatches(const RenderFrame& f, const vec3& shadowCent
       order.push_back(i);
     }
     std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return f.items[a].mesh < f.items[b].mesh; });
-    emit(shadowBatches, [](const DrawItem& a, const DrawItem& b) { return a.mesh == b.mesh; });
+    auto sameMesh = [](const DrawItem& a, const DrawItem& b) { return a.mesh == b.mesh; };
+    if (shadowCache) {
+      // Chunks apart: their depth is kept from frame to frame.
+      const auto dynamicBegin =
+          std::stable_partition(order.begin(), order.end(), [&](uint32_t i) { return f.items[i].mergedMembers > 0; });
+      std::vector<uint32_t> dynamic(dynamicBegin, order.end());
+      order.erase(dynamicBegin, order.end());
+      emit(staticShadowBatches, sameMesh);
+      order.swap(dynamic);
+    }
+    emit(shadowBatches, sameMesh);
   }
   for (size_t c = 0; c < f.cameras.size(); ++c) {
     cameraBatches[c].clear();
@@ -445,6 +486,10 @@ void GlRenderer::Impl::BuildBatches(const RenderFrame& f, const vec3& shadowCent
       return MaterialBefore(x, y);
     });
     emit(cameraBatches[c], SameMaterial);
+    // Batches nearest first too: chunks and lone meshes each make their own
+    // batch, and what is drawn first hides the rest before it is shaded.
+    std::stable_sort(cameraBatches[c].begin(), cameraBatches[c].end(),
+                     [&](const Batch& a, const Batch& b) { return depth[a.item] < depth[b.item]; });
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
   size_t bytes = instances.size() * sizeof(Instance);
@@ -495,16 +540,47 @@ void GlRenderer::Impl::SetInstanceConstants(GpuMesh& g, const DrawItem& it, bool
 }
 
 void GlRenderer::Impl::ShadowPass(const RenderFrame& f, RenderStats& stats) {
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-  glViewport(0, 0, options.shadowMapSize, options.shadowMapSize);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  const int size = options.shadowMapSize;
+  glViewport(0, 0, size, size);
   glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
   glUseProgram(shadowProgram);
   glUniformMatrix4fv(shadowLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-  for (const Batch& b : shadowBatches) {
+  shadowSampled = shadowTex;
+  if (shadowCache) {
+    if (!staticShadowValid || staticShadowViewProj != lightViewProj || staticShadowVersion != f.staticVersion) {
+      glBindFramebuffer(GL_FRAMEBUFFER, staticShadowFbo);
+      glClear(GL_DEPTH_BUFFER_BIT);
+      DrawShadowBatches(f, staticShadowBatches, stats);
+      staticShadowValid = true;
+      staticShadowViewProj = lightViewProj;
+      staticShadowVersion = f.staticVersion;
+      ++stats.staticShadowRedraws;
+    }
+    if (shadowBatches.empty()) {
+      shadowSampled = staticShadowTex;
+    } else {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, staticShadowFbo);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
+      glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    }
+  }
+  if (!shadowCache || !shadowBatches.empty()) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    if (!shadowCache) glClear(GL_DEPTH_BUFFER_BIT);
+    DrawShadowBatches(f, shadowBatches, stats);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  // An empty map darkens nothing: skip its taps in the colour pass.
+  shadowsReady = !shadowBatches.empty() || !staticShadowBatches.empty();
+}
+
+void GlRenderer::Impl::DrawShadowBatches(const RenderFrame& f, const std::vector<Batch>& batches, RenderStats& stats) {
+  for (const Batch& b : batches) {
     GpuMesh& g = Upload(*f.items[b.item].mesh);
     if (instancing) {
       BindInstances(g, b.first, true);
@@ -525,10 +601,6 @@ void GlRenderer::Impl::ShadowPass(const RenderFrame& f, RenderStats& stats) {
       }
     }
   }
-  glDisable(GL_POLYGON_OFFSET_FILL);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  // An empty map darkens nothing: skip its taps in the colour pass.
-  shadowsReady = !shadowBatches.empty();
 }
 
 void GlRenderer::Impl::SetFrameUniforms(const LitProgram& lit, const RenderFrame& f, const CameraView& v) {
@@ -564,7 +636,7 @@ void GlRenderer::Impl::SetFrameUniforms(const LitProgram& lit, const RenderFrame
   glUniform1i(lit.tex, 0);
   glUniform1i(lit.shadowMap, 1);
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadowTex);
+  glBindTexture(GL_TEXTURE_2D, shadowSampled);
   glActiveTexture(GL_TEXTURE0);
 }
 
@@ -625,6 +697,10 @@ void GlRenderer::Impl::DrawItems(const RenderFrame& f, size_t camera, RenderStat
   bool anyOutline = false;
   for (const Batch& b : cameraBatches[camera]) {
     const DrawItem& first = f.items[b.item];
+    if (first.mergedMembers) {
+      stats.mergedChunks += static_cast<int>(b.count);
+      stats.mergedMembers += static_cast<int>(first.mergedMembers * b.count);
+    }
     if (!instancing) {
       for (uint32_t k = 0; k < b.count; ++k) {
         // The batch's members, one call each, with their placement and
@@ -841,12 +917,17 @@ void GlRenderer::SetSurfaceSize(int width, int height) {
 }
 
 void GlRenderer::SetInstancing(bool on) { impl_->instancing = on; }
+void GlRenderer::SetShadowCache(bool on) {
+  impl_->shadowCache = on;
+  impl_->staticShadowValid = false;
+}
 
 void GlRenderer::DrawScene(const RenderFrame& f) {
   Impl& m = *impl_;
   ++stats_.frames;
   stats_.cameras = static_cast<int>(f.cameras.size());
   stats_.meshes = stats_.triangles = stats_.drawCalls = stats_.shadowDrawCalls = 0;
+  stats_.mergedChunks = stats_.mergedMembers = stats_.staticShadowRedraws = 0;
   stats_.postPasses = 0;
   stats_.spriteVertices = static_cast<int>(f.spriteVertices.size());
   if (f.width > 0) m.width = f.width, m.height = f.height;
@@ -855,22 +936,26 @@ void GlRenderer::DrawScene(const RenderFrame& f) {
   // One orthographic shadow map around the part of the first camera's view
   // within shadow distance.
   m.shadowsReady = false;
+  m.shadowSampled = m.shadowTex;
   float shadowReach = 0.0f;
   vec3 shadowCenter(0.0f);
   if (f.sun.present && f.sun.shadows && !f.cameras.empty()) {
     const CameraView& cam = f.cameras.front();
     const float radius = std::max(1.0f, f.settings.shadowDistance * 0.5f);
-    shadowCenter = cam.position + cam.forward * radius;
-    vec3 dir = f.sun.direction;
-    vec3 up = std::fabs(dir.y) > 0.99f ? vec3(0, 0, 1) : vec3(0, 1, 0);
-    mat4 view = glm::lookAtLH(shadowCenter - dir * (radius * 3.0f), shadowCenter, up);
-    // Snap the centre to whole shadow texels so the edges do not crawl as
-    // the camera moves.
+    const vec3 dir = f.sun.direction;
+    const vec3 up = std::fabs(dir.y) > 0.99f ? vec3(0, 0, 1) : vec3(0, 1, 0);
+    // The window's centre snaps to steps of 64 shadow texels across the
+    // light: its edges do not crawl as the camera moves, and the same
+    // matrix comes back while the camera stays within a step, so the static
+    // casters' depth can be kept (a step is a 16th of the radius).
     const float texel = 2.0f * radius / static_cast<float>(m.options.shadowMapSize);
-    vec4 c = view * vec4(shadowCenter, 1.0f);
-    vec2 snap = glm::floor(vec2(c) / texel) * texel - vec2(c);
-    mat4 proj =
-        glm::orthoLH_NO(-radius + snap.x, radius + snap.x, -radius + snap.y, radius + snap.y, 0.1f, radius * 6.0f);
+    const float step = texel * 64.0f;
+    const mat4 axes = glm::lookAtLH(vec3(0.0f), dir, up);
+    const vec3 wanted = vec3(axes * vec4(cam.position + cam.forward * radius, 1.0f));
+    const vec3 snapped = glm::floor(wanted / step) * step;
+    shadowCenter = vec3(glm::inverse(axes) * vec4(snapped, 1.0f));
+    const mat4 view = glm::lookAtLH(shadowCenter - dir * (radius * 3.0f), shadowCenter, up);
+    const mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, radius * 6.0f);
     m.lightViewProj = proj * view;
     shadowReach = radius * 1.8f;
   }

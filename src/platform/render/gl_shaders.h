@@ -18,6 +18,7 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iLights;
 layout(location = 9) in vec4 iAmbientLow;    // corners at z low: (x0 y0, x1 y0, x0 y1, x1 y1)
 layout(location = 10) in vec4 iAmbientHigh;  // the same at z high
+layout(location = 11) in float aAmbient;     // per vertex, or negative: none
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec2 uTiling;
@@ -45,7 +46,7 @@ void main() {
   vLight = uLightViewProj * w;
   vec3 t = clamp((aPos - uBoundsMin) * uBoundsInvSize, 0.0, 1.0);
   vec4 a = mix(iAmbientLow, iAmbientHigh, t.z);
-  vAmbient = mix(mix(a.x, a.y, t.x), mix(a.z, a.w, t.x), t.y);
+  vAmbient = aAmbient >= 0.0 ? aAmbient : mix(mix(a.x, a.y, t.x), mix(a.z, a.w, t.x), t.y);
   vColor = iColor;
   vLights = ivec4(iLights + 0.5);
   gl_Position = uViewProj * w;

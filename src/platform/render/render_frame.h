@@ -38,6 +38,8 @@ struct DrawItem {
   // The baked ambient term at the eight corners of the mesh's bounds (corner
   // index: x | y << 1 | z << 2, low side 0); drawn blended across the mesh.
   float bakedAmbient[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+  // A chunk of merged static meshes: how many (0: an ordinary mesh).
+  uint32_t mergedMembers = 0;
 };
 
 // A point light (cone cosines below -1) or a spot light.
@@ -114,6 +116,8 @@ struct RenderFrame {
   std::vector<DrawItem> items;
   std::vector<SpriteVertex> spriteVertices;
   std::vector<CameraView> cameras;
+  // Changes whenever a chunk of merged static meshes is merged again.
+  uint64_t staticVersion = 0;
 
   void Clear() {
     items.clear();

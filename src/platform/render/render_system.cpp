@@ -84,8 +84,33 @@ void RenderSystem::Register(Camera* c) {
 void RenderSystem::Unregister(Camera* c) { RemoveFrom(cameras_, c); }
 void RenderSystem::Register(Light* l) { AddOnce(lights_, l); }
 void RenderSystem::Unregister(Light* l) { RemoveFrom(lights_, l); }
-void RenderSystem::Register(MeshRenderer* m) { AddOnce(meshRenderers_, m); }
-void RenderSystem::Unregister(MeshRenderer* m) { RemoveFrom(meshRenderers_, m); }
+// Renderers know their place in the list, so a map of thousands comes and
+// goes without searching it; a leaving renderer leaves a hole, closed up
+// (in order) before the list is next walked or once holes are half of it.
+void RenderSystem::Register(MeshRenderer* m) {
+  if (m->renderSlot_ >= 0) return;
+  m->renderSlot_ = static_cast<int>(meshRenderers_.size());
+  meshRenderers_.push_back(m);
+}
+void RenderSystem::Unregister(MeshRenderer* m) {
+  statics_.Remove(m);
+  const int slot = m->renderSlot_;
+  if (slot < 0 || slot >= static_cast<int>(meshRenderers_.size()) || meshRenderers_[slot] != m) return;
+  meshRenderers_[slot] = nullptr;
+  m->renderSlot_ = -1;
+  if (++rendererHoles_ * 2 > meshRenderers_.size()) CloseRendererHoles();
+}
+void RenderSystem::CloseRendererHoles() {
+  if (!rendererHoles_) return;
+  size_t out = 0;
+  for (MeshRenderer* m : meshRenderers_) {
+    if (!m) continue;
+    m->renderSlot_ = static_cast<int>(out);
+    meshRenderers_[out++] = m;
+  }
+  meshRenderers_.resize(out);
+  rendererHoles_ = 0;
+}
 void RenderSystem::Register(SpriteSource* s, Component* owner) {
   for (auto& e : sprites_)
     if (e.source == s) return;
@@ -158,6 +183,11 @@ void RenderSystem::BuildFrame() {
   frame_.effects = effects_;
   if (bakePending_ && effects_.bakedAmbient) BakeAmbientNow();
   GatherSun();
+  CloseRendererHoles();
+  statics_.Update(meshRenderers_, effects_.bakedAmbient);
+  statics_.AppendItems(frame_.items);
+  frame_.staticVersion = static_cast<uint64_t>(statics_.rebuiltTotal());
+  chunkItems_ = static_cast<uint32_t>(frame_.items.size());
   itemOf_.assign(meshRenderers_.size(), -1);
   for (Camera* cam : cameras()) GatherCamera(*cam);
   GatherLights();
@@ -198,6 +228,7 @@ float RayBox(const Box& b, const vec3& from, const vec3& dir, float reach) {
 
 void RenderSystem::BakeAmbientNow() {
   bakePending_ = false;
+  CloseRendererHoles();
   constexpr float kReach = 1.5f;  // how far around a corner counts
   constexpr float kCell = 2.0f;
   constexpr int kRays = 16;
@@ -286,6 +317,7 @@ void RenderSystem::BakeAmbientNow() {
       bake.corners[c] = 1.0f - 0.7f * (occluded / kRays);
     }
   }
+  statics_.MarkAllDirty();
 }
 
 void RenderSystem::GatherLights() {
@@ -365,8 +397,15 @@ void RenderSystem::GatherCamera(Camera& cam) {
   FrustumPlanes(v.projection * v.view, planes);
   const uint32_t mask = static_cast<uint32_t>(cam.cullingMask);
 
+  for (uint32_t i = 0; i < chunkItems_; ++i) {
+    const DrawItem& item = frame_.items[i];
+    if ((mask >> (item.layer & 31) & 1u) &&
+        SphereVisible(planes, item.boundsCenter, item.boundsRadius + item.outlineWidth))
+      v.items.push_back(i);
+  }
   for (size_t i = 0; i < meshRenderers_.size(); ++i) {
     MeshRenderer* mr = meshRenderers_[i];
+    if (StaticBatches::IsMember(mr)) continue;
     if (!(mask >> (mr->gameObject().layer() & 31) & 1u)) continue;
     int& idx = itemOf_[i];
     if (idx < 0) {

@@ -236,6 +236,62 @@ TEST(Batching, InstancedDrawingMatchesOneByOneWithFewerCalls) {
   EXPECT_LE(batchedCalls * 20, singleCalls) << batchedCalls << " against " << singleCalls;
 }
 
+// Static meshes merged into chunks draw the same picture as the same meshes
+// drawn one call each, with their shadows, lamp and baked corners, whether
+// the chunks' shadow depth is kept or drawn again.
+TEST(Batching, MergedChunksMatchOneByOneWithFewerCalls) {
+  Game g;
+  OPEN_OR_SKIP(g);
+  g.AddCamera({0, 12, -16}, vec3(0, 0, 2));
+  g.AddSun({50, -30, 0});
+  g.AddMesh("Plane", vec3(0), Color(0.4f, 0.7f, 0.4f, 1), vec3(3, 1, 3));
+  const Color colours[3] = {{0.9f, 0.2f, 0.2f, 1}, {0.2f, 0.9f, 0.2f, 1}, {0.2f, 0.2f, 0.9f, 1}};
+  std::vector<MeshRenderer*> blocks;
+  for (int i = 0; i < 400; ++i) {
+    // Touching rows and stacks, so the baked term darkens where they meet.
+    MeshRenderer* mr = g.AddMesh(i % 5 ? "Cube" : "Cylinder", vec3((i % 20) - 10, 0.5f + (i / 200), (i / 20) % 10 - 4),
+                                 colours[(i / 7) % 3], vec3(1.0f, 1.0f, 0.8f + (i % 3) * 0.1f));
+    mr->transform().SetEulerAngles({0, (i % 4) * 10.0f, 0});
+    mr->outline = i % 2 == 0;
+    blocks.push_back(mr);
+  }
+  GameObject* lamp = g.ctx->CreateObject("Lamp");
+  lamp->transform().SetPosition({2, 2.5f, 0});
+  Light* l = lamp->AddComponent<Light>();
+  l->lightType = LightType::Point;
+  l->color = Color(1, 0.6f, 0.2f, 1);
+  l->intensity = 2;
+  l->range = 6;
+
+  g.gl().SetInstancing(false);
+  g.window->RunFrame(1.0f / 60);
+  Bitmap single = g.Frame("merged_one_by_one.png");
+  const int singleCalls = g.stats().drawCalls;
+  g.gl().SetInstancing(true);
+  for (MeshRenderer* mr : blocks) mr->isStatic = true;
+  g.window->RunFrame(1.0f / 60);
+  EXPECT_EQ(g.stats().staticShadowRedraws, 1);
+  Bitmap merged = g.Frame("merged.png");
+  EXPECT_EQ(g.stats().staticShadowRedraws, 0) << "kept while nothing changes";
+  EXPECT_EQ(g.stats().mergedMembers, 400);
+  const int mergedCalls = g.stats().drawCalls;
+  EXPECT_LT(DifferentShare(single, merged, 3), 0.002);
+  EXPECT_LE(mergedCalls * 20, singleCalls) << mergedCalls << " against " << singleCalls;
+
+  // A moved member shows where it went, with its shadow drawn again.
+  blocks[0]->transform().SetPosition({-10, 3, -4});
+  g.window->RunFrame(1.0f / 60);
+  EXPECT_EQ(g.stats().staticShadowRedraws, 1);
+  g.gl().SetShadowCache(false);
+  Bitmap moved = g.Frame("merged_moved.png");
+  for (MeshRenderer* mr : blocks) mr->isStatic = false;
+  g.gl().SetInstancing(false);
+  g.window->RunFrame(1.0f / 60);
+  Bitmap movedSingle = g.Frame("merged_moved_one_by_one.png");
+  EXPECT_GT(DifferentShare(single, moved, 3), 0.002);
+  EXPECT_LT(DifferentShare(movedSingle, moved, 3), 0.002);
+}
+
 TEST(Lights, PointAndSpotLightsLightWhatTheyReach) {
   struct Case {
     const char* name;
