@@ -166,6 +166,9 @@ void GatheredFrames(benchmark::State& state, bool edit) {
   RenderSystem& rs = RenderSystem::For(*e.ctx);
   Transform* cube = e.ed->blocksRoot->GetChild(kBlocks / 2);
   const vec3 home = cube->position();
+  // The first gathered frame bakes the ambient term and merges every chunk.
+  e.Frame();
+  rs.frame();
   int n = 0;
   for (auto _ : state) {
     if (edit) cube->SetPosition(home + vec3(0.0f, (++n & 1) ? 20.0f : 0.0f, 0.0f));
@@ -176,6 +179,25 @@ void GatheredFrames(benchmark::State& state, bool edit) {
   state.counters["chunks"] = rs.statics().chunkCount();
   state.counters["cubes"] = rs.statics().memberCount();
 }
+// The first gathered frame of a freshly built 10,000-block map (the custom
+// map scene's first frame): the ambient term baked and every chunk merged.
+void BM_FirstGather10000(benchmark::State& state) {
+  Editor e;
+  if (!e.Open(false, kBlocks)) {
+    state.SkipWithError("no editor");
+    return;
+  }
+  ContextScope s(*e.ctx);
+  RenderSystem& rs = RenderSystem::For(*e.ctx);
+  for (auto _ : state) {
+    rs.RequestAmbientBake();
+    e.Frame();
+    benchmark::DoNotOptimize(rs.frame().items.data());
+  }
+  state.counters["rebuilt_chunks"] = rs.statics().rebuiltLastUpdate();
+}
+BENCHMARK(BM_FirstGather10000)->Unit(benchmark::kMillisecond);
+
 void BM_GatherQuiet10000(benchmark::State& s) { GatheredFrames(s, false); }
 void BM_GatherAfterEdit10000(benchmark::State& s) { GatheredFrames(s, true); }
 BENCHMARK(BM_GatherQuiet10000)->Unit(benchmark::kMillisecond);

@@ -200,22 +200,25 @@ struct Box {
   vec3 center;
   vec3 axis[3];
   vec3 half;
+  float radius;  // of the sphere around it
   MeshRenderer* owner;
 };
 
-// Distance along the ray to the box, or a negative number for a miss.
-float RayBox(const Box& b, const vec3& from, const vec3& dir, float reach) {
-  const vec3 d = from - b.center;
+// A neighbour as seen from one corner: the corner in the box's axes, the
+// box's half sizes, and the inverse of each ray's direction in its axes.
+struct Near {
+  float gap;  // from the corner to the sphere around the box
+  vec3 o;
+  vec3 h;
+  const vec3* inv;
+};
+
+// Distance along ray k to the box, or a negative number for a miss.
+float RayBox(const Near& n, int k, float reach) {
+  const vec3& inv = n.inv[k];
   float tMin = 0.0f, tMax = reach;
   for (int a = 0; a < 3; ++a) {
-    const float o = glm::dot(d, b.axis[a]);
-    const float v = glm::dot(dir, b.axis[a]);
-    const float h = std::max(b.half[a], 0.01f);  // flat shapes still block
-    if (std::fabs(v) < 1e-6f) {
-      if (std::fabs(o) > h) return -1.0f;
-      continue;
-    }
-    float t0 = (-h - o) / v, t1 = (h - o) / v;
+    float t0 = (-n.h[a] - n.o[a]) * inv[a], t1 = (n.h[a] - n.o[a]) * inv[a];
     if (t0 > t1) std::swap(t0, t1);
     tMin = std::max(tMin, t0);
     tMax = std::min(tMax, t1);
@@ -250,6 +253,7 @@ void RenderSystem::BakeAmbientNow() {
       b.axis[a] = len > 1e-6f ? col / len : vec3(a == 0, a == 1, a == 2);
       b.half[a] = ext[a] * len;
     }
+    b.radius = glm::length(b.half);
     boxes.push_back(b);
   }
   // A grid of cells, each listing the boxes that overlap it.
@@ -280,8 +284,17 @@ void RenderSystem::BakeAmbientNow() {
     const float phi = k * 2.39996323f;
     dirs[k] = vec3(std::cos(phi) * r, y, std::sin(phi) * r);
   }
+  // Each ray in each box's axes, inverted once (a ray along a face gets a
+  // huge inverse, which keeps the slab test right without a branch).
+  std::vector<vec3> inverse(boxes.size() * kRays);
+  for (size_t j = 0; j < boxes.size(); ++j)
+    for (int k = 0; k < kRays; ++k)
+      for (int a = 0; a < 3; ++a) {
+        const float v = glm::dot(dirs[k], boxes[j].axis[a]);
+        inverse[j * kRays + k][a] = std::fabs(v) < 1e-6f ? (v < 0.0f ? -1e30f : 1e30f) : 1.0f / v;
+      }
   std::vector<uint32_t> seen(boxes.size(), UINT32_MAX);
-  std::vector<uint32_t> near;
+  std::vector<Near> near;
   uint32_t stamp = 0;
   for (uint32_t i = 0; i < boxes.size(); ++i) {
     const Box& b = boxes[i];
@@ -302,15 +315,31 @@ void RenderSystem::BakeAmbientNow() {
           for (int z = cellOf(p.z - kReach); z <= cellOf(p.z + kReach); ++z) {
             auto it = grid.find(key(x, y, z));
             if (it == grid.end()) continue;
-            for (uint32_t j : it->second)
-              if (j != i && seen[j] != stamp) seen[j] = stamp, near.push_back(j);
+            for (uint32_t j : it->second) {
+              if (j == i || seen[j] == stamp) continue;
+              seen[j] = stamp;
+              // Only what reaches within range of the corner can darken it:
+              // most of a dense map's neighbours do not, and each costs 16 rays.
+              const Box& o = boxes[j];
+              const float gap = glm::distance(p, o.center) - o.radius;
+              if (gap >= kReach) continue;
+              const vec3 d = p - o.center;
+              near.push_back({std::max(gap, 0.0f), vec3(glm::dot(d, o.axis[0]), glm::dot(d, o.axis[1]), glm::dot(d, o.axis[2])),
+                              glm::max(o.half, vec3(0.01f)),  // flat shapes still block
+                              &inverse[static_cast<size_t>(j) * kRays]});
+            }
           }
+      // Nearest first: once a ray has hit something, boxes farther than
+      // that hit cannot shorten it.
+      std::sort(near.begin(), near.end(), [](const Near& a, const Near& b) { return a.gap < b.gap; });
       float occluded = 0.0f;
-      for (const vec3& d : dirs) {
+      for (int k = 0; k < kRays; ++k) {
         float best = kReach;
-        for (uint32_t j : near) {
-          float t = RayBox(boxes[j], p, d, best);
+        for (const Near& n : near) {
+          if (n.gap >= best) break;
+          const float t = RayBox(n, k, best);
           if (t >= 0.0f && t < best) best = t;
+          if (best <= 0.0f) break;  // starts inside a neighbour
         }
         occluded += 1.0f - best / kReach;
       }
