@@ -324,7 +324,8 @@ void RenderSystem::BakeAmbientNow() {
               const float gap = glm::distance(p, o.center) - o.radius;
               if (gap >= kReach) continue;
               const vec3 d = p - o.center;
-              near.push_back({std::max(gap, 0.0f), vec3(glm::dot(d, o.axis[0]), glm::dot(d, o.axis[1]), glm::dot(d, o.axis[2])),
+              near.push_back({std::max(gap, 0.0f),
+                              vec3(glm::dot(d, o.axis[0]), glm::dot(d, o.axis[1]), glm::dot(d, o.axis[2])),
                               glm::max(o.half, vec3(0.01f)),  // flat shapes still block
                               &inverse[static_cast<size_t>(j) * kRays]});
             }
