@@ -797,7 +797,7 @@ bool GlRenderer::Impl::EnsureTargets() {
 }
 
 uint32_t GlRenderer::Impl::PostChain(const RenderFrame& f, uint32_t passes) {
-  const CameraView& cam = f.cameras.front();
+  const CameraView& cam = f.main();
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
@@ -933,14 +933,14 @@ void GlRenderer::DrawScene(const RenderFrame& f) {
   if (f.width > 0) m.width = f.width, m.height = f.height;
   m.FreeReleased();
 
-  // One orthographic shadow map around the part of the first camera's view
+  // One orthographic shadow map around the part of the main camera's view
   // within shadow distance.
   m.shadowsReady = false;
   m.shadowSampled = m.shadowTex;
   float shadowReach = 0.0f;
   vec3 shadowCenter(0.0f);
   if (f.sun.present && f.sun.shadows && !f.cameras.empty()) {
-    const CameraView& cam = f.cameras.front();
+    const CameraView& cam = f.main();
     const float radius = std::max(1.0f, f.settings.shadowDistance * 0.5f);
     const vec3 dir = f.sun.direction;
     const vec3 up = std::fabs(dir.y) > 0.99f ? vec3(0, 0, 1) : vec3(0, 1, 0);

@@ -118,6 +118,11 @@ struct RenderFrame {
   std::vector<CameraView> cameras;
   // Changes whenever a chunk of merged static meshes is merged again.
   uint64_t staticVersion = 0;
+  // The view the sun's shadow window, the nearest lights and the screen
+  // effects follow: the main camera's, or the first when none is main.
+  uint32_t mainView = 0;
+
+  const CameraView& main() const { return cameras[mainView < cameras.size() ? mainView : 0]; }
 
   void Clear() {
     items.clear();
@@ -128,7 +133,7 @@ struct RenderFrame {
 };
 
 // The post passes a frame asks for (PostPass bits). Sun shafts also need a
-// sun in front of the first camera; the renderer drops them otherwise.
+// sun in front of the main camera; the renderer drops them otherwise.
 inline uint32_t RequestedPostPasses(const RenderFrame& f) {
   if (!f.effects.enabled || f.effects.weakDevice || f.cameras.empty()) return 0;
   uint32_t m = 0;

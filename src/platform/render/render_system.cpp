@@ -189,7 +189,15 @@ void RenderSystem::BuildFrame() {
   frame_.staticVersion = static_cast<uint64_t>(statics_.rebuiltTotal());
   chunkItems_ = static_cast<uint32_t>(frame_.items.size());
   itemOf_.assign(meshRenderers_.size(), -1);
-  for (Camera* cam : cameras()) GatherCamera(*cam);
+  frame_.mainView = 0;
+  bool mainFound = false;
+  for (Camera* cam : cameras()) {
+    if (!mainFound && cam->gameObject().tag == tag::MainCamera) {
+      frame_.mainView = static_cast<uint32_t>(frame_.cameras.size());
+      mainFound = true;
+    }
+    GatherCamera(*cam);
+  }
   GatherLights();
 }
 
@@ -351,9 +359,9 @@ void RenderSystem::BakeAmbientNow() {
 }
 
 void RenderSystem::GatherLights() {
-  // The frame keeps the lights nearest the first camera; each mesh then
+  // The frame keeps the lights nearest the main camera; each mesh then
   // takes the nearest of those whose reach touches its bounds.
-  const vec3 eye = frame_.cameras.empty() ? vec3(0.0f) : frame_.cameras.front().position;
+  const vec3 eye = frame_.cameras.empty() ? vec3(0.0f) : frame_.main().position;
   lightOrder_.clear();
   for (size_t i = 0; i < lights_.size(); ++i) {
     const Light* l = lights_[i];

@@ -382,6 +382,19 @@ TEST(ScreenEffects, EachPassFollowsItsSwitchAndTheWeakDeviceRule) {
   g.ctx->FindObjectsOfType<Light>()[0]->transform().SetEulerAngles({15, 0, 0});
   g.window->RunFrame(1.0f / 60);
   EXPECT_EQ(g.stats().postPasses, 0u);
+
+  // They follow the main camera, not whichever draws first: a corner view
+  // drawn before it that faces away from the sun changes nothing.
+  g.ctx->FindObjectsOfType<Light>()[0]->transform().SetEulerAngles({15, 180, 0});
+  GameObject* corner = g.ctx->CreateObject("Corner Camera");
+  corner->transform().SetPosition({0, 2, 6});
+  corner->transform().LookAt(vec3(0, 1.5f, -20));
+  Camera* first = corner->AddComponent<Camera>();
+  first->depth = -5;
+  first->rect = {0, 0, 0.25f, 0.25f};
+  g.window->RunFrame(1.0f / 60);
+  EXPECT_EQ(g.stats().cameras, 2);
+  EXPECT_EQ(g.stats().postPasses, kPostSunShafts);
 }
 
 TEST(ScreenEffects, AMapViewDarkensCornersAndLightsTheSkyNearTheSun) {
