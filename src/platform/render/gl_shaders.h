@@ -243,7 +243,9 @@ void main() {
     vec3 v = q - p;
     float len = length(v);
     float range = 1.0 - smoothstep(uRadius * 0.5, uRadius * 1.5, len);
-    occ += max(0.0, dot(n, v / max(len, 0.0001)) - 0.2) * range;
+    // Depth steps grow with distance and lift a flat floor's own samples a
+    // little off it: that much height is not occlusion (it drew stripes).
+    occ += max(0.0, (dot(n, v) - 0.005 * depth) / max(len, 0.0001) - 0.2) * range;
   }
   fragColor = vec4(vec3(clamp(1.0 - occ / 8.0 * 2.2, 0.0, 1.0)), 1.0);
 }
