@@ -180,6 +180,9 @@ struct GlRenderer::Impl {
   GlRendererOptions options;
   LitProgram lit;       // with alpha clipping
   LitProgram litSolid;  // without
+  // The same for merged chunks, whose vertices are in the world already:
+  // a software rasteriser shades vertices on the drawing thread.
+  LitProgram litWorld, litWorldSolid;
   GLuint shadowProgram = 0;
   GLint shadowLightViewProj = -1;
   GLuint spriteProgram = 0;
@@ -245,6 +248,14 @@ bool GlRenderer::Impl::Init(std::string& error) {
   litSolid.id = Link(gl_shaders::kLitVertex, solid.c_str(), error);
   if (!litSolid.id) return false;
   litSolid.Locate();
+  std::string world = gl_shaders::kLitVertex;
+  world.insert(world.find('\n') + 1, "#define WORLD_SPACE\n");
+  litWorld.id = Link(world.c_str(), clip.c_str(), error);
+  if (!litWorld.id) return false;
+  litWorld.Locate();
+  litWorldSolid.id = Link(world.c_str(), solid.c_str(), error);
+  if (!litWorldSolid.id) return false;
+  litWorldSolid.Locate();
   shadowProgram = Link(gl_shaders::kShadowVertex, gl_shaders::kShadowFragment, error);
   if (!shadowProgram) return false;
   shadowLightViewProj = glGetUniformLocation(shadowProgram, "uLightViewProj");
@@ -326,6 +337,8 @@ GlRenderer::Impl::~Impl() {
   glDeleteTextures(1, &staticShadowTex);
   glDeleteProgram(lit.id);
   glDeleteProgram(litSolid.id);
+  glDeleteProgram(litWorld.id);
+  glDeleteProgram(litWorldSolid.id);
   glDeleteProgram(shadowProgram);
   glDeleteProgram(spriteProgram);
   for (ScreenProgram* p : {&occlusionProgram, &brightProgram, &blurProgram, &shaftProgram, &compositeProgram})
@@ -643,6 +656,8 @@ void GlRenderer::Impl::SetFrameUniforms(const LitProgram& lit, const RenderFrame
 void GlRenderer::Impl::DrawItems(const RenderFrame& f, size_t camera, RenderStats& stats) {
   const CameraView& v = f.cameras[camera];
   SetFrameUniforms(litSolid, f, v);
+  SetFrameUniforms(litWorld, f, v);
+  SetFrameUniforms(litWorldSolid, f, v);
   SetFrameUniforms(lit, f, v);
   const LitProgram* current = &lit;
   auto use = [&](const LitProgram& p) {
@@ -658,7 +673,8 @@ void GlRenderer::Impl::DrawItems(const RenderFrame& f, size_t camera, RenderStat
 
   const bool baked = f.effects.bakedAmbient;
   auto material = [&](const DrawItem& it, const GpuMesh& g, bool outline) {
-    const LitProgram& lit = (outline || (!it.texture && it.color.w >= 0.999f)) ? litSolid : this->lit;
+    const bool solid = outline || (!it.texture && it.color.w >= 0.999f);
+    const LitProgram& lit = it.mergedMembers ? (solid ? litWorldSolid : litWorld) : (solid ? litSolid : this->lit);
     use(lit);
     glUniform3fv(lit.boundsMin, 1, glm::value_ptr(g.boundsMin));
     glUniform3fv(lit.boundsInvSize, 1, glm::value_ptr(g.boundsInvSize));

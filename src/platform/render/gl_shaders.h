@@ -33,6 +33,11 @@ out float vAmbient;
 flat out vec4 vColor;
 flat out ivec4 vLights;
 void main() {
+#ifdef WORLD_SPACE
+  // Merged chunks are already in the world, with unit normals.
+  vec4 w = vec4(aPos + aNormal * uOutline, 1.0);
+  vNormal = aNormal;
+#else
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   // The cofactors of the placement: the inverse transpose up to a positive
   // or negative scale, which the normalising and the sign take out.
@@ -40,8 +45,9 @@ void main() {
   mat3 nm = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
   nm *= sign(dot(c0, nm[0]));  // a mirrored placement keeps its normals outward
   vec4 w = model * vec4(aPos + aNormal * uOutline, 1.0);
-  vWorld = w.xyz;
   vNormal = normalize(nm * aNormal);
+#endif
+  vWorld = w.xyz;
   vUv = aUv * uTiling;
   vLight = uLightViewProj * w;
   vec3 t = clamp((aPos - uBoundsMin) * uBoundsInvSize, 0.0, 1.0);
