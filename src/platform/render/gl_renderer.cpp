@@ -92,7 +92,7 @@ struct LitProgram {
   GLuint id = 0;
   GLint viewProj, lightViewProj, tiling, outline, boundsMin, boundsInvSize, tex, hasTex, unlit, hasSun, sunDir,
       sunColor, ambient, bands, shadowMap, shadows, shadowStrength, shadowTexel, eye, fogMode, fogColor, fogParams,
-      lightPos, lightColor, lightDir;
+      lightPos, lightColor, lightDir, spotShadow, spotViewProj, spotShadowMap, spotShadowTexel;
   void Locate() {
     auto u = [this](const char* n) { return glGetUniformLocation(id, n); };
     viewProj = u("uViewProj"), lightViewProj = u("uLightViewProj");
@@ -103,6 +103,8 @@ struct LitProgram {
     shadowStrength = u("uShadowStrength"), shadowTexel = u("uShadowTexel"), eye = u("uEye");
     fogMode = u("uFogMode"), fogColor = u("uFogColor"), fogParams = u("uFogParams");
     lightPos = u("uLightPos"), lightColor = u("uLightColor"), lightDir = u("uLightDir");
+    spotShadow = u("uSpotShadow"), spotViewProj = u("uSpotViewProj"), spotShadowMap = u("uSpotShadowMap");
+    spotShadowTexel = u("uSpotShadowTexel");
   }
 };
 
@@ -196,6 +198,11 @@ struct GlRenderer::Impl {
   mat4 staticShadowViewProj{0.0f};
   uint64_t staticShadowVersion = 0;
   GLuint shadowSampled = 0;  // the map the colour pass reads this frame
+  // One spot light's shadow, from a perspective depth map.
+  static constexpr int kSpotShadowSize = 1024;
+  GLuint spotShadowFbo = 0, spotShadowTex = 0;
+  mat4 spotViewProj{1.0f};
+  int spotShadowLight = -1;  // into the frame's lights, -1: none this frame
   bool shadowCache = true;
   GLuint spriteVao = 0, spriteVbo = 0;
   size_t spriteCapacity = 0;
@@ -232,6 +239,7 @@ struct GlRenderer::Impl {
   void SetInstanceConstants(GpuMesh& g, const DrawItem& it, bool bakedAmbient, const Color* colorOverride);
   void ShadowPass(const RenderFrame& f, RenderStats& stats);
   void DrawShadowBatches(const RenderFrame& f, const std::vector<Batch>& batches, RenderStats& stats);
+  void SpotShadowPass(const RenderFrame& f, RenderStats& stats);
   void DrawItems(const RenderFrame& f, size_t camera, RenderStats& stats);
   void SetFrameUniforms(const LitProgram& p, const RenderFrame& f, const CameraView& v);
   void DrawSprites(const CameraView& v);
@@ -279,11 +287,10 @@ bool GlRenderer::Impl::Init(std::string& error) {
 
   // Shadow maps: depth textures read with hardware comparison, so every tap
   // is already a 2 x 2 filtered test.
-  auto depthMap = [&](GLuint& tex, GLuint& fbo) {
+  auto depthMap = [&](GLuint& tex, GLuint& fbo, int size) {
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, options.shadowMapSize, options.shadowMapSize, 0,
-                 GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -299,7 +306,9 @@ bool GlRenderer::Impl::Init(std::string& error) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return complete;
   };
-  if (!depthMap(shadowTex, shadowFbo) || !depthMap(staticShadowTex, staticShadowFbo))
+  if (!depthMap(shadowTex, shadowFbo, options.shadowMapSize) ||
+      !depthMap(staticShadowTex, staticShadowFbo, options.shadowMapSize) ||
+      !depthMap(spotShadowTex, spotShadowFbo, kSpotShadowSize))
     return error = "shadow framebuffer incomplete", false;
 
   glGenVertexArrays(1, &spriteVao);
@@ -335,6 +344,8 @@ GlRenderer::Impl::~Impl() {
   glDeleteTextures(1, &shadowTex);
   glDeleteFramebuffers(1, &staticShadowFbo);
   glDeleteTextures(1, &staticShadowTex);
+  glDeleteFramebuffers(1, &spotShadowFbo);
+  glDeleteTextures(1, &spotShadowTex);
   glDeleteProgram(lit.id);
   glDeleteProgram(litSolid.id);
   glDeleteProgram(litWorld.id);
@@ -616,6 +627,44 @@ void GlRenderer::Impl::DrawShadowBatches(const RenderFrame& f, const std::vector
   }
 }
 
+void GlRenderer::Impl::SpotShadowPass(const RenderFrame& f, RenderStats& stats) {
+  spotShadowLight = -1;
+  if (f.shadowedSpot < 0 || f.shadowedSpot >= static_cast<int>(f.lights.size())) return;
+  const LocalLight& l = f.lights[static_cast<size_t>(f.shadowedSpot)];
+  const vec3 up = std::fabs(l.direction.y) > 0.99f ? vec3(0, 0, 1) : vec3(0, 1, 0);
+  const mat4 view = glm::lookAtLH(l.position, l.position + l.direction, up);
+  // The cone's full width, a little wider so its soft edge is covered.
+  const float fov = std::min(2.0f * std::acos(std::clamp(l.coneOuterCos, -1.0f, 1.0f)) * 1.05f, glm::radians(170.0f));
+  spotViewProj = glm::perspectiveLH_NO(fov, 1.0f, std::max(0.05f, l.range * 0.005f), l.range) * view;
+  glBindFramebuffer(GL_FRAMEBUFFER, spotShadowFbo);
+  glViewport(0, 0, kSpotShadowSize, kSpotShadowSize);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  glUseProgram(shadowProgram);
+  glUniformMatrix4fv(shadowLightViewProj, 1, GL_FALSE, glm::value_ptr(spotViewProj));
+  // Casters in reach, one call each: a lamp reaches few meshes (or chunks).
+  for (const DrawItem& it : f.items) {
+    if (!it.castShadows || it.color.w < 0.5f) continue;
+    if (glm::distance(it.boundsCenter, l.position) > l.range + it.boundsRadius) continue;
+    GpuMesh& g = Upload(*it.mesh);
+    glBindVertexArray(g.vao);
+    if (g.instanced) {
+      for (GLuint a = 0; a < kInstanceAttributes; ++a) glDisableVertexAttribArray(kFirstInstanceAttribute + a);
+      g.instanced = false;
+    }
+    for (int c = 0; c < 4; ++c) glVertexAttrib4fv(3 + c, glm::value_ptr(it.model) + 4 * c);
+    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.shadowDrawCalls;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  spotShadowLight = f.shadowedSpot;
+}
+
 void GlRenderer::Impl::SetFrameUniforms(const LitProgram& lit, const RenderFrame& f, const CameraView& v) {
   const mat4 viewProj = v.projection * v.view;
   glUseProgram(lit.id);
@@ -648,8 +697,14 @@ void GlRenderer::Impl::SetFrameUniforms(const LitProgram& lit, const RenderFrame
   }
   glUniform1i(lit.tex, 0);
   glUniform1i(lit.shadowMap, 1);
+  glUniform1i(lit.spotShadowMap, 2);
+  glUniform1i(lit.spotShadow, spotShadowLight);
+  glUniformMatrix4fv(lit.spotViewProj, 1, GL_FALSE, glm::value_ptr(spotViewProj));
+  glUniform1f(lit.spotShadowTexel, 1.0f / static_cast<float>(kSpotShadowSize));
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowSampled);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, spotShadowTex);
   glActiveTexture(GL_TEXTURE0);
 }
 
@@ -977,6 +1032,7 @@ void GlRenderer::DrawScene(const RenderFrame& f) {
   }
   m.BuildBatches(f, shadowCenter, shadowReach);
   if (shadowReach > 0.0f) m.ShadowPass(f, stats_);
+  m.SpotShadowPass(f, stats_);
   stats_.drawCalls += stats_.shadowDrawCalls;
 
   // Every camera's sprites share one upload.

@@ -90,6 +90,23 @@ uniform vec3 uFogParams;  // start, end, density
 uniform vec4 uLightPos[32];    // xyz, range
 uniform vec4 uLightColor[32];  // rgb times intensity, cone outer cosine
 uniform vec4 uLightDir[32];    // xyz, cone inner cosine
+uniform int uSpotShadow;       // the light whose shadow map is bound, or -1
+uniform mat4 uSpotViewProj;
+uniform sampler2DShadow uSpotShadowMap;
+uniform float uSpotShadowTexel;
+
+float SpotShadow() {
+  vec4 c = uSpotViewProj * vec4(vWorld, 1.0);
+  if (c.w <= 0.0) return 1.0;
+  vec3 p = c.xyz / c.w * 0.5 + 0.5;
+  if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+  // Four filtered taps: a lamp's shadow is softer at its edge than the sun's.
+  float sum = 0.0;
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x)
+      sum += texture(uSpotShadowMap, vec3(p.xy + (vec2(x, y) - 0.5) * uSpotShadowTexel, p.z - 0.0005));
+  return sum / 4.0;
+}
 
 float SunShadow(float ndl) {
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
@@ -125,6 +142,7 @@ vec3 LocalLights(vec3 n) {
     float cone = 1.0;
     if (uLightColor[i].w >= -1.0)
       cone = smoothstep(uLightColor[i].w, uLightDir[i].w, dot(-l, uLightDir[i].xyz));
+    if (i == uSpotShadow) cone *= SpotShadow();
     float wrap = clamp(dot(n, l) * 0.6 + 0.4, 0.0, 1.0);
     sum += uLightColor[i].rgb * (Band(wrap) * fall * cone);
   }

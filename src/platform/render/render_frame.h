@@ -50,6 +50,7 @@ struct LocalLight {
   vec3 direction{0.0f, 0.0f, 1.0f};
   float coneOuterCos = -2.0f;
   float coneInnerCos = -2.0f;
+  bool shadows = false;  // a spot light that casts shadows
 };
 
 // The screen effects drawn after the scene, on an off-screen picture. The
@@ -121,6 +122,9 @@ struct RenderFrame {
   // The view the sun's shadow window, the nearest lights and the screen
   // effects follow: the main camera's, or the first when none is main.
   uint32_t mainView = 0;
+  // The one spot light drawn with shadows (into lights; -1: none): the
+  // nearest to the main camera of those that cast them.
+  int shadowedSpot = -1;
 
   const CameraView& main() const { return cameras[mainView < cameras.size() ? mainView : 0]; }
 

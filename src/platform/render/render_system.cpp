@@ -386,6 +386,16 @@ void RenderSystem::GatherLights() {
       out.coneOuterCos = std::cos(half);
       // A soft edge over the outer fifth of the cone.
       out.coneInnerCos = std::cos(half * 0.8f);
+      out.shadows = l->shadows;
+    }
+  }
+  frame_.shadowedSpot = -1;
+  float nearest = 0.0f;
+  for (size_t k = 0; k < lightOrder_.size(); ++k) {
+    if (!frame_.lights[k].shadows) continue;
+    if (frame_.shadowedSpot < 0 || lightOrder_[k].first < nearest) {
+      frame_.shadowedSpot = static_cast<int>(k);
+      nearest = lightOrder_[k].first;
     }
   }
   const int n = static_cast<int>(frame_.lights.size());

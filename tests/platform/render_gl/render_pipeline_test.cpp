@@ -328,6 +328,37 @@ TEST(Lights, PointAndSpotLightsLightWhatTheyReach) {
   }
 }
 
+// The spot light nearest the camera that casts shadows darkens what a mesh
+// hides from it, and only that; with its shadows off the floor is lit.
+TEST(Lights, ASpotLightCastsShadowsWhereTheyAreAsked) {
+  Game g;
+  OPEN_OR_SKIP(g);
+  Camera* cam = g.AddCamera({0, 1.0f, -5}, vec3(0, 0.2f, 0));
+  g.AddMesh("Plane", vec3(0), Color(0.8f, 0.8f, 0.8f, 1), vec3(3, 1, 3));
+  g.AddMesh("Cube", vec3(0, 1.5f, 0), Color(0.8f, 0.8f, 0.8f, 1), vec3(1.2f, 0.2f, 1.2f));  // a table top
+  RenderSystem::For(*g.ctx).settings().ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
+  GameObject* lamp = g.ctx->CreateObject("Lamp");
+  lamp->transform().SetPosition({0, 4, 0});
+  lamp->transform().SetEulerAngles({90, 0, 0});
+  Light* l = lamp->AddComponent<Light>();
+  l->lightType = LightType::Spot;
+  l->range = 8;
+  l->spotAngle = 100;
+  l->intensity = 1.5f;
+  vec3 under = cam->WorldToScreenPoint(vec3(0, 0, 0));
+  vec3 open = cam->WorldToScreenPoint(vec3(1.6f, 0, 0));
+  l->shadows = false;
+  Bitmap lit = g.Frame("spot_no_shadow.png");
+  const int callsWithout = g.stats().shadowDrawCalls;
+  l->shadows = true;
+  Bitmap shaded = g.Frame("spot_shadow.png");
+  EXPECT_EQ(g.stats().shadowDrawCalls, callsWithout + 2) << "the floor and the table top";
+  EXPECT_LT(Brightness(shaded, int(under.x), int(under.y)), Brightness(lit, int(under.x), int(under.y)) - 30)
+      << "under the table";
+  EXPECT_NEAR(Brightness(shaded, int(open.x), int(open.y)), Brightness(lit, int(open.x), int(open.y)), 6)
+      << "beside it";
+}
+
 TEST(ScreenEffects, EachPassFollowsItsSwitchAndTheWeakDeviceRule) {
   Game g;
   OPEN_OR_SKIP(g);
