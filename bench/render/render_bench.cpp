@@ -186,6 +186,7 @@ void AddCameraAndSun(Context& ctx, vec3 at, vec3 target, vec3 sunAngles = {35, 2
 }
 
 std::vector<MeshRenderer*> g_cubeRenderers;
+MeshRenderer* g_mover = nullptr;
 
 // 100 x 100 cubes of 6 colours on a block floor, all in view.
 void BuildCubes(Context& ctx) {
@@ -199,6 +200,12 @@ void BuildCubes(Context& ctx) {
     mr->color = colours[(i * 31 / 7) % 6];
     g_cubeRenderers.push_back(mr);
   }
+  // One dynamic caster in the shadow window (a player walking by), hidden
+  // unless a case asks for it.
+  GameObject* m = ctx.CreateObject("Mover");
+  m->transform().SetPosition({0, 30, -40});
+  g_mover = m->AddComponent<MeshRenderer>();
+  g_mover->SetVisible(false);
 }
 
 SceneBench* g_cubes = nullptr;
@@ -207,12 +214,14 @@ SceneBench* g_cubes = nullptr;
 // rest of the frame costs); 3: the camera sees nothing (clearing and showing
 // the picture: the floor under the drawing cases); 4: the cubes marked
 // static, merged into chunks whose shadow depth is kept; 5: merged, with
-// the shadow depth drawn again every frame.
+// the shadow depth drawn again every frame; 6: merged, and one dynamic
+// caster in the shadow window (so every caster is drawn again).
 void BM_Cubes(benchmark::State& state) {
   g_bench->SetDrawing(false, false);
   if (!g_cubes->Open(BuildCubes)) return state.SkipWithError("no display");
   const int mode = static_cast<int>(state.range(0));
-  const bool merged = mode == 4 || mode == 5;
+  const bool merged = mode >= 4;
+  g_mover->SetVisible(mode == 6);
   for (MeshRenderer* mr : g_cubeRenderers) mr->isStatic = merged;
   g_cubes->gl().SetInstancing(mode != 0);
   g_cubes->gl().SetShadowCache(mode != 5);
@@ -226,9 +235,10 @@ void BM_Cubes(benchmark::State& state) {
                  : mode == 2 ? "drawing skipped"
                  : mode == 3 ? "nothing in view"
                  : mode == 4 ? "10,000 cubes, merged"
-                             : "10,000 cubes, merged, shadows drawn each frame");
+                 : mode == 5 ? "10,000 cubes, merged, shadows drawn each frame"
+                             : "10,000 cubes, merged, one dynamic caster");
 }
-BENCHMARK(BM_Cubes)->Arg(0)->Arg(1)->Arg(4)->Arg(5)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Cubes)->Arg(0)->Arg(1)->Arg(4)->Arg(5)->Arg(6)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // 500 meshes of 5 shapes; the argument is the number of point lights among them.
 int g_lightCount = 0;
@@ -316,6 +326,7 @@ int main(int argc, char** argv) {
                                              {{"BM_Cubes/1", "BM_Cubes/0/min_time:1.000"},
                                               {"BM_Cubes/4", "BM_Cubes/0/min_time:1.000"},
                                               {"BM_Cubes/5", "BM_Cubes/0/min_time:1.000"},
+                                              {"BM_Cubes/6", "BM_Cubes/0/min_time:1.000"},
                                               {"BM_Lights/16", "BM_Lights/0/min_time:1.000"},
                                               {"BM_PostPass/", "BM_PostPass/0/min_time:1.000"}});
   cubes.Close();

@@ -191,8 +191,8 @@ struct GlRenderer::Impl {
   GLint spriteViewProj = -1, spriteTex = -1, spriteHasTex = -1;
   GLuint shadowFbo = 0, shadowTex = 0;
   // Static casters' depth, kept while the sun, the shadow window and the
-  // merged chunks stay as they were; the frame's dynamic casters are drawn
-  // over a copy of it.
+  // merged chunks stay as they were, and sampled as the shadow map in
+  // frames with no dynamic caster in the window.
   GLuint staticShadowFbo = 0, staticShadowTex = 0;
   bool staticShadowValid = false;
   mat4 staticShadowViewProj{0.0f};
@@ -574,7 +574,8 @@ void GlRenderer::Impl::ShadowPass(const RenderFrame& f, RenderStats& stats) {
   glUseProgram(shadowProgram);
   glUniformMatrix4fv(shadowLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
   shadowSampled = shadowTex;
-  if (shadowCache) {
+  if (shadowCache && shadowBatches.empty()) {
+    // Only static casters in the window: their kept depth is the map.
     if (!staticShadowValid || staticShadowViewProj != lightViewProj || staticShadowVersion != f.staticVersion) {
       glBindFramebuffer(GL_FRAMEBUFFER, staticShadowFbo);
       glClear(GL_DEPTH_BUFFER_BIT);
@@ -584,17 +585,14 @@ void GlRenderer::Impl::ShadowPass(const RenderFrame& f, RenderStats& stats) {
       staticShadowVersion = f.staticVersion;
       ++stats.staticShadowRedraws;
     }
-    if (shadowBatches.empty()) {
-      shadowSampled = staticShadowTex;
-    } else {
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, staticShadowFbo);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
-      glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-    }
-  }
-  if (!shadowCache || !shadowBatches.empty()) {
+    shadowSampled = staticShadowTex;
+  } else {
+    // Dynamic casters too: everything is drawn again. (A copy of the kept
+    // depth under them cost the software rasteriser more than drawing the
+    // chunks.) The kept depth stays for the next frame without them.
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    if (!shadowCache) glClear(GL_DEPTH_BUFFER_BIT);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    DrawShadowBatches(f, staticShadowBatches, stats);
     DrawShadowBatches(f, shadowBatches, stats);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);

@@ -37,7 +37,8 @@ class GlRenderer : public Renderer {
   // batch. Off: one call per mesh, to compare against.
   void SetInstancing(bool on);
   // On (the default): the shadow depth of merged static chunks is kept
-  // while the sun, the shadow window and the chunks stay the same. Off:
+  // while the sun, the shadow window and the chunks stay the same, and is
+  // the shadow map of frames without dynamic casters in the window. Off:
   // every caster is drawn into the shadow map every frame.
   void SetShadowCache(bool on);
 

@@ -244,7 +244,7 @@ TEST(Batching, MergedChunksMatchOneByOneWithFewerCalls) {
   OPEN_OR_SKIP(g);
   g.AddCamera({0, 12, -16}, vec3(0, 0, 2));
   g.AddSun({50, -30, 0});
-  g.AddMesh("Plane", vec3(0), Color(0.4f, 0.7f, 0.4f, 1), vec3(3, 1, 3));
+  MeshRenderer* ground = g.AddMesh("Plane", vec3(0), Color(0.4f, 0.7f, 0.4f, 1), vec3(3, 1, 3));
   const Color colours[3] = {{0.9f, 0.2f, 0.2f, 1}, {0.2f, 0.9f, 0.2f, 1}, {0.2f, 0.2f, 0.9f, 1}};
   std::vector<MeshRenderer*> blocks;
   for (int i = 0; i < 400; ++i) {
@@ -269,11 +269,12 @@ TEST(Batching, MergedChunksMatchOneByOneWithFewerCalls) {
   const int singleCalls = g.stats().drawCalls;
   g.gl().SetInstancing(true);
   for (MeshRenderer* mr : blocks) mr->isStatic = true;
+  ground->isStatic = true;
   g.window->RunFrame(1.0f / 60);
   EXPECT_EQ(g.stats().staticShadowRedraws, 1);
   Bitmap merged = g.Frame("merged.png");
   EXPECT_EQ(g.stats().staticShadowRedraws, 0) << "kept while nothing changes";
-  EXPECT_EQ(g.stats().mergedMembers, 400);
+  EXPECT_EQ(g.stats().mergedMembers, 401);
   const int mergedCalls = g.stats().drawCalls;
   EXPECT_LT(DifferentShare(single, merged, 3), 0.002);
   EXPECT_LE(mergedCalls * 20, singleCalls) << mergedCalls << " against " << singleCalls;
@@ -285,6 +286,7 @@ TEST(Batching, MergedChunksMatchOneByOneWithFewerCalls) {
   g.gl().SetShadowCache(false);
   Bitmap moved = g.Frame("merged_moved.png");
   for (MeshRenderer* mr : blocks) mr->isStatic = false;
+  ground->isStatic = false;
   g.gl().SetInstancing(false);
   g.window->RunFrame(1.0f / 60);
   Bitmap movedSingle = g.Frame("merged_moved_one_by_one.png");
