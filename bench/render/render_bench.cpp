@@ -238,7 +238,16 @@ void BM_Cubes(benchmark::State& state) {
                  : mode == 5 ? "10,000 cubes, merged, shadows drawn each frame"
                              : "10,000 cubes, merged, one dynamic caster");
 }
-BENCHMARK(BM_Cubes)->Arg(0)->Arg(1)->Arg(4)->Arg(5)->Arg(6)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Cubes)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(5)
+    ->Arg(6)
+    ->Arg(2)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 // 500 meshes of 5 shapes; the argument is the number of point lights among them.
 int g_lightCount = 0;
