@@ -188,9 +188,14 @@ void AddCameraAndSun(Context& ctx, vec3 at, vec3 target, vec3 sunAngles = {35, 2
 std::vector<MeshRenderer*> g_cubeRenderers;
 MeshRenderer* g_mover = nullptr;
 
-// 100 x 100 cubes of 6 colours on a block floor, all in view.
+// 100 x 100 cubes of 6 colours on a block floor, all in view and in the
+// sun's shadow window.
 void BuildCubes(Context& ctx) {
   AddCameraAndSun(ctx, {0, 60, -70}, vec3(0, 0, 5));
+  // The sun's shadow window over the whole field: at the default distance
+  // it hangs in the air ahead of this high camera and no cube casts or
+  // receives a shadow, which is not what a map looks like.
+  RenderSystem::For(ctx).settings().shadowDistance = 200;
   const Color colours[6] = {{0.9f, 0.3f, 0.2f, 1}, {0.3f, 0.8f, 0.3f, 1}, {0.3f, 0.4f, 0.9f, 1},
                             {0.9f, 0.8f, 0.3f, 1}, {0.8f, 0.3f, 0.8f, 1}, {0.3f, 0.8f, 0.8f, 1}};
   for (int i = 0; i < 10000; ++i) {

@@ -191,8 +191,9 @@ struct GlRenderer::Impl {
   GLint spriteViewProj = -1, spriteTex = -1, spriteHasTex = -1;
   GLuint shadowFbo = 0, shadowTex = 0;
   // Static casters' depth, kept while the sun, the shadow window and the
-  // merged chunks stay as they were, and sampled as the shadow map in
-  // frames with no dynamic caster in the window.
+  // merged chunks stay as they were: the shadow map of frames with no
+  // dynamic caster in the window, and copied under them when the chunks
+  // are many.
   GLuint staticShadowFbo = 0, staticShadowTex = 0;
   bool staticShadowValid = false;
   mat4 staticShadowViewProj{0.0f};
@@ -204,6 +205,8 @@ struct GlRenderer::Impl {
   mat4 spotViewProj{1.0f};
   int spotShadowLight = -1;  // into the frame's lights, -1: none this frame
   bool shadowCache = true;
+  size_t staticShadowTriangles = 0;  // in this frame's window
+  static constexpr size_t kCopyShadowAbove = 20000;
   GLuint spriteVao = 0, spriteVbo = 0;
   size_t spriteCapacity = 0;
   GLuint instanceVbo = 0;
@@ -240,6 +243,7 @@ struct GlRenderer::Impl {
   void ShadowPass(const RenderFrame& f, RenderStats& stats);
   void DrawShadowBatches(const RenderFrame& f, const std::vector<Batch>& batches, RenderStats& stats);
   void SpotShadowPass(const RenderFrame& f, RenderStats& stats);
+  void KeepStaticShadow(const RenderFrame& f, RenderStats& stats);
   void DrawItems(const RenderFrame& f, size_t camera, RenderStats& stats);
   void SetFrameUniforms(const LitProgram& p, const RenderFrame& f, const CameraView& v);
   void DrawSprites(const CameraView& v);
@@ -461,6 +465,7 @@ void GlRenderer::Impl::BuildBatches(const RenderFrame& f, const vec3& shadowCent
   instances.clear();
   shadowBatches.clear();
   staticShadowBatches.clear();
+  staticShadowTriangles = 0;
   cameraBatches.resize(f.cameras.size());
   const bool baked = f.effects.bakedAmbient;
   auto emit = [&](std::vector<Batch>& out, bool (*same)(const DrawItem&, const DrawItem&)) {
@@ -488,6 +493,7 @@ void GlRenderer::Impl::BuildBatches(const RenderFrame& f, const vec3& shadowCent
       std::vector<uint32_t> dynamic(dynamicBegin, order.end());
       order.erase(dynamicBegin, order.end());
       emit(staticShadowBatches, sameMesh);
+      for (uint32_t i : order) staticShadowTriangles += f.items[i].mesh->triangleCount();
       order.swap(dynamic);
     }
     emit(shadowBatches, sameMesh);
@@ -576,20 +582,17 @@ void GlRenderer::Impl::ShadowPass(const RenderFrame& f, RenderStats& stats) {
   shadowSampled = shadowTex;
   if (shadowCache && shadowBatches.empty()) {
     // Only static casters in the window: their kept depth is the map.
-    if (!staticShadowValid || staticShadowViewProj != lightViewProj || staticShadowVersion != f.staticVersion) {
-      glBindFramebuffer(GL_FRAMEBUFFER, staticShadowFbo);
-      glClear(GL_DEPTH_BUFFER_BIT);
-      DrawShadowBatches(f, staticShadowBatches, stats);
-      staticShadowValid = true;
-      staticShadowViewProj = lightViewProj;
-      staticShadowVersion = f.staticVersion;
-      ++stats.staticShadowRedraws;
-    }
+    KeepStaticShadow(f, stats);
     shadowSampled = staticShadowTex;
+  } else if (shadowCache && staticShadowTriangles >= kCopyShadowAbove && GLEW_ARB_copy_image) {
+    // Dynamic casters over a copy of the kept depth: copying the map costs
+    // the same whatever it holds, drawing the chunks again costs their
+    // triangles, so a big map is copied and a small one drawn.
+    KeepStaticShadow(f, stats);
+    glCopyImageSubData(staticShadowTex, GL_TEXTURE_2D, 0, 0, 0, 0, shadowTex, GL_TEXTURE_2D, 0, 0, 0, 0, size, size, 1);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    DrawShadowBatches(f, shadowBatches, stats);
   } else {
-    // Dynamic casters too: everything is drawn again. (A copy of the kept
-    // depth under them cost the software rasteriser more than drawing the
-    // chunks.) The kept depth stays for the next frame without them.
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glClear(GL_DEPTH_BUFFER_BIT);
     DrawShadowBatches(f, staticShadowBatches, stats);
@@ -599,6 +602,17 @@ void GlRenderer::Impl::ShadowPass(const RenderFrame& f, RenderStats& stats) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   // An empty map darkens nothing: skip its taps in the colour pass.
   shadowsReady = !shadowBatches.empty() || !staticShadowBatches.empty();
+}
+
+void GlRenderer::Impl::KeepStaticShadow(const RenderFrame& f, RenderStats& stats) {
+  if (staticShadowValid && staticShadowViewProj == lightViewProj && staticShadowVersion == f.staticVersion) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, staticShadowFbo);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  DrawShadowBatches(f, staticShadowBatches, stats);
+  staticShadowValid = true;
+  staticShadowViewProj = lightViewProj;
+  staticShadowVersion = f.staticVersion;
+  ++stats.staticShadowRedraws;
 }
 
 void GlRenderer::Impl::DrawShadowBatches(const RenderFrame& f, const std::vector<Batch>& batches, RenderStats& stats) {

@@ -292,6 +292,23 @@ TEST(Batching, MergedChunksMatchOneByOneWithFewerCalls) {
   Bitmap movedSingle = g.Frame("merged_moved_one_by_one.png");
   EXPECT_GT(DifferentShare(single, moved, 3), 0.002);
   EXPECT_LT(DifferentShare(movedSingle, moved, 3), 0.002);
+
+  // Many static triangles and one dynamic caster: the kept depth is copied
+  // under the caster instead of the chunks drawn again, with the same picture.
+  for (int i = 0; i < 40; ++i) g.AddMesh("Sphere", vec3(-9.5f + i * 0.5f, 2.5f, 5), colours[i % 3])->isStatic = true;
+  for (MeshRenderer* mr : blocks) mr->isStatic = true;
+  ground->isStatic = true;
+  g.AddMesh("Cube", vec3(0, 2, -2), Color(1, 1, 1, 1));
+  g.gl().SetInstancing(true);
+  g.gl().SetShadowCache(true);
+  g.window->RunFrame(1.0f / 60);
+  Bitmap copied = g.Frame("merged_copied_shadow.png");
+  EXPECT_EQ(g.stats().staticShadowRedraws, 0);
+  EXPECT_EQ(g.stats().shadowDrawCalls, 1) << "the dynamic cube alone";
+  g.gl().SetShadowCache(false);
+  Bitmap drawn = g.Frame("merged_drawn_shadow.png");
+  EXPECT_GT(g.stats().shadowDrawCalls, 20);
+  EXPECT_LT(DifferentShare(copied, drawn, 3), 0.002);
 }
 
 TEST(Lights, PointAndSpotLightsLightWhatTheyReach) {
