@@ -28,6 +28,17 @@ MAPS = ["Dust", "VanduHouse", "Plains", "Village", "VanduHouse2", "Base01", "Gra
 WIDTH, HEIGHT = 460, 300
 
 
+def maze_card_seed(obj):
+    """A generated maze is new every match: the card shows one maze of the
+    current generator (always the same seed, so the picture is reproducible),
+    never a layout kept from an older build."""
+    for comp in obj.get("components", []):
+        if comp.get("type") == "MazeGenerator":
+            comp["fixedSeed"] = 20260101
+    for c in obj.get("children", []):
+        maze_card_seed(c)
+
+
 def card_scene(name):
     with open(os.path.join(CONTENT, "scenes", name + ".json"), encoding="utf-8") as f:
         doc = json.load(f)
@@ -41,6 +52,8 @@ def card_scene(name):
     for o in keep:
         if o["name"] == "Level":
             o["children"] = [c for c in o.get("children", []) if c["name"] != "HiddenBay"]
+            for c in o["children"]:
+                maze_card_seed(c)
     # Higher and steeper than the match's first view, so the card
     # shows the layout rather than the fence.
     cam = json.loads(json.dumps(camera))

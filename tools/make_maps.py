@@ -749,17 +749,20 @@ def maze_generated():
 def write_maze_templates():
     """The three pieces of the generated maze: a hedge block of one cell, a
     floor tile (drawn only: the map's ground carries the players) and the
-    golden exit marker."""
+    golden exit marker. They never move once built, so they are drawn
+    merged into chunks (static)."""
     pieces = {
         "MazeWall": {"scale": [MAZE_CELL, MAZE_CELL, MAZE_CELL],
-                     "components": [{"type": "MeshRenderer", "mesh": "Cube", "color": "#2E7D32", "outline": True},
+                     "components": [{"type": "MeshRenderer", "mesh": "Cube", "color": "#2E7D32", "outline": True,
+                                     "static": True},
                                     {"type": "BoxCollider"}]},
         "MazeFloor": {"scale": [MAZE_CELL, 0.05, MAZE_CELL],
                       "components": [{"type": "MeshRenderer", "mesh": "Cube", "color": "#9CCC65",
-                                      "castShadows": False}]},
+                                      "castShadows": False, "static": True}]},
         # The goal pays its coins to the player who walks into it.
         "MazeExit": {"scale": [1.2, 1.2, 1.2],
-                     "components": [{"type": "MeshRenderer", "mesh": "Cube", "color": "#FFD700", "outline": True},
+                     "components": [{"type": "MeshRenderer", "mesh": "Cube", "color": "#FFD700", "outline": True,
+                                     "static": True},
                                     {"type": "BoxCollider", "isTrigger": True, "size": [1, 2, 1]},
                                     {"type": "FreeMoney", "mazeMoneyAmount": 200}]},
     }

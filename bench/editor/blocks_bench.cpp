@@ -11,13 +11,13 @@
 #include <benchmark/benchmark.h>
 
 #include "boot/game_boot.h"
-#include "editor/block_batcher.h"
 #include "editor/custom_map.h"
 #include "editor/map_editor_controller.h"
 #include "editor/map_editor_scene_loader.h"
 #include "floor_ratio.h"
 #include "platform/engine/context.h"
 #include "platform/net/network_service.h"
+#include "platform/render/render_system.h"
 #include "platform/render/renderer.h"
 #include "platform/render/window.h"
 #include "platform/store/preference_store.h"
@@ -103,8 +103,13 @@ void EditorFrames(benchmark::State& state, bool windowed, int blocks) {
   for (auto _ : state) e.Frame();
   state.counters["blocks"] = static_cast<double>(e.ed->CollectBlocks().size());
   if (e.window) {
-    // Mesh draws of the last frame (every camera pass, shadows not counted).
-    state.counters["draws"] = e.window->renderer().stats().meshes;
+    // Mesh draws of the last frame (every camera pass, shadows not counted),
+    // the chunks among them, and every call with the shadow pass.
+    const RenderStats& st = e.window->renderer().stats();
+    state.counters["draws"] = st.meshes;
+    state.counters["chunks_drawn"] = st.mergedChunks;
+    state.counters["draw_calls"] = st.drawCalls;
+    state.counters["shadow_calls"] = st.shadowDrawCalls;
     state.counters["triangles"] = e.window->renderer().stats().triangles;
   }
 }
@@ -148,19 +153,55 @@ void BM_Load10000(benchmark::State& state) {
 }
 BENCHMARK(BM_Load10000)->Unit(benchmark::kMillisecond);
 
-// One edit in a 10,000-block map: every chunk merged again.
-void BM_RebuildChunks10000(benchmark::State& state) {
+// One edit in a 10,000-block map: a cube moved and the frame gathered, so
+// the chunks it left and joined are merged again; against frames gathered
+// with nothing changed (the check of every cube for changes).
+void GatheredFrames(benchmark::State& state, bool edit) {
   Editor e;
   if (!e.Open(false, kBlocks)) {
     state.SkipWithError("no editor");
     return;
   }
   ContextScope s(*e.ctx);
-  CustomMapBlockBatcher* b = e.ed->blocksRoot->gameObject().GetComponent<CustomMapBlockBatcher>();
-  for (auto _ : state) b->Rebuild();
-  state.counters["cubes"] = b->batchedCubes();
+  RenderSystem& rs = RenderSystem::For(*e.ctx);
+  Transform* cube = e.ed->blocksRoot->GetChild(kBlocks / 2);
+  const vec3 home = cube->position();
+  // The first gathered frame bakes the ambient term and merges every chunk.
+  e.Frame();
+  rs.frame();
+  int n = 0;
+  for (auto _ : state) {
+    if (edit) cube->SetPosition(home + vec3(0.0f, (++n & 1) ? 20.0f : 0.0f, 0.0f));
+    e.Frame();
+    benchmark::DoNotOptimize(rs.frame().items.data());
+  }
+  state.counters["rebuilt_chunks"] = rs.statics().rebuiltLastUpdate();
+  state.counters["chunks"] = rs.statics().chunkCount();
+  state.counters["cubes"] = rs.statics().memberCount();
 }
-BENCHMARK(BM_RebuildChunks10000)->Unit(benchmark::kMillisecond);
+// The first gathered frame of a freshly built 10,000-block map (the custom
+// map scene's first frame): the ambient term baked and every chunk merged.
+void BM_FirstGather10000(benchmark::State& state) {
+  Editor e;
+  if (!e.Open(false, kBlocks)) {
+    state.SkipWithError("no editor");
+    return;
+  }
+  ContextScope s(*e.ctx);
+  RenderSystem& rs = RenderSystem::For(*e.ctx);
+  for (auto _ : state) {
+    rs.RequestAmbientBake();
+    e.Frame();
+    benchmark::DoNotOptimize(rs.frame().items.data());
+  }
+  state.counters["rebuilt_chunks"] = rs.statics().rebuiltLastUpdate();
+}
+BENCHMARK(BM_FirstGather10000)->Unit(benchmark::kMillisecond);
+
+void BM_GatherQuiet10000(benchmark::State& s) { GatheredFrames(s, false); }
+void BM_GatherAfterEdit10000(benchmark::State& s) { GatheredFrames(s, true); }
+BENCHMARK(BM_GatherQuiet10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GatherAfterEdit10000)->Unit(benchmark::kMillisecond);
 
 // Loading into the editor: parse plus building the cubes and their colliders.
 void BM_LoadIntoEditor10000(benchmark::State& state) {
@@ -182,6 +223,8 @@ BENCHMARK(BM_LoadIntoEditor10000)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::RunWithRatios(
-      argc, argv, {{"BM_FrameSkipDraw", "BM_FrameSkipDrawFloorEmpty"}, {"BM_FrameDrawn", "BM_FrameDrawnFloorEmpty"}});
+  return bench::RunWithRatios(argc, argv,
+                              {{"BM_FrameSkipDraw", "BM_FrameSkipDrawFloorEmpty"},
+                               {"BM_FrameDrawn", "BM_FrameDrawnFloorEmpty"},
+                               {"BM_GatherAfterEdit", "BM_GatherQuiet10000"}});
 }

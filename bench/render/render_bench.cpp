@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <imgui.h>
@@ -184,37 +185,74 @@ void AddCameraAndSun(Context& ctx, vec3 at, vec3 target, vec3 sunAngles = {35, 2
   sun->AddComponent<Light>()->shadows = true;
 }
 
-// 100 x 100 cubes of 6 colours on a block floor, all in view.
+std::vector<MeshRenderer*> g_cubeRenderers;
+MeshRenderer* g_mover = nullptr;
+
+// 100 x 100 cubes of 6 colours on a block floor, all in view and in the
+// sun's shadow window.
 void BuildCubes(Context& ctx) {
   AddCameraAndSun(ctx, {0, 60, -70}, vec3(0, 0, 5));
+  // The sun's shadow window over the whole field: at the default distance
+  // it hangs in the air ahead of this high camera and no cube casts or
+  // receives a shadow, which is not what a map looks like.
+  RenderSystem::For(ctx).settings().shadowDistance = 200;
   const Color colours[6] = {{0.9f, 0.3f, 0.2f, 1}, {0.3f, 0.8f, 0.3f, 1}, {0.3f, 0.4f, 0.9f, 1},
                             {0.9f, 0.8f, 0.3f, 1}, {0.8f, 0.3f, 0.8f, 1}, {0.3f, 0.8f, 0.8f, 1}};
   for (int i = 0; i < 10000; ++i) {
     GameObject* g = ctx.CreateObject("Block");
     g->transform().SetPosition({(i % 100 - 50) * 1.0f, 0.5f * ((i * 7) % 3), (i / 100 - 50) * 1.0f});
-    g->AddComponent<MeshRenderer>()->color = colours[(i * 31 / 7) % 6];
+    MeshRenderer* mr = g->AddComponent<MeshRenderer>();
+    mr->color = colours[(i * 31 / 7) % 6];
+    g_cubeRenderers.push_back(mr);
   }
+  // One dynamic caster in the shadow window (a player walking by), hidden
+  // unless a case asks for it.
+  GameObject* m = ctx.CreateObject("Mover");
+  m->transform().SetPosition({0, 30, -40});
+  g_mover = m->AddComponent<MeshRenderer>();
+  g_mover->SetVisible(false);
 }
 
 SceneBench* g_cubes = nullptr;
 
 // 1: instanced batches; 0: one call per cube; 2: drawing skipped (what the
 // rest of the frame costs); 3: the camera sees nothing (clearing and showing
-// the picture: the floor under both drawing cases).
+// the picture: the floor under the drawing cases); 4: the cubes marked
+// static, merged into chunks whose shadow depth is kept; 5: merged, with
+// the shadow depth drawn again every frame; 6: merged, and one dynamic
+// caster in the shadow window (so every caster is drawn again).
 void BM_Cubes(benchmark::State& state) {
   g_bench->SetDrawing(false, false);
   if (!g_cubes->Open(BuildCubes)) return state.SkipWithError("no display");
   const int mode = static_cast<int>(state.range(0));
-  g_cubes->gl().SetInstancing(mode == 1);
+  const bool merged = mode >= 4;
+  g_mover->SetVisible(mode == 6);
+  for (MeshRenderer* mr : g_cubeRenderers) mr->isStatic = merged;
+  g_cubes->gl().SetInstancing(mode != 0);
+  g_cubes->gl().SetShadowCache(mode != 5);
   RenderSystem::For(*g_cubes->ctx).SetDrawEnabled(mode != 2);
   Camera::main(*g_cubes->ctx)->cullingMask = mode == 3 ? 0 : -1;
   g_cubes->Measure(state);
+  state.counters["merged_chunks"] = g_cubes->window->renderer().stats().mergedChunks;
+  state.counters["shadow_calls"] = g_cubes->window->renderer().stats().shadowDrawCalls;
   state.SetLabel(mode == 1   ? "10,000 cubes, instanced"
                  : mode == 0 ? "10,000 cubes, one by one"
                  : mode == 2 ? "drawing skipped"
-                             : "nothing in view");
+                 : mode == 3 ? "nothing in view"
+                 : mode == 4 ? "10,000 cubes, merged"
+                 : mode == 5 ? "10,000 cubes, merged, shadows drawn each frame"
+                             : "10,000 cubes, merged, one dynamic caster");
 }
-BENCHMARK(BM_Cubes)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Cubes)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(5)
+    ->Arg(6)
+    ->Arg(2)
+    ->Arg(3)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 // 500 meshes of 5 shapes; the argument is the number of point lights among them.
 int g_lightCount = 0;
@@ -300,6 +338,9 @@ int main(int argc, char** argv) {
   }
   const int rc = roost::bench::RunWithRatios(argc, argv,
                                              {{"BM_Cubes/1", "BM_Cubes/0/min_time:1.000"},
+                                              {"BM_Cubes/4", "BM_Cubes/0/min_time:1.000"},
+                                              {"BM_Cubes/5", "BM_Cubes/0/min_time:1.000"},
+                                              {"BM_Cubes/6", "BM_Cubes/0/min_time:1.000"},
                                               {"BM_Lights/16", "BM_Lights/0/min_time:1.000"},
                                               {"BM_PostPass/", "BM_PostPass/0/min_time:1.000"}});
   cubes.Close();

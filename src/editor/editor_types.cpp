@@ -1,6 +1,5 @@
 #include "editor/editor_types.h"
 
-#include "editor/block_batcher.h"
 #include "editor/map_custom_scene_controller.h"
 #include "editor/map_editor_block.h"
 #include "editor/map_editor_controller.h"
@@ -10,7 +9,6 @@
 namespace roost {
 
 void RegisterEditorTypes() {
-  Types().Add<CustomMapBlockBatcher>();
   Types().Add<MapEditorBlock>();
   Types().Add<MapEditorController>();
   Types().Add<MapEditorVirtualJoystick>();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "editor/block_batcher.h"
 #include "platform/engine/context.h"
 #include "platform/engine/object.h"
 #include "platform/engine/type_registry.h"
@@ -54,7 +53,6 @@ void CustomMapBlockSpawner::Clear(Transform* blocksRoot) {
     GameObject& g = kids[i]->gameObject();
     if (!g.pendingDestroy()) ctx.Destroy(&g);
   }
-  if (auto* b = blocksRoot->gameObject().GetComponent<CustomMapBlockBatcher>()) b->MarkDirty();
 }
 
 MapEditorBlock* CustomMapBlockSpawner::SpawnBlock(Transform* blocksRoot, const CustomMapBlockData* data) {
@@ -65,7 +63,6 @@ MapEditorBlock* CustomMapBlockSpawner::SpawnBlock(Transform* blocksRoot, const C
   r->mesh = "Cube";
   r->outline = true;
   cube->AddComponent<BoxCollider>();
-  CustomMapBlockBatcher::For(blocksRoot);
   cube->transform().SetParent(blocksRoot, true);
   MapEditorBlock* block = cube->AddComponent<MapEditorBlock>();
   block->ApplyData(data);
@@ -83,14 +80,7 @@ void CustomMapBlockSpawner::ApplyColor(GameObject* cube, int colorIndex) {
   MeshRenderer* r = cube->GetComponent<MeshRenderer>();
   if (!r) return;
   r->color = ColorFor(colorIndex);
-  if (CustomMapBlockBatcher* b = CustomMapBlockBatcher::Of(cube)) {
-    r->SetEnabled(false);
-    b->MarkDirty();
-  }
-}
-
-void CustomMapBlockSpawner::Changed(GameObject* cube) {
-  if (CustomMapBlockBatcher* b = CustomMapBlockBatcher::Of(cube)) b->MarkDirty();
+  r->isStatic = true;
 }
 
 void CustomMapBlockSpawner::ApplyHighlight(GameObject* cube, int colorIndex) {
@@ -100,8 +90,7 @@ void CustomMapBlockSpawner::ApplyHighlight(GameObject* cube, int colorIndex) {
   Color c = ColorFor(colorIndex);
   for (int i = 0; i < 3; ++i) c[i] = c[i] + (1.0f - c[i]) * 0.35f;
   r->color = c;
-  r->SetEnabled(true);
-  Changed(cube);
+  r->isStatic = false;
 }
 
 }  // namespace roost

@@ -39,10 +39,9 @@ class CustomMapBlockSpawner {
   static void SpawnAll(Transform* blocksRoot, const std::vector<CustomMapBlockData>& blocks);
   static void ApplyColor(GameObject* cube, int colorIndex);
   // The table colour lightened towards white (the selected cube), drawn by
-  // the cube itself instead of its chunk.
+  // the cube itself instead of its chunk, so moving or scaling it does not
+  // merge its chunk again every step.
   static void ApplyHighlight(GameObject* cube, int colorIndex);
-  // A cube was moved, scaled or deleted: its chunk is drawn again.
-  static void Changed(GameObject* cube);
 };
 
 }  // namespace roost

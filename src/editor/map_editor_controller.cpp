@@ -331,7 +331,6 @@ void MapEditorController::ProcessScreenTap(vec2 screenPos) {
     ScaleSelectedUp();
   } else {
     block->transform().SetPosition(SnapPosition(hit.point + kHalfCellOut * hit.normal));
-    CustomMapBlockSpawner::Changed(&block->gameObject());
   }
 }
 
@@ -377,7 +376,6 @@ void MapEditorController::ScaleSelected(float step) {
   }
   vec3 s = glm::clamp(b->transform().localScale() + vec3(step), vec3(MinScale), vec3(MaxScale));
   b->transform().SetLocalScale(s);
-  CustomMapBlockSpawner::Changed(&b->gameObject());
   char buf[96];
   std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", s.x, s.y, s.z);
   SetStatus(Tr("Размер: ") + buf);
@@ -399,7 +397,6 @@ void MapEditorController::DeleteSelected() {
     return;
   }
   context().Destroy(&b->gameObject());
-  CustomMapBlockSpawner::Changed(&b->gameObject());
   selectedBlock = nullptr;
   SetStatus(Tr("Куб удалён."));
 }

@@ -19,7 +19,8 @@ void MazeGenerator::Describe(TypeBuilder<MazeGenerator>& t) {
       .Field("floorPrefab", &MazeGenerator::floorPrefab)
       .Field("exitPrefab", &MazeGenerator::exitPrefab)
       .Field("width", &MazeGenerator::width)
-      .Field("height", &MazeGenerator::height);
+      .Field("height", &MazeGenerator::height)
+      .Field("fixedSeed", &MazeGenerator::fixedSeed);
 }
 
 namespace {
@@ -119,7 +120,7 @@ void MazeGenerator::Start() {
   const uint32_t local = static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count() ^
                                                reinterpret_cast<uintptr_t>(this));
   if (!session.inRoom()) {
-    Build(local & 0x7FFFFFFF);
+    Build(fixedSeed > 0 ? static_cast<uint32_t>(fixedSeed) : local & 0x7FFFFFFF);
     return;
   }
   if (session.isMasterClient()) {

@@ -40,6 +40,9 @@ class MazeGenerator : public Component {
   TemplateRef wallPrefab, floorPrefab, exitPrefab;
   int width = 21;
   int height = 21;
+  // Outside a room only: this maze instead of a fresh one (0: fresh). The
+  // map card uses it so its picture can be drawn again the same.
+  int fixedSeed = 0;
   static void Describe(TypeBuilder<MazeGenerator>& t);
 
   // The grid of a seed; even sizes are raised by one, sizes below 3 become 3.

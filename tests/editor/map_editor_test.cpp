@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "core/localization.h"
-#include "editor/block_batcher.h"
 #include "editor/custom_map.h"
 #include "editor/map_custom_scene_controller.h"
 #include "editor/map_editor_block.h"
@@ -13,6 +12,7 @@
 #include "editor/map_editor_scene_loader.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/render_system.h"
 #include "platform/ui/rect_transform.h"
 #include "support/menu_game.h"
 
@@ -198,34 +198,46 @@ TEST(MapEditor, CubesAreDrawnByChunkAndColour) {
   ed->CreateBlock(vec3(0, 0, 0), vec3(0), vec3(1), 0);
   ed->CreateBlock(vec3(1, 0, 0), vec3(0), vec3(1), 0);
   MapEditorBlock* red = ed->CreateBlock(vec3(2, 0, 0), vec3(0), vec3(1), 1);
-  ed->CreateBlock(vec3(40, 0, 0), vec3(0), vec3(1), 0);  // another chunk
-  ed->CreateBlock(vec3(3, 0, 0), vec3(0), vec3(1), 9);   // shown purple
-  g.Frames(1);
-  CustomMapBlockBatcher* batch = ed->blocksRoot->gameObject().GetComponent<CustomMapBlockBatcher>();
-  ASSERT_NE(batch, nullptr);
-  EXPECT_EQ(batch->drawnChunks(), 4) << "grey here, red, purple, grey far away";
-  EXPECT_EQ(batch->batchedCubes(), 5);
-  for (MapEditorBlock* b : g.blocks()) EXPECT_FALSE(b->gameObject().GetComponent<MeshRenderer>()->enabled());
+  MapEditorBlock* far = ed->CreateBlock(vec3(40, 0, 0), vec3(0), vec3(1), 0);  // another chunk
+  ed->CreateBlock(vec3(3, 0, 0), vec3(0), vec3(1), 9);                         // shown purple
+  RenderSystem& rs = RenderSystem::For(*g.ctx);
+  const StaticBatches& chunks = rs.statics();
+  auto frame = [&] {
+    g.Frames(1);
+    rs.frame();  // the headless game gathers what it would draw when asked
+  };
+  frame();
+  EXPECT_EQ(chunks.chunkCount(), 4) << "grey here, red, purple, grey far away";
+  EXPECT_EQ(chunks.memberCount(), 5);
+  for (MapEditorBlock* b : g.blocks())
+    EXPECT_TRUE(StaticBatches::IsMember(b->gameObject().GetComponent<MeshRenderer>()));
 
-  // The selection draws itself, lightened; its chunk goes while it is out.
+  // The selection draws itself, lightened; its chunk goes while it is out,
+  // and moving or scaling it merges nothing.
   ed->SelectBlock(red);
-  g.Frames(1);
-  EXPECT_TRUE(red->gameObject().GetComponent<MeshRenderer>()->enabled());
-  EXPECT_EQ(batch->batchedCubes(), 4);
-  EXPECT_EQ(batch->drawnChunks(), 3);
+  frame();
+  EXPECT_FALSE(StaticBatches::IsMember(red->gameObject().GetComponent<MeshRenderer>()));
+  EXPECT_EQ(chunks.memberCount(), 4);
+  EXPECT_EQ(chunks.chunkCount(), 3);
+  red->transform().SetPosition(vec3(2, 1, 0));
+  ed->ScaleSelectedUp();
+  frame();
+  EXPECT_EQ(chunks.rebuiltLastUpdate(), 0);
   ed->SelectBlock(nullptr);
-  g.Frames(1);
-  EXPECT_EQ(batch->batchedCubes(), 5);
+  frame();
+  EXPECT_EQ(chunks.memberCount(), 5);
+  EXPECT_EQ(chunks.rebuiltLastUpdate(), 1);
 
-  // Deleting and clearing empty the chunks at the end of that frame.
-  ed->SelectBlock(g.blocks()[3]);
+  // One edit merges again only the chunk it touched.
+  ed->SelectBlock(far);
   ed->DeleteSelected();
-  g.Frames(1);
-  EXPECT_EQ(batch->drawnChunks(), 3);
+  frame();
+  EXPECT_EQ(chunks.rebuiltLastUpdate(), 1);
+  EXPECT_EQ(chunks.chunkCount(), 3);
   ed->ClearAllBlocks();
-  g.Frames(1);
-  EXPECT_EQ(batch->drawnChunks(), 0);
-  EXPECT_EQ(batch->batchedCubes(), 0);
+  frame();
+  EXPECT_EQ(chunks.chunkCount(), 0);
+  EXPECT_EQ(chunks.memberCount(), 0);
 }
 
 TEST(MapEditor, SaveLoadAndDeleteThroughThePanel) {

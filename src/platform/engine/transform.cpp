@@ -16,7 +16,10 @@ Transform* Transform::root() {
 void Transform::DetachFromParent() {
   if (!parent_) return;
   auto& sib = parent_->children_;
-  sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  // From the back: a parent emptied last child first (a map cleared) then
+  // costs nothing per child.
+  auto it = std::find(sib.rbegin(), sib.rend(), this);
+  if (it != sib.rend()) sib.erase(std::next(it).base());
   parent_ = nullptr;
 }
 

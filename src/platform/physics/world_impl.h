@@ -53,6 +53,7 @@ struct WorldObject {
   Rigidbody* follows = nullptr;     // a trigger that rides on a body
   bool inWorld = false;
   bool dirty = true;
+  bool queued = false;     // in the dirty list
   bool kinematic = false;  // bodies: as built
   int layer = 0;
   uint32_t stamp = 0;  // ChainStamp of the object when last synced

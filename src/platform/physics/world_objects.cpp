@@ -54,7 +54,7 @@ WorldObject* WorldImpl::NewObject(ObjectKind kind) {
 
 void WorldImpl::DeleteObject(WorldObject* o) {
   Unlink(o);
-  std::erase(dirtyList, o);
+  if (o->queued) std::erase(dirtyList, o);
   int slot = o->slot;
   if (slot != static_cast<int>(objects.size()) - 1) {
     std::swap(objects[slot], objects.back());
@@ -63,9 +63,12 @@ void WorldImpl::DeleteObject(WorldObject* o) {
   objects.pop_back();
 }
 
+// A flag instead of a search of the list: building a map of thousands of
+// static shapes marks each several times before the next flush.
 void WorldImpl::MarkDirty(WorldObject* o) {
-  if (o->dirty && std::find(dirtyList.begin(), dirtyList.end(), o) != dirtyList.end()) return;
   o->dirty = true;
+  if (o->queued) return;
+  o->queued = true;
   dirtyList.push_back(o);
 }
 
@@ -276,6 +279,7 @@ void WorldImpl::Flush() {
   std::vector<WorldObject*> list;
   list.swap(dirtyList);
   for (WorldObject* o : list) {
+    o->queued = false;
     if (!o->dirty) continue;
     Build(o);
   }

@@ -77,6 +77,9 @@ struct Instance {
   float ambient[8];
 };
 constexpr GLuint kFirstInstanceAttribute = 3, kInstanceAttributes = 8;
+// A per-vertex ambient term (merged meshes); meshes without one read the
+// constant -1 and blend their corners instead.
+constexpr GLuint kVertexAmbientAttribute = 11;
 
 // A run of instances sharing one mesh and material.
 struct Batch {
@@ -89,7 +92,7 @@ struct LitProgram {
   GLuint id = 0;
   GLint viewProj, lightViewProj, tiling, outline, boundsMin, boundsInvSize, tex, hasTex, unlit, hasSun, sunDir,
       sunColor, ambient, bands, shadowMap, shadows, shadowStrength, shadowTexel, eye, fogMode, fogColor, fogParams,
-      lightPos, lightColor, lightDir;
+      lightPos, lightColor, lightDir, spotShadow, spotViewProj, spotShadowMap, spotShadowTexel;
   void Locate() {
     auto u = [this](const char* n) { return glGetUniformLocation(id, n); };
     viewProj = u("uViewProj"), lightViewProj = u("uLightViewProj");
@@ -100,6 +103,8 @@ struct LitProgram {
     shadowStrength = u("uShadowStrength"), shadowTexel = u("uShadowTexel"), eye = u("uEye");
     fogMode = u("uFogMode"), fogColor = u("uFogColor"), fogParams = u("uFogParams");
     lightPos = u("uLightPos"), lightColor = u("uLightColor"), lightDir = u("uLightDir");
+    spotShadow = u("uSpotShadow"), spotViewProj = u("uSpotViewProj"), spotShadowMap = u("uSpotShadowMap");
+    spotShadowTexel = u("uSpotShadowTexel");
   }
 };
 
@@ -177,11 +182,31 @@ struct GlRenderer::Impl {
   GlRendererOptions options;
   LitProgram lit;       // with alpha clipping
   LitProgram litSolid;  // without
+  // The same for merged chunks, whose vertices are in the world already:
+  // a software rasteriser shades vertices on the drawing thread.
+  LitProgram litWorld, litWorldSolid;
   GLuint shadowProgram = 0;
   GLint shadowLightViewProj = -1;
   GLuint spriteProgram = 0;
   GLint spriteViewProj = -1, spriteTex = -1, spriteHasTex = -1;
   GLuint shadowFbo = 0, shadowTex = 0;
+  // Static casters' depth, kept while the sun, the shadow window and the
+  // merged chunks stay as they were: the shadow map of frames with no
+  // dynamic caster in the window, and copied under them when the chunks
+  // are many.
+  GLuint staticShadowFbo = 0, staticShadowTex = 0;
+  bool staticShadowValid = false;
+  mat4 staticShadowViewProj{0.0f};
+  uint64_t staticShadowVersion = 0;
+  GLuint shadowSampled = 0;  // the map the colour pass reads this frame
+  // One spot light's shadow, from a perspective depth map.
+  static constexpr int kSpotShadowSize = 1024;
+  GLuint spotShadowFbo = 0, spotShadowTex = 0;
+  mat4 spotViewProj{1.0f};
+  int spotShadowLight = -1;  // into the frame's lights, -1: none this frame
+  bool shadowCache = true;
+  size_t staticShadowTriangles = 0;  // in this frame's window
+  static constexpr size_t kCopyShadowAbove = 20000;
   GLuint spriteVao = 0, spriteVbo = 0;
   size_t spriteCapacity = 0;
   GLuint instanceVbo = 0;
@@ -200,7 +225,8 @@ struct GlRenderer::Impl {
 
   // This frame's instances and batches, kept between frames for their room.
   std::vector<Instance> instances;
-  std::vector<Batch> shadowBatches;
+  std::vector<Batch> shadowBatches;        // dynamic casters (all of them with the cache off)
+  std::vector<Batch> staticShadowBatches;  // merged chunks
   std::vector<std::vector<Batch>> cameraBatches;
   std::vector<uint32_t> order;
   std::vector<float> depth;  // per item, along the camera's view
@@ -215,6 +241,9 @@ struct GlRenderer::Impl {
   void BindInstances(GpuMesh& g, uint32_t first, bool shadowOnly);
   void SetInstanceConstants(GpuMesh& g, const DrawItem& it, bool bakedAmbient, const Color* colorOverride);
   void ShadowPass(const RenderFrame& f, RenderStats& stats);
+  void DrawShadowBatches(const RenderFrame& f, const std::vector<Batch>& batches, RenderStats& stats);
+  void SpotShadowPass(const RenderFrame& f, RenderStats& stats);
+  void KeepStaticShadow(const RenderFrame& f, RenderStats& stats);
   void DrawItems(const RenderFrame& f, size_t camera, RenderStats& stats);
   void SetFrameUniforms(const LitProgram& p, const RenderFrame& f, const CameraView& v);
   void DrawSprites(const CameraView& v);
@@ -231,6 +260,14 @@ bool GlRenderer::Impl::Init(std::string& error) {
   litSolid.id = Link(gl_shaders::kLitVertex, solid.c_str(), error);
   if (!litSolid.id) return false;
   litSolid.Locate();
+  std::string world = gl_shaders::kLitVertex;
+  world.insert(world.find('\n') + 1, "#define WORLD_SPACE\n");
+  litWorld.id = Link(world.c_str(), clip.c_str(), error);
+  if (!litWorld.id) return false;
+  litWorld.Locate();
+  litWorldSolid.id = Link(world.c_str(), solid.c_str(), error);
+  if (!litWorldSolid.id) return false;
+  litWorldSolid.Locate();
   shadowProgram = Link(gl_shaders::kShadowVertex, gl_shaders::kShadowFragment, error);
   if (!shadowProgram) return false;
   shadowLightViewProj = glGetUniformLocation(shadowProgram, "uLightViewProj");
@@ -252,26 +289,31 @@ bool GlRenderer::Impl::Init(std::string& error) {
     if (!s.program->id) return false;
   }
 
-  // Shadow map: a depth texture read with hardware comparison, so every tap
+  // Shadow maps: depth textures read with hardware comparison, so every tap
   // is already a 2 x 2 filtered test.
-  glGenTextures(1, &shadowTex);
-  glBindTexture(GL_TEXTURE_2D, shadowTex);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, options.shadowMapSize, options.shadowMapSize, 0,
-               GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(1, &shadowFbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
-  glDrawBuffer(GL_NONE);
-  glReadBuffer(GL_NONE);
-  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  if (!complete) return error = "shadow framebuffer incomplete", false;
+  auto depthMap = [&](GLuint& tex, GLuint& fbo, int size) {
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete;
+  };
+  if (!depthMap(shadowTex, shadowFbo, options.shadowMapSize) ||
+      !depthMap(staticShadowTex, staticShadowFbo, options.shadowMapSize) ||
+      !depthMap(spotShadowTex, spotShadowFbo, kSpotShadowSize))
+    return error = "shadow framebuffer incomplete", false;
 
   glGenVertexArrays(1, &spriteVao);
   glGenBuffers(1, &spriteVbo);
@@ -286,6 +328,7 @@ bool GlRenderer::Impl::Init(std::string& error) {
   glBindVertexArray(0);
   glGenBuffers(1, &instanceVbo);
   glGenVertexArrays(1, &screenVao);
+  glVertexAttrib4f(kVertexAmbientAttribute, -1.0f, 0.0f, 0.0f, 1.0f);
   return true;
 }
 
@@ -303,8 +346,14 @@ GlRenderer::Impl::~Impl() {
   glDeleteVertexArrays(1, &screenVao);
   glDeleteFramebuffers(1, &shadowFbo);
   glDeleteTextures(1, &shadowTex);
+  glDeleteFramebuffers(1, &staticShadowFbo);
+  glDeleteTextures(1, &staticShadowTex);
+  glDeleteFramebuffers(1, &spotShadowFbo);
+  glDeleteTextures(1, &spotShadowTex);
   glDeleteProgram(lit.id);
   glDeleteProgram(litSolid.id);
+  glDeleteProgram(litWorld.id);
+  glDeleteProgram(litWorldSolid.id);
   glDeleteProgram(shadowProgram);
   glDeleteProgram(spriteProgram);
   for (ScreenProgram* p : {&occlusionProgram, &brightProgram, &blurProgram, &shaftProgram, &compositeProgram})
@@ -333,12 +382,15 @@ GpuMesh& GlRenderer::Impl::Upload(const Mesh& m) {
   m.gpu.NoteUploaded();
   thread_local std::vector<float> interleaved;
   interleaved.clear();
-  interleaved.reserve(m.positions.size() * 8);
+  const bool ambient = !m.ambient.empty();
+  const int floats = ambient ? 9 : 8;
+  interleaved.reserve(m.positions.size() * floats);
   for (size_t i = 0; i < m.positions.size(); ++i) {
     const vec3& p = m.positions[i];
     vec3 n = i < m.normals.size() ? m.normals[i] : vec3(0, 1, 0);
     vec2 uv = i < m.uvs.size() ? m.uvs[i] : vec2(0);
     interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+    if (ambient) interleaved.push_back(i < m.ambient.size() ? m.ambient[i] : 1.0f);
   }
   if (added) {
     glGenVertexArrays(1, &g.vao);
@@ -350,13 +402,19 @@ GpuMesh& GlRenderer::Impl::Upload(const Mesh& m) {
   glBufferData(GL_ARRAY_BUFFER, interleaved.size() * sizeof(float), interleaved.data(), GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ebo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, m.indices.size() * 4, m.indices.data(), GL_STATIC_DRAW);
-  const GLsizei stride = 8 * sizeof(float);
+  const GLsizei stride = floats * sizeof(float);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, (void*)0);
   glEnableVertexAttribArray(1);
   glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, (void*)(3 * sizeof(float)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, (void*)(6 * sizeof(float)));
+  if (ambient) {
+    glEnableVertexAttribArray(kVertexAmbientAttribute);
+    glVertexAttribPointer(kVertexAmbientAttribute, 1, GL_FLOAT, GL_FALSE, stride, (void*)(8 * sizeof(float)));
+  } else {
+    glDisableVertexAttribArray(kVertexAmbientAttribute);
+  }
   glBindVertexArray(0);
   g.indexCount = static_cast<GLsizei>(m.indices.size());
   g.generation = m.gpu.generation();
@@ -406,6 +464,8 @@ bool MaterialBefore(const DrawItem& a, const DrawItem& b) {
 void GlRenderer::Impl::BuildBatches(const RenderFrame& f, const vec3& shadowCenter, float shadowReach) {
   instances.clear();
   shadowBatches.clear();
+  staticShadowBatches.clear();
+  staticShadowTriangles = 0;
   cameraBatches.resize(f.cameras.size());
   const bool baked = f.effects.bakedAmbient;
   auto emit = [&](std::vector<Batch>& out, bool (*same)(const DrawItem&, const DrawItem&)) {
@@ -425,7 +485,18 @@ void GlRenderer::Impl::BuildBatches(const RenderFrame& f, const vec3& shadowCent
       order.push_back(i);
     }
     std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return f.items[a].mesh < f.items[b].mesh; });
-    emit(shadowBatches, [](const DrawItem& a, const DrawItem& b) { return a.mesh == b.mesh; });
+    auto sameMesh = [](const DrawItem& a, const DrawItem& b) { return a.mesh == b.mesh; };
+    if (shadowCache) {
+      // Chunks apart: their depth is kept from frame to frame.
+      const auto dynamicBegin =
+          std::stable_partition(order.begin(), order.end(), [&](uint32_t i) { return f.items[i].mergedMembers > 0; });
+      std::vector<uint32_t> dynamic(dynamicBegin, order.end());
+      order.erase(dynamicBegin, order.end());
+      emit(staticShadowBatches, sameMesh);
+      for (uint32_t i : order) staticShadowTriangles += f.items[i].mesh->triangleCount();
+      order.swap(dynamic);
+    }
+    emit(shadowBatches, sameMesh);
   }
   for (size_t c = 0; c < f.cameras.size(); ++c) {
     cameraBatches[c].clear();
@@ -445,6 +516,10 @@ void GlRenderer::Impl::BuildBatches(const RenderFrame& f, const vec3& shadowCent
       return MaterialBefore(x, y);
     });
     emit(cameraBatches[c], SameMaterial);
+    // Batches nearest first too: chunks and lone meshes each make their own
+    // batch, and what is drawn first hides the rest before it is shaded.
+    std::stable_sort(cameraBatches[c].begin(), cameraBatches[c].end(),
+                     [&](const Batch& a, const Batch& b) { return depth[a.item] < depth[b.item]; });
   }
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
   size_t bytes = instances.size() * sizeof(Instance);
@@ -495,16 +570,53 @@ void GlRenderer::Impl::SetInstanceConstants(GpuMesh& g, const DrawItem& it, bool
 }
 
 void GlRenderer::Impl::ShadowPass(const RenderFrame& f, RenderStats& stats) {
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-  glViewport(0, 0, options.shadowMapSize, options.shadowMapSize);
-  glClear(GL_DEPTH_BUFFER_BIT);
+  const int size = options.shadowMapSize;
+  glViewport(0, 0, size, size);
   glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
   glUseProgram(shadowProgram);
   glUniformMatrix4fv(shadowLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-  for (const Batch& b : shadowBatches) {
+  shadowSampled = shadowTex;
+  if (shadowCache && shadowBatches.empty()) {
+    // Only static casters in the window: their kept depth is the map.
+    KeepStaticShadow(f, stats);
+    shadowSampled = staticShadowTex;
+  } else if (shadowCache && staticShadowTriangles >= kCopyShadowAbove && GLEW_ARB_copy_image) {
+    // Dynamic casters over a copy of the kept depth: copying the map costs
+    // the same whatever it holds, drawing the chunks again costs their
+    // triangles, so a big map is copied and a small one drawn.
+    KeepStaticShadow(f, stats);
+    glCopyImageSubData(staticShadowTex, GL_TEXTURE_2D, 0, 0, 0, 0, shadowTex, GL_TEXTURE_2D, 0, 0, 0, 0, size, size, 1);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    DrawShadowBatches(f, shadowBatches, stats);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    DrawShadowBatches(f, staticShadowBatches, stats);
+    DrawShadowBatches(f, shadowBatches, stats);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  // An empty map darkens nothing: skip its taps in the colour pass.
+  shadowsReady = !shadowBatches.empty() || !staticShadowBatches.empty();
+}
+
+void GlRenderer::Impl::KeepStaticShadow(const RenderFrame& f, RenderStats& stats) {
+  if (staticShadowValid && staticShadowViewProj == lightViewProj && staticShadowVersion == f.staticVersion) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, staticShadowFbo);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  DrawShadowBatches(f, staticShadowBatches, stats);
+  staticShadowValid = true;
+  staticShadowViewProj = lightViewProj;
+  staticShadowVersion = f.staticVersion;
+  ++stats.staticShadowRedraws;
+}
+
+void GlRenderer::Impl::DrawShadowBatches(const RenderFrame& f, const std::vector<Batch>& batches, RenderStats& stats) {
+  for (const Batch& b : batches) {
     GpuMesh& g = Upload(*f.items[b.item].mesh);
     if (instancing) {
       BindInstances(g, b.first, true);
@@ -525,10 +637,44 @@ void GlRenderer::Impl::ShadowPass(const RenderFrame& f, RenderStats& stats) {
       }
     }
   }
+}
+
+void GlRenderer::Impl::SpotShadowPass(const RenderFrame& f, RenderStats& stats) {
+  spotShadowLight = -1;
+  if (f.shadowedSpot < 0 || f.shadowedSpot >= static_cast<int>(f.lights.size())) return;
+  const LocalLight& l = f.lights[static_cast<size_t>(f.shadowedSpot)];
+  const vec3 up = std::fabs(l.direction.y) > 0.99f ? vec3(0, 0, 1) : vec3(0, 1, 0);
+  const mat4 view = glm::lookAtLH(l.position, l.position + l.direction, up);
+  // The cone's full width, a little wider so its soft edge is covered.
+  const float fov = std::min(2.0f * std::acos(std::clamp(l.coneOuterCos, -1.0f, 1.0f)) * 1.05f, glm::radians(170.0f));
+  spotViewProj = glm::perspectiveLH_NO(fov, 1.0f, std::max(0.05f, l.range * 0.005f), l.range) * view;
+  glBindFramebuffer(GL_FRAMEBUFFER, spotShadowFbo);
+  glViewport(0, 0, kSpotShadowSize, kSpotShadowSize);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  glUseProgram(shadowProgram);
+  glUniformMatrix4fv(shadowLightViewProj, 1, GL_FALSE, glm::value_ptr(spotViewProj));
+  // Casters in reach, one call each: a lamp reaches few meshes (or chunks).
+  for (const DrawItem& it : f.items) {
+    if (!it.castShadows || it.color.w < 0.5f) continue;
+    if (glm::distance(it.boundsCenter, l.position) > l.range + it.boundsRadius) continue;
+    GpuMesh& g = Upload(*it.mesh);
+    glBindVertexArray(g.vao);
+    if (g.instanced) {
+      for (GLuint a = 0; a < kInstanceAttributes; ++a) glDisableVertexAttribArray(kFirstInstanceAttribute + a);
+      g.instanced = false;
+    }
+    for (int c = 0; c < 4; ++c) glVertexAttrib4fv(3 + c, glm::value_ptr(it.model) + 4 * c);
+    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+    ++stats.shadowDrawCalls;
+  }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  // An empty map darkens nothing: skip its taps in the colour pass.
-  shadowsReady = !shadowBatches.empty();
+  spotShadowLight = f.shadowedSpot;
 }
 
 void GlRenderer::Impl::SetFrameUniforms(const LitProgram& lit, const RenderFrame& f, const CameraView& v) {
@@ -563,14 +709,22 @@ void GlRenderer::Impl::SetFrameUniforms(const LitProgram& lit, const RenderFrame
   }
   glUniform1i(lit.tex, 0);
   glUniform1i(lit.shadowMap, 1);
+  glUniform1i(lit.spotShadowMap, 2);
+  glUniform1i(lit.spotShadow, spotShadowLight);
+  glUniformMatrix4fv(lit.spotViewProj, 1, GL_FALSE, glm::value_ptr(spotViewProj));
+  glUniform1f(lit.spotShadowTexel, 1.0f / static_cast<float>(kSpotShadowSize));
   glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadowTex);
+  glBindTexture(GL_TEXTURE_2D, shadowSampled);
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, spotShadowTex);
   glActiveTexture(GL_TEXTURE0);
 }
 
 void GlRenderer::Impl::DrawItems(const RenderFrame& f, size_t camera, RenderStats& stats) {
   const CameraView& v = f.cameras[camera];
   SetFrameUniforms(litSolid, f, v);
+  SetFrameUniforms(litWorld, f, v);
+  SetFrameUniforms(litWorldSolid, f, v);
   SetFrameUniforms(lit, f, v);
   const LitProgram* current = &lit;
   auto use = [&](const LitProgram& p) {
@@ -586,7 +740,8 @@ void GlRenderer::Impl::DrawItems(const RenderFrame& f, size_t camera, RenderStat
 
   const bool baked = f.effects.bakedAmbient;
   auto material = [&](const DrawItem& it, const GpuMesh& g, bool outline) {
-    const LitProgram& lit = (outline || (!it.texture && it.color.w >= 0.999f)) ? litSolid : this->lit;
+    const bool solid = outline || (!it.texture && it.color.w >= 0.999f);
+    const LitProgram& lit = it.mergedMembers ? (solid ? litWorldSolid : litWorld) : (solid ? litSolid : this->lit);
     use(lit);
     glUniform3fv(lit.boundsMin, 1, glm::value_ptr(g.boundsMin));
     glUniform3fv(lit.boundsInvSize, 1, glm::value_ptr(g.boundsInvSize));
@@ -625,6 +780,10 @@ void GlRenderer::Impl::DrawItems(const RenderFrame& f, size_t camera, RenderStat
   bool anyOutline = false;
   for (const Batch& b : cameraBatches[camera]) {
     const DrawItem& first = f.items[b.item];
+    if (first.mergedMembers) {
+      stats.mergedChunks += static_cast<int>(b.count);
+      stats.mergedMembers += static_cast<int>(first.mergedMembers * b.count);
+    }
     if (!instancing) {
       for (uint32_t k = 0; k < b.count; ++k) {
         // The batch's members, one call each, with their placement and
@@ -721,7 +880,7 @@ bool GlRenderer::Impl::EnsureTargets() {
 }
 
 uint32_t GlRenderer::Impl::PostChain(const RenderFrame& f, uint32_t passes) {
-  const CameraView& cam = f.cameras.front();
+  const CameraView& cam = f.main();
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
@@ -841,41 +1000,51 @@ void GlRenderer::SetSurfaceSize(int width, int height) {
 }
 
 void GlRenderer::SetInstancing(bool on) { impl_->instancing = on; }
+void GlRenderer::SetShadowCache(bool on) {
+  impl_->shadowCache = on;
+  impl_->staticShadowValid = false;
+}
 
 void GlRenderer::DrawScene(const RenderFrame& f) {
   Impl& m = *impl_;
   ++stats_.frames;
   stats_.cameras = static_cast<int>(f.cameras.size());
   stats_.meshes = stats_.triangles = stats_.drawCalls = stats_.shadowDrawCalls = 0;
+  stats_.mergedChunks = stats_.mergedMembers = stats_.staticShadowRedraws = 0;
   stats_.postPasses = 0;
   stats_.spriteVertices = static_cast<int>(f.spriteVertices.size());
   if (f.width > 0) m.width = f.width, m.height = f.height;
   m.FreeReleased();
 
-  // One orthographic shadow map around the part of the first camera's view
+  // One orthographic shadow map around the part of the main camera's view
   // within shadow distance.
   m.shadowsReady = false;
+  m.shadowSampled = m.shadowTex;
   float shadowReach = 0.0f;
   vec3 shadowCenter(0.0f);
   if (f.sun.present && f.sun.shadows && !f.cameras.empty()) {
-    const CameraView& cam = f.cameras.front();
+    const CameraView& cam = f.main();
     const float radius = std::max(1.0f, f.settings.shadowDistance * 0.5f);
-    shadowCenter = cam.position + cam.forward * radius;
-    vec3 dir = f.sun.direction;
-    vec3 up = std::fabs(dir.y) > 0.99f ? vec3(0, 0, 1) : vec3(0, 1, 0);
-    mat4 view = glm::lookAtLH(shadowCenter - dir * (radius * 3.0f), shadowCenter, up);
-    // Snap the centre to whole shadow texels so the edges do not crawl as
-    // the camera moves.
+    const vec3 dir = f.sun.direction;
+    const vec3 up = std::fabs(dir.y) > 0.99f ? vec3(0, 0, 1) : vec3(0, 1, 0);
+    // The window's centre snaps to steps of 64 shadow texels across the
+    // light: its edges do not crawl as the camera moves, and the same
+    // matrix comes back while the camera stays within a step, so the static
+    // casters' depth can be kept (a step is a 16th of the radius).
     const float texel = 2.0f * radius / static_cast<float>(m.options.shadowMapSize);
-    vec4 c = view * vec4(shadowCenter, 1.0f);
-    vec2 snap = glm::floor(vec2(c) / texel) * texel - vec2(c);
-    mat4 proj =
-        glm::orthoLH_NO(-radius + snap.x, radius + snap.x, -radius + snap.y, radius + snap.y, 0.1f, radius * 6.0f);
+    const float step = texel * 64.0f;
+    const mat4 axes = glm::lookAtLH(vec3(0.0f), dir, up);
+    const vec3 wanted = vec3(axes * vec4(cam.position + cam.forward * radius, 1.0f));
+    const vec3 snapped = glm::floor(wanted / step) * step;
+    shadowCenter = vec3(glm::inverse(axes) * vec4(snapped, 1.0f));
+    const mat4 view = glm::lookAtLH(shadowCenter - dir * (radius * 3.0f), shadowCenter, up);
+    const mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, radius * 6.0f);
     m.lightViewProj = proj * view;
     shadowReach = radius * 1.8f;
   }
   m.BuildBatches(f, shadowCenter, shadowReach);
   if (shadowReach > 0.0f) m.ShadowPass(f, stats_);
+  m.SpotShadowPass(f, stats_);
   stats_.drawCalls += stats_.shadowDrawCalls;
 
   // Every camera's sprites share one upload.

@@ -4,7 +4,8 @@
 // point and spot lights, ambient light with a baked term, fog, inverted-hull
 // outlines, alpha or additive sprites, and the screen effects (ambient
 // occlusion, bloom with a colour grade, sun shafts) on an off-screen picture.
-// Meshes of one mesh and material are drawn instanced.
+// Meshes of one mesh and material are drawn instanced; merged chunks of
+// static meshes keep their shadow depth between frames.
 // Create it with the window's GL context current.
 
 #include <memory>
@@ -35,6 +36,11 @@ class GlRenderer : public Renderer {
   // On (the default): meshes sharing a mesh and material go in one call per
   // batch. Off: one call per mesh, to compare against.
   void SetInstancing(bool on);
+  // On (the default): the shadow depth of merged static chunks is kept
+  // while the sun, the shadow window and the chunks stay the same, and is
+  // the shadow map of frames without dynamic casters in the window. Off:
+  // every caster is drawn into the shadow map every frame.
+  void SetShadowCache(bool on);
 
   struct Impl;
 

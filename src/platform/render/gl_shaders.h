@@ -18,6 +18,7 @@ layout(location = 7) in vec4 iColor;
 layout(location = 8) in vec4 iLights;
 layout(location = 9) in vec4 iAmbientLow;    // corners at z low: (x0 y0, x1 y0, x0 y1, x1 y1)
 layout(location = 10) in vec4 iAmbientHigh;  // the same at z high
+layout(location = 11) in float aAmbient;     // per vertex, or negative: none
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec2 uTiling;
@@ -32,6 +33,11 @@ out float vAmbient;
 flat out vec4 vColor;
 flat out ivec4 vLights;
 void main() {
+#ifdef WORLD_SPACE
+  // Merged chunks are already in the world, with unit normals.
+  vec4 w = vec4(aPos + aNormal * uOutline, 1.0);
+  vNormal = aNormal;
+#else
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   // The cofactors of the placement: the inverse transpose up to a positive
   // or negative scale, which the normalising and the sign take out.
@@ -39,13 +45,14 @@ void main() {
   mat3 nm = mat3(cross(c1, c2), cross(c2, c0), cross(c0, c1));
   nm *= sign(dot(c0, nm[0]));  // a mirrored placement keeps its normals outward
   vec4 w = model * vec4(aPos + aNormal * uOutline, 1.0);
-  vWorld = w.xyz;
   vNormal = normalize(nm * aNormal);
+#endif
+  vWorld = w.xyz;
   vUv = aUv * uTiling;
   vLight = uLightViewProj * w;
   vec3 t = clamp((aPos - uBoundsMin) * uBoundsInvSize, 0.0, 1.0);
   vec4 a = mix(iAmbientLow, iAmbientHigh, t.z);
-  vAmbient = mix(mix(a.x, a.y, t.x), mix(a.z, a.w, t.x), t.y);
+  vAmbient = aAmbient >= 0.0 ? aAmbient : mix(mix(a.x, a.y, t.x), mix(a.z, a.w, t.x), t.y);
   vColor = iColor;
   vLights = ivec4(iLights + 0.5);
   gl_Position = uViewProj * w;
@@ -83,6 +90,23 @@ uniform vec3 uFogParams;  // start, end, density
 uniform vec4 uLightPos[32];    // xyz, range
 uniform vec4 uLightColor[32];  // rgb times intensity, cone outer cosine
 uniform vec4 uLightDir[32];    // xyz, cone inner cosine
+uniform int uSpotShadow;       // the light whose shadow map is bound, or -1
+uniform mat4 uSpotViewProj;
+uniform sampler2DShadow uSpotShadowMap;
+uniform float uSpotShadowTexel;
+
+float SpotShadow() {
+  vec4 c = uSpotViewProj * vec4(vWorld, 1.0);
+  if (c.w <= 0.0) return 1.0;
+  vec3 p = c.xyz / c.w * 0.5 + 0.5;
+  if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+  // Four filtered taps: a lamp's shadow is softer at its edge than the sun's.
+  float sum = 0.0;
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x)
+      sum += texture(uSpotShadowMap, vec3(p.xy + (vec2(x, y) - 0.5) * uSpotShadowTexel, p.z - 0.0005));
+  return sum / 4.0;
+}
 
 float SunShadow(float ndl) {
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
@@ -118,6 +142,7 @@ vec3 LocalLights(vec3 n) {
     float cone = 1.0;
     if (uLightColor[i].w >= -1.0)
       cone = smoothstep(uLightColor[i].w, uLightDir[i].w, dot(-l, uLightDir[i].xyz));
+    if (i == uSpotShadow) cone *= SpotShadow();
     float wrap = clamp(dot(n, l) * 0.6 + 0.4, 0.0, 1.0);
     sum += uLightColor[i].rgb * (Band(wrap) * fall * cone);
   }
@@ -242,7 +267,9 @@ void main() {
     vec3 v = q - p;
     float len = length(v);
     float range = 1.0 - smoothstep(uRadius * 0.5, uRadius * 1.5, len);
-    occ += max(0.0, dot(n, v / max(len, 0.0001)) - 0.2) * range;
+    // Depth steps grow with distance and lift a flat floor's own samples a
+    // little off it: that much height is not occlusion (it drew stripes).
+    occ += max(0.0, (dot(n, v) - 0.005 * depth) / max(len, 0.0001) - 0.2) * range;
   }
   fragColor = vec4(vec3(clamp(1.0 - occ / 8.0 * 2.2, 0.0, 1.0)), 1.0);
 }

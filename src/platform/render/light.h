@@ -2,8 +2,9 @@
 // A light. The first enabled directional light is the sun: it lights every
 // mesh in soft cartoon bands and, when `shadows` is on, casts soft shadows.
 // Point and spot lights reach `range` from the object (a spot along its
-// forward axis, in a cone `spotAngle` degrees wide) and cast no shadows; each
-// mesh is lit by the nearest few that reach it.
+// forward axis, in a cone `spotAngle` degrees wide); each mesh is lit by the
+// nearest few that reach it. Of the spot lights with `shadows` on, the one
+// nearest the main camera casts shadows each frame; point lights cast none.
 
 #include "platform/engine/component.h"
 #include "platform/engine/mathf.h"

@@ -15,6 +15,8 @@ struct Mesh {
   std::vector<vec3> positions;
   std::vector<vec3> normals;  // one per position
   std::vector<vec2> uvs;      // one per position, or empty
+  // A baked ambient term per position (merged static meshes), or empty.
+  std::vector<float> ambient;
   std::vector<uint32_t> indices;
   vec3 boundsMin{0.0f};
   vec3 boundsMax{0.0f};

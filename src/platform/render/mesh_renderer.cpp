@@ -20,7 +20,8 @@ void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
       .Field("outlineColor", &MeshRenderer::outlineColor)
       .Field("outlineWidth", &MeshRenderer::outlineWidth)
       .Field("castShadows", &MeshRenderer::castShadows)
-      .Field("receiveShadows", &MeshRenderer::receiveShadows);
+      .Field("receiveShadows", &MeshRenderer::receiveShadows)
+      .Field("static", &MeshRenderer::isStatic);
 }
 
 void MeshRenderer::OnEnable() { RenderSystem::For(context()).Register(this); }

@@ -28,6 +28,10 @@ class MeshRenderer : public Component {
   float outlineWidth = 0.025f;  // object units along the normals
   bool castShadows = true;
   bool receiveShadows = true;
+  // Scenery that rarely changes: drawn merged with its neighbours of the
+  // same material (see StaticBatches). It may still move or change colour;
+  // that merges its chunk again, which costs more than drawing it alone.
+  bool isStatic = false;
 
   // The ambient term the render system baked for this placement (see
   // RenderSystem::RequestAmbientBake); once the object moves it is not used.
@@ -46,11 +50,18 @@ class MeshRenderer : public Component {
   const Mesh* ResolvedMesh();
   const Bitmap* ResolvedTexture();
 
+  // The slot in the static chunks while merged, -1 otherwise.
+  int staticSlot() const { return staticSlot_; }
+
   void OnEnable() override;
   void OnDisable() override;
   static void Describe(TypeBuilder<MeshRenderer>& t);
 
  private:
+  friend class StaticBatches;
+  friend class RenderSystem;
+  int staticSlot_ = -1;
+  int renderSlot_ = -1;  // in the render system's list while enabled
   std::shared_ptr<const Mesh> mesh_;
   std::string meshName_;
   bool meshFromCode_ = false;

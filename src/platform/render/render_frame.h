@@ -38,6 +38,8 @@ struct DrawItem {
   // The baked ambient term at the eight corners of the mesh's bounds (corner
   // index: x | y << 1 | z << 2, low side 0); drawn blended across the mesh.
   float bakedAmbient[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+  // A chunk of merged static meshes: how many (0: an ordinary mesh).
+  uint32_t mergedMembers = 0;
 };
 
 // A point light (cone cosines below -1) or a spot light.
@@ -48,6 +50,7 @@ struct LocalLight {
   vec3 direction{0.0f, 0.0f, 1.0f};
   float coneOuterCos = -2.0f;
   float coneInnerCos = -2.0f;
+  bool shadows = false;  // a spot light that casts shadows
 };
 
 // The screen effects drawn after the scene, on an off-screen picture. The
@@ -114,6 +117,16 @@ struct RenderFrame {
   std::vector<DrawItem> items;
   std::vector<SpriteVertex> spriteVertices;
   std::vector<CameraView> cameras;
+  // Changes whenever a chunk of merged static meshes is merged again.
+  uint64_t staticVersion = 0;
+  // The view the sun's shadow window, the nearest lights and the screen
+  // effects follow: the main camera's, or the first when none is main.
+  uint32_t mainView = 0;
+  // The one spot light drawn with shadows (into lights; -1: none): the
+  // nearest to the main camera of those that cast them.
+  int shadowedSpot = -1;
+
+  const CameraView& main() const { return cameras[mainView < cameras.size() ? mainView : 0]; }
 
   void Clear() {
     items.clear();
@@ -124,7 +137,7 @@ struct RenderFrame {
 };
 
 // The post passes a frame asks for (PostPass bits). Sun shafts also need a
-// sun in front of the first camera; the renderer drops them otherwise.
+// sun in front of the main camera; the renderer drops them otherwise.
 inline uint32_t RequestedPostPasses(const RenderFrame& f) {
   if (!f.effects.enabled || f.effects.weakDevice || f.cameras.empty()) return 0;
   uint32_t m = 0;

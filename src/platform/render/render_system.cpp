@@ -84,8 +84,33 @@ void RenderSystem::Register(Camera* c) {
 void RenderSystem::Unregister(Camera* c) { RemoveFrom(cameras_, c); }
 void RenderSystem::Register(Light* l) { AddOnce(lights_, l); }
 void RenderSystem::Unregister(Light* l) { RemoveFrom(lights_, l); }
-void RenderSystem::Register(MeshRenderer* m) { AddOnce(meshRenderers_, m); }
-void RenderSystem::Unregister(MeshRenderer* m) { RemoveFrom(meshRenderers_, m); }
+// Renderers know their place in the list, so a map of thousands comes and
+// goes without searching it; a leaving renderer leaves a hole, closed up
+// (in order) before the list is next walked or once holes are half of it.
+void RenderSystem::Register(MeshRenderer* m) {
+  if (m->renderSlot_ >= 0) return;
+  m->renderSlot_ = static_cast<int>(meshRenderers_.size());
+  meshRenderers_.push_back(m);
+}
+void RenderSystem::Unregister(MeshRenderer* m) {
+  statics_.Remove(m);
+  const int slot = m->renderSlot_;
+  if (slot < 0 || slot >= static_cast<int>(meshRenderers_.size()) || meshRenderers_[slot] != m) return;
+  meshRenderers_[slot] = nullptr;
+  m->renderSlot_ = -1;
+  if (++rendererHoles_ * 2 > meshRenderers_.size()) CloseRendererHoles();
+}
+void RenderSystem::CloseRendererHoles() {
+  if (!rendererHoles_) return;
+  size_t out = 0;
+  for (MeshRenderer* m : meshRenderers_) {
+    if (!m) continue;
+    m->renderSlot_ = static_cast<int>(out);
+    meshRenderers_[out++] = m;
+  }
+  meshRenderers_.resize(out);
+  rendererHoles_ = 0;
+}
 void RenderSystem::Register(SpriteSource* s, Component* owner) {
   for (auto& e : sprites_)
     if (e.source == s) return;
@@ -158,8 +183,21 @@ void RenderSystem::BuildFrame() {
   frame_.effects = effects_;
   if (bakePending_ && effects_.bakedAmbient) BakeAmbientNow();
   GatherSun();
+  CloseRendererHoles();
+  statics_.Update(meshRenderers_, effects_.bakedAmbient);
+  statics_.AppendItems(frame_.items);
+  frame_.staticVersion = static_cast<uint64_t>(statics_.rebuiltTotal());
+  chunkItems_ = static_cast<uint32_t>(frame_.items.size());
   itemOf_.assign(meshRenderers_.size(), -1);
-  for (Camera* cam : cameras()) GatherCamera(*cam);
+  frame_.mainView = 0;
+  bool mainFound = false;
+  for (Camera* cam : cameras()) {
+    if (!mainFound && cam->gameObject().tag == tag::MainCamera) {
+      frame_.mainView = static_cast<uint32_t>(frame_.cameras.size());
+      mainFound = true;
+    }
+    GatherCamera(*cam);
+  }
   GatherLights();
 }
 
@@ -170,22 +208,25 @@ struct Box {
   vec3 center;
   vec3 axis[3];
   vec3 half;
+  float radius;  // of the sphere around it
   MeshRenderer* owner;
 };
 
-// Distance along the ray to the box, or a negative number for a miss.
-float RayBox(const Box& b, const vec3& from, const vec3& dir, float reach) {
-  const vec3 d = from - b.center;
+// A neighbour as seen from one corner: the corner in the box's axes, the
+// box's half sizes, and the inverse of each ray's direction in its axes.
+struct Near {
+  float gap;  // from the corner to the sphere around the box
+  vec3 o;
+  vec3 h;
+  const vec3* inv;
+};
+
+// Distance along ray k to the box, or a negative number for a miss.
+float RayBox(const Near& n, int k, float reach) {
+  const vec3& inv = n.inv[k];
   float tMin = 0.0f, tMax = reach;
   for (int a = 0; a < 3; ++a) {
-    const float o = glm::dot(d, b.axis[a]);
-    const float v = glm::dot(dir, b.axis[a]);
-    const float h = std::max(b.half[a], 0.01f);  // flat shapes still block
-    if (std::fabs(v) < 1e-6f) {
-      if (std::fabs(o) > h) return -1.0f;
-      continue;
-    }
-    float t0 = (-h - o) / v, t1 = (h - o) / v;
+    float t0 = (-n.h[a] - n.o[a]) * inv[a], t1 = (n.h[a] - n.o[a]) * inv[a];
     if (t0 > t1) std::swap(t0, t1);
     tMin = std::max(tMin, t0);
     tMax = std::min(tMax, t1);
@@ -198,6 +239,7 @@ float RayBox(const Box& b, const vec3& from, const vec3& dir, float reach) {
 
 void RenderSystem::BakeAmbientNow() {
   bakePending_ = false;
+  CloseRendererHoles();
   constexpr float kReach = 1.5f;  // how far around a corner counts
   constexpr float kCell = 2.0f;
   constexpr int kRays = 16;
@@ -219,6 +261,7 @@ void RenderSystem::BakeAmbientNow() {
       b.axis[a] = len > 1e-6f ? col / len : vec3(a == 0, a == 1, a == 2);
       b.half[a] = ext[a] * len;
     }
+    b.radius = glm::length(b.half);
     boxes.push_back(b);
   }
   // A grid of cells, each listing the boxes that overlap it.
@@ -249,8 +292,17 @@ void RenderSystem::BakeAmbientNow() {
     const float phi = k * 2.39996323f;
     dirs[k] = vec3(std::cos(phi) * r, y, std::sin(phi) * r);
   }
+  // Each ray in each box's axes, inverted once (a ray along a face gets a
+  // huge inverse, which keeps the slab test right without a branch).
+  std::vector<vec3> inverse(boxes.size() * kRays);
+  for (size_t j = 0; j < boxes.size(); ++j)
+    for (int k = 0; k < kRays; ++k)
+      for (int a = 0; a < 3; ++a) {
+        const float v = glm::dot(dirs[k], boxes[j].axis[a]);
+        inverse[j * kRays + k][a] = std::fabs(v) < 1e-6f ? (v < 0.0f ? -1e30f : 1e30f) : 1.0f / v;
+      }
   std::vector<uint32_t> seen(boxes.size(), UINT32_MAX);
-  std::vector<uint32_t> near;
+  std::vector<Near> near;
   uint32_t stamp = 0;
   for (uint32_t i = 0; i < boxes.size(); ++i) {
     const Box& b = boxes[i];
@@ -271,27 +323,45 @@ void RenderSystem::BakeAmbientNow() {
           for (int z = cellOf(p.z - kReach); z <= cellOf(p.z + kReach); ++z) {
             auto it = grid.find(key(x, y, z));
             if (it == grid.end()) continue;
-            for (uint32_t j : it->second)
-              if (j != i && seen[j] != stamp) seen[j] = stamp, near.push_back(j);
+            for (uint32_t j : it->second) {
+              if (j == i || seen[j] == stamp) continue;
+              seen[j] = stamp;
+              // Only what reaches within range of the corner can darken it:
+              // most of a dense map's neighbours do not, and each costs 16 rays.
+              const Box& o = boxes[j];
+              const float gap = glm::distance(p, o.center) - o.radius;
+              if (gap >= kReach) continue;
+              const vec3 d = p - o.center;
+              near.push_back({std::max(gap, 0.0f),
+                              vec3(glm::dot(d, o.axis[0]), glm::dot(d, o.axis[1]), glm::dot(d, o.axis[2])),
+                              glm::max(o.half, vec3(0.01f)),  // flat shapes still block
+                              &inverse[static_cast<size_t>(j) * kRays]});
+            }
           }
+      // Nearest first: once a ray has hit something, boxes farther than
+      // that hit cannot shorten it.
+      std::sort(near.begin(), near.end(), [](const Near& a, const Near& b) { return a.gap < b.gap; });
       float occluded = 0.0f;
-      for (const vec3& d : dirs) {
+      for (int k = 0; k < kRays; ++k) {
         float best = kReach;
-        for (uint32_t j : near) {
-          float t = RayBox(boxes[j], p, d, best);
+        for (const Near& n : near) {
+          if (n.gap >= best) break;
+          const float t = RayBox(n, k, best);
           if (t >= 0.0f && t < best) best = t;
+          if (best <= 0.0f) break;  // starts inside a neighbour
         }
         occluded += 1.0f - best / kReach;
       }
       bake.corners[c] = 1.0f - 0.7f * (occluded / kRays);
     }
   }
+  statics_.MarkAllDirty();
 }
 
 void RenderSystem::GatherLights() {
-  // The frame keeps the lights nearest the first camera; each mesh then
+  // The frame keeps the lights nearest the main camera; each mesh then
   // takes the nearest of those whose reach touches its bounds.
-  const vec3 eye = frame_.cameras.empty() ? vec3(0.0f) : frame_.cameras.front().position;
+  const vec3 eye = frame_.cameras.empty() ? vec3(0.0f) : frame_.main().position;
   lightOrder_.clear();
   for (size_t i = 0; i < lights_.size(); ++i) {
     const Light* l = lights_[i];
@@ -316,6 +386,16 @@ void RenderSystem::GatherLights() {
       out.coneOuterCos = std::cos(half);
       // A soft edge over the outer fifth of the cone.
       out.coneInnerCos = std::cos(half * 0.8f);
+      out.shadows = l->shadows;
+    }
+  }
+  frame_.shadowedSpot = -1;
+  float nearest = 0.0f;
+  for (size_t k = 0; k < lightOrder_.size(); ++k) {
+    if (!frame_.lights[k].shadows) continue;
+    if (frame_.shadowedSpot < 0 || lightOrder_[k].first < nearest) {
+      frame_.shadowedSpot = static_cast<int>(k);
+      nearest = lightOrder_[k].first;
     }
   }
   const int n = static_cast<int>(frame_.lights.size());
@@ -365,8 +445,15 @@ void RenderSystem::GatherCamera(Camera& cam) {
   FrustumPlanes(v.projection * v.view, planes);
   const uint32_t mask = static_cast<uint32_t>(cam.cullingMask);
 
+  for (uint32_t i = 0; i < chunkItems_; ++i) {
+    const DrawItem& item = frame_.items[i];
+    if ((mask >> (item.layer & 31) & 1u) &&
+        SphereVisible(planes, item.boundsCenter, item.boundsRadius + item.outlineWidth))
+      v.items.push_back(i);
+  }
   for (size_t i = 0; i < meshRenderers_.size(); ++i) {
     MeshRenderer* mr = meshRenderers_[i];
+    if (StaticBatches::IsMember(mr)) continue;
     if (!(mask >> (mr->gameObject().layer() & 31) & 1u)) continue;
     int& idx = itemOf_[i];
     if (idx < 0) {

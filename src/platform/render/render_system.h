@@ -12,6 +12,7 @@
 #include "platform/engine/engine_system.h"
 #include "platform/render/render_frame.h"
 #include "platform/render/render_settings.h"
+#include "platform/render/static_batches.h"
 
 namespace roost {
 
@@ -58,6 +59,10 @@ class RenderSystem : public EngineSystem {
   void SetGroundProbe(GroundProbe probe) { groundProbe_ = std::move(probe); }
   const GroundProbe& groundProbe() const { return groundProbe_; }
 
+  // The chunks static mesh renderers are merged into, brought up to date
+  // when a frame is gathered.
+  const StaticBatches& statics() const { return statics_; }
+
   // Enabled cameras in drawing order (increasing depth).
   const std::vector<Camera*>& cameras();
   // The last frame gathered.
@@ -96,6 +101,7 @@ class RenderSystem : public EngineSystem {
     if (frameOwed_) DrawOwedFrame();
   }
   void DrawOwedFrame();
+  void CloseRendererHoles();
 
   Context* ctx_ = nullptr;
   std::unique_ptr<MeshLibrary> meshes_;
@@ -111,7 +117,8 @@ class RenderSystem : public EngineSystem {
 
   std::vector<Camera*> cameras_;
   std::vector<Light*> lights_;
-  std::vector<MeshRenderer*> meshRenderers_;
+  std::vector<MeshRenderer*> meshRenderers_;  // holes (null) until closed up
+  size_t rendererHoles_ = 0;
   struct Sprites {
     SpriteSource* source;
     Component* owner;
@@ -121,6 +128,8 @@ class RenderSystem : public EngineSystem {
   std::vector<int> itemOf_;
   std::vector<std::pair<float, int>> lightOrder_;
   RenderFrame frame_;
+  StaticBatches statics_;
+  uint32_t chunkItems_ = 0;  // frame_.items starts with this many chunks
 };
 
 }  // namespace roost

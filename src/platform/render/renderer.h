@@ -13,15 +13,18 @@ namespace roost {
 
 struct RenderStats {
   int frames = 0;
-  int cameras = 0;          // last frame
-  int meshes = 0;           // last frame, summed over cameras
-  int triangles = 0;        // last frame
-  int spriteVertices = 0;   // last frame
-  int uiCommandLists = 0;   // last frame
-  int drawCalls = 0;        // last frame, scene and shadow passes
-  int shadowDrawCalls = 0;  // last frame
-  int gpuObjects = 0;       // buffers and textures held for meshes and pictures now
-  uint32_t postPasses = 0;  // PostPass bits drawn last frame
+  int cameras = 0;              // last frame
+  int meshes = 0;               // last frame, summed over cameras
+  int triangles = 0;            // last frame
+  int spriteVertices = 0;       // last frame
+  int uiCommandLists = 0;       // last frame
+  int drawCalls = 0;            // last frame, scene and shadow passes
+  int shadowDrawCalls = 0;      // last frame
+  int mergedChunks = 0;         // last frame, chunks of static meshes drawn (counted in meshes too)
+  int mergedMembers = 0;        // last frame, the static meshes in them
+  int staticShadowRedraws = 0;  // last frame: 1 when the kept shadow depth of the chunks was drawn again
+  int gpuObjects = 0;           // buffers and textures held for meshes and pictures now
+  uint32_t postPasses = 0;      // PostPass bits drawn last frame
 };
 
 class Renderer {

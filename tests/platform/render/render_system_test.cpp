@@ -1,11 +1,14 @@
 #include "platform/render/render_system.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "platform/engine/context.h"
 #include "platform/engine/scene_manager.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
+#include "platform/render/mesh.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/render_types.h"
 #include "platform/render/renderer.h"
@@ -205,4 +208,114 @@ TEST(RenderSystem, EachMeshTakesTheNearestLightsThatReachIt) {
     EXPECT_FLOAT_EQ(f.lights[box->lights[k]].position.x, expected[k]) << k;
   }
   EXPECT_GT(f.lights[box->lights[1]].coneOuterCos, -1.0f) << "lamp 5 is a spot";
+}
+
+// Static renderers go into chunk meshes by place and material; each change
+// merges again only the chunks it touches, and a quiet frame none.
+TEST(StaticBatches, EditsMergeOnlyTheChunksTheyTouch) {
+  Scene s;
+  s.cam->transform().SetPosition({0, 20, -40});
+  s.cam->transform().LookAt(vec3(0));
+  RenderSystem& rs = RenderSystem::For(s.ctx);
+  const StaticBatches& statics = rs.statics();
+  std::vector<MeshRenderer*> boxes;
+  // Two chunks a side along x, two colours: four chunks of five.
+  for (int i = 0; i < 20; ++i) {
+    MeshRenderer* mr = s.Box("block", {(i % 10) * 3.0f - 14.0f, 0.5f, 0});
+    mr->color = i < 10 ? Color(1, 0, 0, 1) : Color(0, 0, 1, 1);
+    mr->isStatic = true;
+    boxes.push_back(mr);
+  }
+  MeshRenderer* loose = s.Box("loose", {0, 0.5f, 3});
+  auto step = [&] {
+    s.ctx.Step(1.0f / 60);
+    return rs.frame().items.size();
+  };
+  // Every chunk, one lone mesh.
+  EXPECT_EQ(step(), 5u);
+  EXPECT_EQ(statics.chunkCount(), 4);
+  EXPECT_EQ(statics.memberCount(), 20);
+  EXPECT_EQ(rs.renderer().stats().mergedMembers, 20);
+  EXPECT_EQ(rs.renderer().stats().mergedChunks, 4);
+
+  struct Case {
+    const char* what;
+    std::function<void()> edit;
+    int rebuilt;
+    int members;
+    int chunks;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, 0, 20, 4},
+      {"a lone mesh moved",
+       [&] {
+         loose->transform().SetPosition({1, 0.5f, 3});
+       },
+       0, 20, 4},
+      {"moved within its chunk",
+       [&] {
+         boxes[0]->transform().SetPosition({-13.5f, 0.5f, 0});
+       },
+       1, 20, 4},
+      {"moved into the next chunk",
+       [&] {
+         boxes[1]->transform().SetPosition({5, 0.5f, 0});
+       },
+       2, 20, 4},
+      {"recoloured", [&] { boxes[2]->color = Color(0, 0, 1, 1); }, 2, 20, 4},
+      {"a new colour", [&] { boxes[3]->color = Color(0, 1, 0, 1); }, 2, 20, 5},
+      {"outline on", [&] { boxes[3]->outline = true; }, 2, 20, 5},
+      {"shown alone again", [&] { boxes[4]->isStatic = false; }, 1, 19, 5},
+      {"see-through", [&] { boxes[5]->color.w = 0.5f; }, 1, 18, 5},
+      {"disabled", [&] { boxes[6]->SetVisible(false); }, 1, 17, 5},
+      {"destroyed", [&] { s.ctx.Destroy(&boxes[12]->gameObject()); }, 1, 16, 5},
+      {"added",
+       [&] {
+         MeshRenderer* mr = s.Box("new", {-14, 0.5f, 0});
+         mr->color = Color(1, 0, 0, 1);
+         mr->isStatic = true;
+       },
+       1, 17, 5},
+      {"its parent moved",
+       [&] {
+         GameObject* root = s.ctx.CreateObject("root");
+         boxes[14]->transform().SetParent(&root->transform());
+         step();
+         root->transform().SetPosition({0, 0, 0.25f});
+       },
+       1, 17, 5},
+  };
+  for (const Case& c : cases) {
+    c.edit();
+    step();
+    EXPECT_EQ(statics.rebuiltLastUpdate(), c.rebuilt) << c.what;
+    EXPECT_EQ(statics.memberCount(), c.members) << c.what;
+    EXPECT_EQ(statics.chunkCount(), c.chunks) << c.what;
+  }
+  // Out of view, a chunk is not drawn.
+  s.cam->transform().LookAt(vec3(0, 0, -100));
+  step();
+  EXPECT_EQ(rs.renderer().stats().mergedChunks, 0);
+}
+
+// A merged chunk carries its members' triangles where they stand.
+TEST(StaticBatches, AChunkHoldsItsMembersInWorldSpace) {
+  Scene s;
+  s.cam->transform().SetPosition({0, 0, -10});
+  RenderSystem& rs = RenderSystem::For(s.ctx);
+  MeshRenderer* a = s.Box("a", {1, 2, 3});
+  MeshRenderer* b = s.Box("b", {2, 2, 3});
+  b->transform().SetLocalScale(vec3(2));
+  a->isStatic = b->isStatic = true;
+  s.ctx.Step(1.0f / 60);
+  const RenderFrame& f = rs.frame();
+  ASSERT_EQ(f.items.size(), 1u);
+  const Mesh& m = *f.items[0].mesh;
+  EXPECT_EQ(f.items[0].mergedMembers, 2u);
+  EXPECT_EQ(m.triangleCount(), 2 * a->ResolvedMesh()->triangleCount());
+  EXPECT_NEAR(m.boundsMin.x, 0.5f, 1e-5f);
+  EXPECT_NEAR(m.boundsMax.x, 3.0f, 1e-5f);
+  EXPECT_NEAR(m.boundsMin.y, 1.0f, 1e-5f);
+  EXPECT_NEAR(m.boundsMax.y, 3.0f, 1e-5f);
+  EXPECT_EQ(f.items[0].model, mat4(1.0f));
 }

@@ -236,6 +236,81 @@ TEST(Batching, InstancedDrawingMatchesOneByOneWithFewerCalls) {
   EXPECT_LE(batchedCalls * 20, singleCalls) << batchedCalls << " against " << singleCalls;
 }
 
+// Static meshes merged into chunks draw the same picture as the same meshes
+// drawn one call each, with their shadows, lamp and baked corners, whether
+// the chunks' shadow depth is kept or drawn again.
+TEST(Batching, MergedChunksMatchOneByOneWithFewerCalls) {
+  Game g;
+  OPEN_OR_SKIP(g);
+  g.AddCamera({0, 12, -16}, vec3(0, 0, 2));
+  g.AddSun({50, -30, 0});
+  MeshRenderer* ground = g.AddMesh("Plane", vec3(0), Color(0.4f, 0.7f, 0.4f, 1), vec3(3, 1, 3));
+  const Color colours[3] = {{0.9f, 0.2f, 0.2f, 1}, {0.2f, 0.9f, 0.2f, 1}, {0.2f, 0.2f, 0.9f, 1}};
+  std::vector<MeshRenderer*> blocks;
+  for (int i = 0; i < 400; ++i) {
+    // Touching rows and stacks, so the baked term darkens where they meet.
+    MeshRenderer* mr = g.AddMesh(i % 5 ? "Cube" : "Cylinder", vec3((i % 20) - 10, 0.5f + (i / 200), (i / 20) % 10 - 4),
+                                 colours[(i / 7) % 3], vec3(1.0f, 1.0f, 0.8f + (i % 3) * 0.1f));
+    mr->transform().SetEulerAngles({0, (i % 4) * 10.0f, 0});
+    mr->outline = i % 2 == 0;
+    blocks.push_back(mr);
+  }
+  GameObject* lamp = g.ctx->CreateObject("Lamp");
+  lamp->transform().SetPosition({2, 2.5f, 0});
+  Light* l = lamp->AddComponent<Light>();
+  l->lightType = LightType::Point;
+  l->color = Color(1, 0.6f, 0.2f, 1);
+  l->intensity = 2;
+  l->range = 6;
+
+  g.gl().SetInstancing(false);
+  g.window->RunFrame(1.0f / 60);
+  Bitmap single = g.Frame("merged_one_by_one.png");
+  const int singleCalls = g.stats().drawCalls;
+  g.gl().SetInstancing(true);
+  for (MeshRenderer* mr : blocks) mr->isStatic = true;
+  ground->isStatic = true;
+  g.window->RunFrame(1.0f / 60);
+  EXPECT_EQ(g.stats().staticShadowRedraws, 1);
+  Bitmap merged = g.Frame("merged.png");
+  EXPECT_EQ(g.stats().staticShadowRedraws, 0) << "kept while nothing changes";
+  EXPECT_EQ(g.stats().mergedMembers, 401);
+  const int mergedCalls = g.stats().drawCalls;
+  EXPECT_LT(DifferentShare(single, merged, 3), 0.002);
+  EXPECT_LE(mergedCalls * 20, singleCalls) << mergedCalls << " against " << singleCalls;
+
+  // A moved member shows where it went, with its shadow drawn again.
+  blocks[0]->transform().SetPosition({-10, 3, -4});
+  g.window->RunFrame(1.0f / 60);
+  EXPECT_EQ(g.stats().staticShadowRedraws, 1);
+  g.gl().SetShadowCache(false);
+  Bitmap moved = g.Frame("merged_moved.png");
+  for (MeshRenderer* mr : blocks) mr->isStatic = false;
+  ground->isStatic = false;
+  g.gl().SetInstancing(false);
+  g.window->RunFrame(1.0f / 60);
+  Bitmap movedSingle = g.Frame("merged_moved_one_by_one.png");
+  EXPECT_GT(DifferentShare(single, moved, 3), 0.002);
+  EXPECT_LT(DifferentShare(movedSingle, moved, 3), 0.002);
+
+  // Many static triangles and one dynamic caster: the kept depth is copied
+  // under the caster instead of the chunks drawn again, with the same picture.
+  for (int i = 0; i < 40; ++i) g.AddMesh("Sphere", vec3(-9.5f + i * 0.5f, 2.5f, 5), colours[i % 3])->isStatic = true;
+  for (MeshRenderer* mr : blocks) mr->isStatic = true;
+  ground->isStatic = true;
+  g.AddMesh("Cube", vec3(0, 2, -2), Color(1, 1, 1, 1));
+  g.gl().SetInstancing(true);
+  g.gl().SetShadowCache(true);
+  g.window->RunFrame(1.0f / 60);
+  Bitmap copied = g.Frame("merged_copied_shadow.png");
+  EXPECT_EQ(g.stats().staticShadowRedraws, 0);
+  EXPECT_EQ(g.stats().shadowDrawCalls, 1) << "the dynamic cube alone";
+  g.gl().SetShadowCache(false);
+  Bitmap drawn = g.Frame("merged_drawn_shadow.png");
+  EXPECT_GT(g.stats().shadowDrawCalls, 20);
+  EXPECT_LT(DifferentShare(copied, drawn, 3), 0.002);
+}
+
 TEST(Lights, PointAndSpotLightsLightWhatTheyReach) {
   struct Case {
     const char* name;
@@ -270,6 +345,37 @@ TEST(Lights, PointAndSpotLightsLightWhatTheyReach) {
     else
       EXPECT_NEAR(s, f, 6);
   }
+}
+
+// The spot light nearest the camera that casts shadows darkens what a mesh
+// hides from it, and only that; with its shadows off the floor is lit.
+TEST(Lights, ASpotLightCastsShadowsWhereTheyAreAsked) {
+  Game g;
+  OPEN_OR_SKIP(g);
+  Camera* cam = g.AddCamera({0, 1.0f, -5}, vec3(0, 0.2f, 0));
+  g.AddMesh("Plane", vec3(0), Color(0.8f, 0.8f, 0.8f, 1), vec3(3, 1, 3));
+  g.AddMesh("Cube", vec3(0, 1.5f, 0), Color(0.8f, 0.8f, 0.8f, 1), vec3(1.2f, 0.2f, 1.2f));  // a table top
+  RenderSystem::For(*g.ctx).settings().ambientLight = Color(0.2f, 0.2f, 0.2f, 1);
+  GameObject* lamp = g.ctx->CreateObject("Lamp");
+  lamp->transform().SetPosition({0, 4, 0});
+  lamp->transform().SetEulerAngles({90, 0, 0});
+  Light* l = lamp->AddComponent<Light>();
+  l->lightType = LightType::Spot;
+  l->range = 8;
+  l->spotAngle = 100;
+  l->intensity = 1.5f;
+  vec3 under = cam->WorldToScreenPoint(vec3(0, 0, 0));
+  vec3 open = cam->WorldToScreenPoint(vec3(1.6f, 0, 0));
+  l->shadows = false;
+  Bitmap lit = g.Frame("spot_no_shadow.png");
+  const int callsWithout = g.stats().shadowDrawCalls;
+  l->shadows = true;
+  Bitmap shaded = g.Frame("spot_shadow.png");
+  EXPECT_EQ(g.stats().shadowDrawCalls, callsWithout + 2) << "the floor and the table top";
+  EXPECT_LT(Brightness(shaded, int(under.x), int(under.y)), Brightness(lit, int(under.x), int(under.y)) - 30)
+      << "under the table";
+  EXPECT_NEAR(Brightness(shaded, int(open.x), int(open.y)), Brightness(lit, int(open.x), int(open.y)), 6)
+      << "beside it";
 }
 
 TEST(ScreenEffects, EachPassFollowsItsSwitchAndTheWeakDeviceRule) {
@@ -326,6 +432,19 @@ TEST(ScreenEffects, EachPassFollowsItsSwitchAndTheWeakDeviceRule) {
   g.ctx->FindObjectsOfType<Light>()[0]->transform().SetEulerAngles({15, 0, 0});
   g.window->RunFrame(1.0f / 60);
   EXPECT_EQ(g.stats().postPasses, 0u);
+
+  // They follow the main camera, not whichever draws first: a corner view
+  // drawn before it that faces away from the sun changes nothing.
+  g.ctx->FindObjectsOfType<Light>()[0]->transform().SetEulerAngles({15, 180, 0});
+  GameObject* corner = g.ctx->CreateObject("Corner Camera");
+  corner->transform().SetPosition({0, 2, 6});
+  corner->transform().LookAt(vec3(0, 1.5f, -20));
+  Camera* first = corner->AddComponent<Camera>();
+  first->depth = -5;
+  first->rect = {0, 0, 0.25f, 0.25f};
+  g.window->RunFrame(1.0f / 60);
+  EXPECT_EQ(g.stats().cameras, 2);
+  EXPECT_EQ(g.stats().postPasses, kPostSunShafts);
 }
 
 TEST(ScreenEffects, AMapViewDarkensCornersAndLightsTheSkyNearTheSun) {

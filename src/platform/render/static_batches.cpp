@@ -1,0 +1,269 @@
+#include "platform/render/static_batches.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/engine/object.h"
+#include "platform/engine/transform.h"
+#include "platform/render/mesh.h"
+#include "platform/render/mesh_renderer.h"
+
+namespace roost {
+namespace {
+
+// Changes anywhere up the chain (a parent moved, a new parent) change this.
+uint64_t PlacementOf(const Transform& t) {
+  uint64_t h = 0;
+  for (const Transform* p = &t; p; p = p->parent())
+    h = (h ^ (reinterpret_cast<uintptr_t>(p) + p->version())) * 0x9E3779B97F4A7C15ull;
+  return h;
+}
+
+StaticBatches::Material MaterialOf(MeshRenderer& r) {
+  StaticBatches::Material m;
+  m.color = r.color;
+  m.texture = r.ResolvedTexture();
+  m.tiling = r.tiling;
+  if (r.outline) {
+    m.outlineColor = r.outlineColor;
+    m.outlineWidth = r.outlineWidth;
+  }
+  m.layer = r.gameObject().layer();
+  m.unlit = r.unlit;
+  m.castShadows = r.castShadows;
+  m.receiveShadows = r.receiveShadows;
+  return m;
+}
+
+uint64_t CellOf(const vec3& p) {
+  auto cell = [](float v) {
+    const double c = std::clamp(std::floor(static_cast<double>(v) / StaticBatches::kChunkSize), -524288.0, 524287.0);
+    return static_cast<uint64_t>(static_cast<int64_t>(c) + (1 << 19)) & 0xFFFFF;
+  };
+  return (cell(p.x) << 40) | (cell(p.y) << 20) | cell(p.z);
+}
+
+uint64_t ChunkKey(uint64_t cell, uint32_t material) {
+  // Cells take 60 bits; materials spread over the rest by a multiply, and
+  // the key is checked against the chunk itself on lookup.
+  return cell ^ (static_cast<uint64_t>(material) * 0xFF51AFD7ED558CCDull);
+}
+
+}  // namespace
+
+StaticBatches::StaticBatches() = default;
+// Members may be gone by now (a context closing): they are not touched.
+StaticBatches::~StaticBatches() = default;
+
+bool StaticBatches::IsMember(const MeshRenderer* r) { return r->staticSlot_ >= 0; }
+
+int StaticBatches::chunkCount() const {
+  int n = 0;
+  for (const Chunk& c : chunks_)
+    if (!c.mesh->indices.empty()) ++n;
+  return n;
+}
+
+uint32_t StaticBatches::MaterialIndex(const Material& m) {
+  // Hashed so that a scene of many colours does not search them all.
+  auto mix = [](uint64_t h, uint64_t v) { return (h ^ v) * 0x100000001B3ull; };
+  auto bits = [](float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    return static_cast<uint64_t>(u);
+  };
+  uint64_t h = 0xCBF29CE484222325ull;
+  for (int i = 0; i < 4; ++i) h = mix(h, bits(m.color[i]));
+  for (int i = 0; i < 4; ++i) h = mix(h, bits(m.outlineColor[i]));
+  h = mix(h, reinterpret_cast<uintptr_t>(m.texture));
+  h = mix(h, bits(m.tiling.x) << 32 | bits(m.tiling.y));
+  h = mix(h, bits(m.outlineWidth));
+  h = mix(h, static_cast<uint64_t>(m.layer) << 3 | m.unlit << 2 | m.castShadows << 1 | m.receiveShadows);
+  std::vector<uint32_t>& same = materialsByHash_[h];
+  for (uint32_t i : same)
+    if (materials_[i] == m) return i;
+  materials_.push_back(m);
+  same.push_back(static_cast<uint32_t>(materials_.size() - 1));
+  return same.back();
+}
+
+uint32_t StaticBatches::ChunkFor(uint64_t cell, uint32_t material) {
+  uint64_t key = ChunkKey(cell, material);
+  for (;;) {
+    auto it = chunkOf_.find(key);
+    if (it == chunkOf_.end()) break;
+    const Chunk& c = chunks_[it->second];
+    if (c.cell == cell && c.material == material) return it->second;
+    ++key;  // another pair landed on this key: probe the next
+  }
+  const uint32_t index = static_cast<uint32_t>(chunks_.size());
+  Chunk& c = chunks_.emplace_back();
+  c.cell = cell;
+  c.material = material;
+  c.mesh = std::make_shared<Mesh>();
+  chunkOf_.emplace(key, index);
+  return index;
+}
+
+void StaticBatches::Add(MeshRenderer* r, const Mesh* mesh) {
+  uint32_t slot;
+  if (!freeSlots_.empty()) {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  Member& m = slots_[slot];
+  m.renderer = r;
+  m.mesh = mesh;
+  m.meshGeneration = mesh->gpu.generation();
+  const Transform& t = r->transform();
+  m.placement = PlacementOf(t);
+  m.bakeValid = r->ambientBake.valid;
+  m.material = MaterialOf(*r);
+  const vec3 center = t.TransformPoint(mesh->boundsCenter());
+  m.chunk = ChunkFor(CellOf(center), MaterialIndex(m.material));
+  Chunk& c = chunks_[m.chunk];
+  c.members.push_back(slot);
+  if (!c.dirty) c.dirty = true, dirtyChunks_.push_back(m.chunk);
+  r->staticSlot_ = static_cast<int>(slot);
+  ++members_;
+}
+
+void StaticBatches::Detach(uint32_t slot) {
+  Member& m = slots_[slot];
+  Chunk& c = chunks_[m.chunk];
+  auto it = std::find(c.members.begin(), c.members.end(), slot);
+  if (it != c.members.end()) {
+    *it = c.members.back();
+    c.members.pop_back();
+  }
+  if (!c.dirty) c.dirty = true, dirtyChunks_.push_back(m.chunk);
+  m.renderer->staticSlot_ = -1;
+  m = Member{};
+  freeSlots_.push_back(slot);
+  --members_;
+}
+
+void StaticBatches::Remove(MeshRenderer* r) {
+  if (r->staticSlot_ >= 0) Detach(static_cast<uint32_t>(r->staticSlot_));
+}
+
+void StaticBatches::MarkAllDirty() {
+  for (uint32_t i = 0; i < chunks_.size(); ++i)
+    if (!chunks_[i].dirty) chunks_[i].dirty = true, dirtyChunks_.push_back(i);
+}
+
+void StaticBatches::Update(const std::vector<MeshRenderer*>& renderers, bool bakedAmbient) {
+  for (MeshRenderer* r : renderers) {
+    const int s = r->staticSlot_;
+    // See-through surfaces are drawn farthest first, one by one.
+    if (!r->isStatic || r->color.w < 0.999f) {
+      if (s >= 0) Detach(static_cast<uint32_t>(s));
+      continue;
+    }
+    const Mesh* mesh = r->ResolvedMesh();
+    const bool drawable = mesh && !mesh->indices.empty();
+    if (s < 0) {
+      if (drawable) Add(r, mesh);
+      continue;
+    }
+    const Member& m = slots_[static_cast<uint32_t>(s)];
+    if (drawable && m.mesh == mesh && m.meshGeneration == mesh->gpu.generation() &&
+        m.placement == PlacementOf(r->transform()) && m.bakeValid == r->ambientBake.valid &&
+        m.material == MaterialOf(*r))
+      continue;
+    Detach(static_cast<uint32_t>(s));
+    if (drawable) Add(r, mesh);
+  }
+  for (uint32_t i = 0; i < chunks_.size(); ++i)
+    if (chunks_[i].bakedAmbient != bakedAmbient && !chunks_[i].dirty)
+      chunks_[i].dirty = true, dirtyChunks_.push_back(i);
+  rebuiltLast_ = static_cast<int>(dirtyChunks_.size());
+  rebuiltTotal_ += rebuiltLast_;
+  for (uint32_t i : dirtyChunks_) Merge(chunks_[i], bakedAmbient);
+  dirtyChunks_.clear();
+}
+
+void StaticBatches::Merge(Chunk& c, bool bakedAmbient) {
+  c.dirty = false;
+  c.bakedAmbient = bakedAmbient;
+  Mesh& out = *c.mesh;
+  out.positions.clear();
+  out.normals.clear();
+  out.uvs.clear();
+  out.ambient.clear();
+  out.indices.clear();
+  bool anyUv = false, anyBake = false;
+  for (uint32_t s : c.members) {
+    const Member& m = slots_[s];
+    anyUv |= !m.mesh->uvs.empty();
+    anyBake |= bakedAmbient && m.renderer->ambientBake.valid;
+  }
+  for (uint32_t s : c.members) {
+    const Member& m = slots_[s];
+    const Mesh& src = *m.mesh;
+    const mat4 world = m.renderer->transform().localToWorldMatrix();
+    // The cofactor matrix, as the shader builds it for a single mesh.
+    const vec3 c0(world[0]), c1(world[1]), c2(world[2]);
+    glm::mat3 nm(glm::cross(c1, c2), glm::cross(c2, c0), glm::cross(c0, c1));
+    if (glm::dot(c0, nm[0]) < 0.0f) nm = -nm;
+    const uint32_t base = static_cast<uint32_t>(out.positions.size());
+    const size_t n = src.positions.size();
+    for (size_t i = 0; i < n; ++i) {
+      out.positions.push_back(vec3(world * vec4(src.positions[i], 1.0f)));
+      out.normals.push_back(mathf::Normalized(nm * (i < src.normals.size() ? src.normals[i] : vec3(0, 1, 0))));
+    }
+    if (anyUv) {
+      for (size_t i = 0; i < n; ++i) out.uvs.push_back(i < src.uvs.size() ? src.uvs[i] : vec2(0.0f));
+    }
+    if (anyBake) {
+      const MeshRenderer::AmbientBake& bake = m.renderer->ambientBake;
+      if (!bake.valid || bake.model != world) {
+        out.ambient.insert(out.ambient.end(), n, 1.0f);
+      } else {
+        // Blended across the mesh's bounds from its eight corners, as a
+        // single mesh is drawn.
+        const vec3 size = src.boundsMax - src.boundsMin;
+        const vec3 inv(size.x > 1e-6f ? 1.0f / size.x : 0.0f, size.y > 1e-6f ? 1.0f / size.y : 0.0f,
+                       size.z > 1e-6f ? 1.0f / size.z : 0.0f);
+        const float* k = bake.corners;
+        for (size_t i = 0; i < n; ++i) {
+          const vec3 t = glm::clamp((src.positions[i] - src.boundsMin) * inv, vec3(0.0f), vec3(1.0f));
+          const float lo0 = k[0] + (k[1] - k[0]) * t.x, lo1 = k[2] + (k[3] - k[2]) * t.x;
+          const float hi0 = k[4] + (k[5] - k[4]) * t.x, hi1 = k[6] + (k[7] - k[6]) * t.x;
+          const float lo = lo0 + (lo1 - lo0) * t.y, hi = hi0 + (hi1 - hi0) * t.y;
+          out.ambient.push_back(lo + (hi - lo) * t.z);
+        }
+      }
+    }
+    for (uint32_t idx : src.indices) out.indices.push_back(base + idx);
+  }
+  out.RecalculateBounds();
+  out.gpu.MarkChanged();
+}
+
+void StaticBatches::AppendItems(std::vector<DrawItem>& items) const {
+  for (const Chunk& c : chunks_) {
+    if (c.mesh->indices.empty()) continue;
+    const Material& m = materials_[c.material];
+    DrawItem& item = items.emplace_back();
+    item.mesh = c.mesh.get();
+    item.texture = m.texture;
+    item.color = m.color;
+    item.tiling = m.tiling;
+    item.outlineColor = m.outlineColor;
+    item.outlineWidth = m.outlineWidth;
+    item.unlit = m.unlit;
+    item.castShadows = m.castShadows;
+    item.receiveShadows = m.receiveShadows;
+    item.layer = m.layer;
+    item.boundsCenter = c.mesh->boundsCenter();
+    item.boundsRadius = glm::length(c.mesh->boundsExtents());
+    item.mergedMembers = static_cast<uint32_t>(c.members.size());
+  }
+}
+
+}  // namespace roost
