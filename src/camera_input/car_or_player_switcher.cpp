@@ -156,7 +156,8 @@ void CarOrPlayerSwitcher::EnterCar() {
   switch (car->vehicleType()) {
     case VehicleType::Heli: cam = heliCamera; break;
     case VehicleType::Horse: cam = horseCamera; break;
-    case VehicleType::Plane: cam = heliCamera; break;
+    // A plane is chased like a car, pitching with it.
+    case VehicleType::Plane: cam = carCamera; break;
     case VehicleType::Car:
     case VehicleType::Moto: cam = carCamera; break;
   }

@@ -11,6 +11,8 @@
 #include "vehicles/horse_camera.h"
 #include "vehicles/horse_controller.h"
 #include "vehicles/horse_input_controller.h"
+#include "vehicles/plane_controller.h"
+#include "vehicles/plane_input_controller.h"
 #include "vehicles/rotate_objest.h"
 #include "vehicles/smooth_move.h"
 #include "vehicles/vehicle.h"
@@ -22,6 +24,9 @@ void RegisterVehiclesTypes() {
   t.Add<Vehicle>();
   t.Add<CarController>();
   t.Add<MotoController>();
+  t.Add<PlaneCarController>();
+  t.Add<PlaneController>();
+  t.Add<PlaneInputController>();
   t.Add<CarCloneAssist>();
   t.Add<SmoothMove>();
   t.Add<CarInputController>();
