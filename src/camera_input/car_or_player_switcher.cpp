@@ -201,6 +201,22 @@ void CarOrPlayerSwitcher::OnOurPlayerDied(GameObject* killer) {
   killerCamera->SetTarget(t);
 }
 
+void CarOrPlayerSwitcher::ActivateKillercamera(Transform* target) {
+  if (!killerCamera) return;
+  Activate(killerCamera);
+  killerCamera->SetTarget(target);
+}
+
+void CarOrPlayerSwitcher::DisableKillerCamera(bool) {
+  CharacterMotor* m = LocalPlayer(context());
+  const bool watching = killerCamera && active_.get() == killerCamera;
+  if (watching) thirdPerson_ = false;
+  if (m) m->Respawn();
+  if (!watching) return;
+  if (active_.get() == killerCamera) Activate(fpsCamera);
+  if (m) ShowOwnHead(*m);
+}
+
 void CarOrPlayerSwitcher::OnOurPlayerRespawned() {
   if (active_.get() != killerCamera || !killerCamera) return;
   Activate(footCamera());

@@ -5,6 +5,7 @@
 #include "character/character_input_controller.h"
 #include "character/character_motor.h"
 #include "character/jet_pack.h"
+#include "character/player_clothing_manager.h"
 #include "core/data_model.h"
 #include "platform/engine/context.h"
 #include "platform/engine/object.h"
@@ -74,6 +75,9 @@ void CharacterMotor::SeatOn(int32_t carViewId) {
     car->SetDriver(this);
     transform().SetLocalRotation(mathf::kIdentity);
     myCar = component;
+    // Both wings are on the controls: the weapon in hand is put away while
+    // seated, on every peer.
+    ShowHeldWeapon(false);
     PlayerSitCar.Raise(component);
   }
   if (shadowObject) shadowObject->SetActive(false);
@@ -88,6 +92,10 @@ void CharacterMotor::OnLeaveCar(ISittableVehicle& car) {
 void CharacterMotor::OnLeaveCarRPC(int32_t carViewId, const CallInfo& info) {
   if (!info.fromOwner()) return;
   StandUp(carViewId);
+}
+
+void CharacterMotor::ShowHeldWeapon(bool show) {
+  if (PlayerClothingManager* wear = clothing(); wear && wear->gunsContainer) wear->gunsContainer->SetActive(show);
 }
 
 void CharacterMotor::StandUp(int32_t carViewId) {
@@ -108,6 +116,7 @@ void CharacterMotor::StandUp(int32_t carViewId) {
     car->SetDriver(nullptr);
   }
   transform().SetParent(nullptr);
+  ShowHeldWeapon(true);
   const vec3 e = transform().eulerAngles();
   transform().SetEulerAngles(vec3(0, e.y, 0));
   // A leave heard after the death does not stand the body back up.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "camera_input/fps_camera.h"
 #include "camera_input/killer_camera.h"
 #include "character/character_motor.h"
 #include "core/data_model.h"
@@ -225,6 +226,27 @@ TEST_F(OfflineCar, DeathAtTheWheelLeavesTheCarAndRespawnGivesTheOnFootControlsBa
   EXPECT_TRUE(me->IsAlive());
   EXPECT_EQ(sw->activeCamera(), foot);
   EXPECT_TRUE(car->AreFreeForSitting());
+}
+
+TEST_F(OfflineCar, LeavingTheKillerCameraAlwaysBringsThePlayerBackInFirstPerson) {
+  CharacterMotor* me = g.me();
+  CarOrPlayerSwitcher* sw = CarOrPlayerSwitcher::instance(*g.ctx);
+  {
+    ContextScope s(*g.ctx);
+    sw->TottleCameras();  // third person before the death
+    me->DamageRPC(10000.0f, 0);
+  }
+  g.Frames(2);
+  ASSERT_FALSE(me->IsAlive());
+  ASSERT_EQ(sw->activeCamera(), static_cast<BaseCamera*>(sw->killerCamera));
+  {
+    ContextScope s(*g.ctx);
+    sw->DisableKillerCamera(false);  // without respawn, and still back
+  }
+  g.ctx->StepSeconds(1.0f);
+  EXPECT_TRUE(me->IsAlive());
+  EXPECT_EQ(sw->activeCamera(), static_cast<BaseCamera*>(sw->fpsCamera));
+  EXPECT_FALSE(sw->killerCamera->enabled());
 }
 
 TEST(CarStream, WritesPoseSteerAndSignedSpeedInOrderAndDropsPosesThatAreNotPlaces) {

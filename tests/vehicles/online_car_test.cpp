@@ -2,6 +2,7 @@
 
 #include "../match/online_fixture.h"
 #include "character/character_motor.h"
+#include "character/player_clothing_manager.h"
 #include "platform/physics/physics_world.h"
 #include "vehicle_fixture.h"
 #include "vehicles/car_clone_assist.h"
@@ -37,6 +38,12 @@ class CarOnline : public OnlineMatch {
       return true;
     });
   }
+  // The weapon in the character's hand shows, as a peer sees it.
+  static bool WeaponShown(Game& on, CharacterMotor* c) {
+    CharacterMotor* copy = CopyOn(on, c);
+    PlayerClothingManager* wear = copy ? copy->clothing() : nullptr;
+    return wear && wear->gunsContainer && wear->gunsContainer->activeInHierarchy();
+  }
   // Seated as every peer sees it.
   static bool SeenSeated(Game& on, CarController* car, CharacterMotor* driver) {
     CarController* c = CopyOn(on, car);
@@ -63,6 +70,10 @@ TEST_F(CarOnline, TheDriverTakesTheCarOverEveryoneSeesItAndASecondDriverGetsNoth
   ASSERT_TRUE(StepUntil([&] { return onB->IsMine() && SeenSeated(a, car, b.me()) && SeenSeated(b, car, b.me()); }));
   EXPECT_FALSE(car->IsMine());
   EXPECT_TRUE(onB->physicsOn());
+  // Bravo's weapon is put away while he drives, on both peers.
+  EXPECT_FALSE(WeaponShown(a, b.me()));
+  EXPECT_FALSE(WeaponShown(b, b.me()));
+  EXPECT_TRUE(WeaponShown(b, a.me()));
   Settle(0.5);
   EXPECT_FALSE(car->physicsOn());  // the old owner holds a clone now
 
@@ -79,6 +90,7 @@ TEST_F(CarOnline, TheDriverTakesTheCarOverEveryoneSeesItAndASecondDriverGetsNoth
   ASSERT_TRUE(EnterMatch(c, "room", false, GameMode::PvP, "Dust"));
   AddField(c);
   ASSERT_TRUE(StepUntil([&] { return SeenSeated(c, car, b.me()); }));
+  EXPECT_FALSE(WeaponShown(c, b.me()));
 
   // Out again: the seat is free everywhere, the car stays Bravo's.
   GetOut(b);
@@ -89,6 +101,7 @@ TEST_F(CarOnline, TheDriverTakesTheCarOverEveryoneSeesItAndASecondDriverGetsNoth
   }));
   EXPECT_TRUE(onB->IsMine());
   EXPECT_TRUE(CopyOn(a, car)->AreFreeForSitting());
+  for (Game* g : {&a, &b, &c}) EXPECT_TRUE(WeaponShown(*g, b.me()));
 }
 
 TEST_F(CarOnline, TheCloneFollowsTheDriversPathWithItsWheelsTurning) {
