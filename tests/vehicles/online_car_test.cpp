@@ -3,7 +3,10 @@
 #include "../match/online_fixture.h"
 #include "character/character_motor.h"
 #include "character/player_clothing_manager.h"
+#include "hud/hud_manager.h"
+#include "hud/player_ui_hud.h"
 #include "platform/physics/physics_world.h"
+#include "platform/ui/text.h"
 #include "vehicle_fixture.h"
 #include "vehicles/car_clone_assist.h"
 #include "vehicles/smooth_move.h"
@@ -261,4 +264,78 @@ TEST_F(CarOnline, ACarWhoseDriverDisconnectsIsLeftParkedAndFreezes) {
   EXPECT_LT(mathf::Distance(car->transform().position(), parked), 0.01f);
   // Alpha may take it.
   EXPECT_TRUE(GetIn(a, car));
+}
+
+TEST_F(CarOnline, TwoPlayersPressingForTheSameSeatAtOnceGiveItToExactlyOneOnEveryPeer) {
+  Game& a = NewGame("Alpha");
+  Game& b = NewGame("Bravo");
+  Game& c = NewGame("Charlie");
+  Enter({&a, &b, &c});
+  // Both orders of the two presses: the relay's order decides, whoever's
+  // peer ran its own press first.
+  for (bool bravoFirst : {true, false}) {
+    SCOPED_TRACE(bravoFirst ? "Bravo first" : "Charlie first");
+    CarController* car = RoomCar(a, kField + vec3(bravoFirst ? 0.0f : 30.0f, 1, 0));
+    ASSERT_NE(car, nullptr);
+    ASSERT_TRUE(Everywhere(car, {&a, &b, &c}));
+    Settle(0.5);
+    Game& first = bravoFirst ? b : c;
+    Game& second = bravoFirst ? c : b;
+    // Each peer seats its own player at once: the two presses cross.
+    GetIn(first, CopyOn(first, car));
+    GetIn(second, CopyOn(second, car));
+    CharacterMotor* bm = b.me();
+    CharacterMotor* cm = c.me();
+    auto seatedEverywhere = [&](CharacterMotor* driver) {
+      for (Game* g : {&a, &b, &c})
+        if (!SeenSeated(*g, car, driver)) return false;
+      return true;
+    };
+    ASSERT_TRUE(StepUntil([&] { return seatedEverywhere(bm) || seatedEverywhere(cm); }));
+    Settle(1.0);
+    CharacterMotor* winner = seatedEverywhere(bm) ? bm : cm;
+    CharacterMotor* loser = winner == bm ? cm : bm;
+    Game& won = winner == bm ? b : c;
+    EXPECT_TRUE(seatedEverywhere(winner));
+    for (Game* g : {&a, &b, &c}) {
+      EXPECT_FALSE(CopyOn(*g, loser)->isInCar);
+      EXPECT_NE(CopyOn(*g, loser)->transform().parent(), CopyOn(*g, car)->PlayerPlacePivot());
+    }
+    // The one who got the seat drives the car: it is theirs.
+    EXPECT_TRUE(CopyOn(won, car)->IsMine());
+    EXPECT_TRUE(CopyOn(won, car)->physicsOn());
+    GetOut(won);
+    ASSERT_TRUE(StepUntil([&] {
+      for (Game* g : {&a, &b, &c})
+        if (CopyOn(*g, car)->isBusyByPlayer || CopyOn(*g, winner)->isInCar) return false;
+      return true;
+    }));
+  }
+}
+
+TEST_F(CarOnline, TheOthersSeeTheDriversNameOverTheCarWhileHeDrives) {
+  Game& a = NewGame("Alpha");
+  Game& b = NewGame("Bravo");
+  Enter({&a, &b});
+  CarController* car = RoomCar(a, kField + vec3(0, 1, 0));
+  ASSERT_NE(car, nullptr);
+  ASSERT_TRUE(Everywhere(car, {&a, &b}));
+  Settle(0.5);
+  auto label = [&](Game& on) -> PlayerUIHUD* {
+    ContextScope s(*on.ctx);
+    HUDManager* hud = HUDManager::instance();
+    return hud ? hud->LabelOf(car->HudViewId()) : nullptr;
+  };
+  EXPECT_EQ(label(a), nullptr);
+  ASSERT_TRUE(GetIn(b, CopyOn(b, car)));
+  ASSERT_TRUE(StepUntil([&] { return label(a) != nullptr && SeenSeated(a, car, b.me()); }));
+  PlayerUIHUD* shown = label(a);
+  ASSERT_NE(shown->playerName, nullptr);
+  EXPECT_EQ(shown->playerName->text, "Bravo");
+  EXPECT_EQ(shown->target(), car->hudObject);
+  Settle(0.5);
+  EXPECT_EQ(label(b), nullptr);  // the driver sees none over his own car
+
+  GetOut(b);
+  ASSERT_TRUE(StepUntil([&] { return label(a) == nullptr; }));
 }
