@@ -493,8 +493,10 @@ def plains():
 
     for i in range(40):
         x, z = rnd.uniform(-55, 55), rnd.uniform(-55, 55)
+        if math.hypot(x, z) < 8:
+            continue
         h = rnd.uniform(2.5, 4.5)
-        if math.hypot(x, z) < 8 or on_runway(x, 2):
+        if on_runway(x, 2):
             continue
         m.tree(f"Tree{i}", x, z, h)
     for i in range(6):
