@@ -61,7 +61,9 @@ def _vehicle(shop_component, kind, controller, hp, max_speed, body_parts, wheels
                                                     for w in back]},
                 {"name": "Sensor", "tag": sensor_tag, "layer": "Vehicles",
                  "components": [{"type": "BoxCollider", "isTrigger": True, "size": sensor_size}]},
-                {"name": "HealthBar", "template": "VehicleHealthBar", "position": [0, hud_y + 0.3, 0]}]
+                {"name": "HealthBar", "template": "VehicleHealthBar", "position": [0, hud_y + 0.3, 0]},
+                {"name": "Screech", "components": [{"type": "AudioSource", "clip": "tyre_screech", "loop": True,
+                                                    "spatialBlend": 1, "maxDistance": 25, "volume": 0}]}]
     children += list(extra_children)
     return {"comment": "A drivable vehicle of the catalogue, written by tools/vehicle_content.py.",
             "layer": "Vehicles",
@@ -74,7 +76,8 @@ def _vehicle(shop_component, kind, controller, hp, max_speed, body_parts, wheels
                            {"type": "CarCloneAssist", "engineAudioSource": "."},
                            {"type": "SmoothMove"},
                            {"type": "AudioSource", "clip": "engine", "loop": True, "spatialBlend": 1,
-                            "maxDistance": 12, "volume": 0.5}] + list(extra_components),
+                            "maxDistance": 12, "volume": 0.5},
+                           {"type": "TyreMarks", "screech": "Screech"}] + list(extra_components),
             "children": children}
 
 
@@ -162,8 +165,8 @@ def heli(shop_component, color):
                             "heliBody": "Body", "camPivot": "CamPivot", "rotor": "Body/Rotor",
                             "HelicopterSound": "."},
                            {"type": "NetTransform"},
-                           {"type": "AudioSource", "clip": "engine", "loop": True, "spatialBlend": 1, "pitch": 1.8,
-                            "maxDistance": 30, "volume": 0.6}],
+                           {"type": "AudioSource", "clip": "rotor", "loop": True, "spatialBlend": 1,
+                            "maxDistance": 30, "volume": 0.7}],
             "children": [{"name": "Body", "children": body + [rotor]},
                          {"name": "Seat", "position": [0, -0.4, 0.6]},
                          {"name": "HudPivot", "position": [0, 2.2, 0]},
@@ -196,8 +199,9 @@ def horse(shop_component, color):
                            {"type": "DamageReciver2"},
                            {"type": "HorseController", "vehicleType": "Horse", "maxHP": 150,
                             "PlayerPlacePivot": "Seat", "hudPivot": "HudPivot", "FumePivot": "HudPivot",
-                            "legs": [f"Legs/Leg{i}" for i in range(4)]},
-                           {"type": "NetTransform"}],
+                            "legs": [f"Legs/Leg{i}" for i in range(4)], "hoofSound": "."},
+                           {"type": "NetTransform"},
+                           {"type": "AudioSource", "spatialBlend": 1, "maxDistance": 20, "volume": 0.7}],
             "children": [{"name": "Body", "children": body},
                          {"name": "Legs", "children": legs},
                          {"name": "Seat", "position": [0, 1.35, -0.1]},

@@ -111,6 +111,12 @@ void CarController::Update() {
   else if (!isClone && !mine)
     OnOwnerTransfer(true);
   isClone = !mine;
+  // The driver hears the engine rise with its revolutions (clones pitch it
+  // from the streamed speed).
+  if (engineSound && vp && physicsOn_ && isBusyByPlayer) {
+    const float span = std::max(vp->maxRpm - vp->idleRpm, 1.0f);
+    engineSound->pitch = 0.7f + 0.9f * std::clamp((vp->engineRpm() - vp->idleRpm) / span, 0.0f, 1.0f);
+  }
 }
 
 void CarController::FixedUpdate() {

@@ -15,6 +15,7 @@
 #include "vehicles/plane_input_controller.h"
 #include "vehicles/rotate_objest.h"
 #include "vehicles/smooth_move.h"
+#include "vehicles/tyre_marks.h"
 #include "vehicles/vehicle.h"
 
 namespace roost {
@@ -29,6 +30,7 @@ void RegisterVehiclesTypes() {
   t.Add<PlaneInputController>();
   t.Add<CarCloneAssist>();
   t.Add<SmoothMove>();
+  t.Add<TyreMarks>();
   t.Add<CarInputController>();
   t.Add<CarCamera>();
   t.Add<HelicopterController>();

@@ -55,7 +55,7 @@ Recipe RecipeFor(std::string_view name, uint32_t h) {
   // rotor's slower chop over a rushing wash. Whole cycles in one second.
   if (name == "propeller") return {1.0f, 90, 90, 0.6f, 0.4f, 0.7f, 0.0f, 0.0f, 45, true};
   if (name == "rotor") return {1.0f, 55, 55, 0.3f, 0.9f, 0.85f, 0.0f, 0.0f, 12, false};
-  if (name == "tyre_screech") return {0.5f, 1500, 1150, 0.45f, 0.55f, 0.15f, 0.02f, 1.2f, 0, false};
+  if (name == "tyre_screech") return {1.0f, 1300, 1300, 0.35f, 0.6f, 0.2f, 0.0f, 0.0f, 7, false};
   if (name == "hoof") return {0.1f, 240, 110, 0.5f, 0.6f, 0.6f, 0.001f, 3.0f, 0, false};
   if (name == "whoosh") return {0.45f, 200, 600, 0.1f, 1.0f, 0.6f, 0.15f, 1.5f, 0, false};
   if (name == "pickup") return {0.25f, 523, 1046, 1.0f, 0.0f, 0, 0.002f, 1.0f, 0, false};
