@@ -277,11 +277,11 @@ def plane(shop_component, color):
                            {"type": "AudioSource", "clip": "propeller", "loop": True, "spatialBlend": 1,
                             "maxDistance": 40, "volume": 0.6}],
             "children": [{"name": "Body", "children": body},
-                         {"name": "Seat", "position": [0, -0.15, 0.2]},
+                         {"name": "Seat", "position": [0, 0.1, 0.2]},
                          {"name": "HudPivot", "position": [0, 2.0, 0]},
                          {"name": "Fume", "position": [0, 0.3, 2.6]},
                          {"name": "Sensor", "tag": "PlaneSensTrigger", "layer": "Vehicles",
-                          "components": [{"type": "BoxCollider", "isTrigger": True, "size": [5, 3, 8]}]},
+                          "components": [{"type": "BoxCollider", "isTrigger": True, "size": [11, 3, 8]}]},
                          {"name": "HealthBar", "template": "VehicleHealthBar", "position": [0, 2.3, 0]}]}
 
 
