@@ -737,7 +737,12 @@ void GameWindow::ShowTouchControls(bool show) {
   // The pedals, arrows and lift buttons of the vehicles are keys on a
   // desktop too.
   keepOutOfSight(CarControlsPanel, {"Left", "Right", "Gas", "Brake", "Shoot"});
-  keepOutOfSight(HeliControlsPanel, {"Up", "Down"});
+  keepOutOfSight(HeliControlsPanel, {"Up", "Down", "Shoot"});
+  keepOutOfSight(PlaneControlsPanel, {"Up", "Down", "Shoot"});
+  // The vehicles' sticks take no clicks from a mouse, which captures.
+  for (GameObject* panel : {HeliControlsPanel, PlaneControlsPanel, HorseControlsPanel})
+    if (Transform* stick = panel ? panel->transform().Find("JoystickArea") : nullptr)
+      if (auto* img = stick->gameObject().GetComponent<Image>()) img->raycastTarget = show;
   if (!PlayerControlsPanel) return;
   Transform& controls = PlayerControlsPanel->transform();
   for (const char* name : kTouchButtons) keepOutOfSight(PlayerControlsPanel, {name});
