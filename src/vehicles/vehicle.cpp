@@ -173,6 +173,16 @@ Sequence Vehicle::LeaveSequence() {
 }
 
 void Vehicle::LateUpdate() {
+  // A driver whose vehicle is not its peer's asks for it again: of two
+  // players who pressed for the seat at once, the one left standing may
+  // have had its request for the vehicle answered after the driver's.
+  if (CharacterMotor* d = myDriver.get(); d && isBusyByPlayer && d->isMine() && !IsMine()) {
+    const double now = context().time().time;
+    if (now - ownershipAsked_ > 0.5) {
+      ownershipAsked_ = now;
+      if (net::NetView* v = view()) v->RequestOwnership();
+    }
+  }
   // The seat carries the driver: the car may be moved by the stream or by
   // physics after the character's own update.
   if (!playerPlacePivot) return;
@@ -181,7 +191,13 @@ void Vehicle::LateUpdate() {
 }
 
 void Vehicle::OnOwnerTransfer(bool hasBecomeClone) {
-  if (hasBecomeClone) EnablePhysics(false);
+  if (hasBecomeClone) {
+    EnablePhysics(false);
+    return;
+  }
+  // Back with the driver who sits here (it had gone to someone who pressed
+  // for the seat at the same moment): the driver drives it again.
+  if (CharacterMotor* d = myDriver.get(); d && isBusyByPlayer && d->isMine()) EnablePhysics(true);
 }
 
 void Vehicle::DisablePhysics() {
