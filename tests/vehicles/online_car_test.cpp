@@ -9,6 +9,8 @@
 #include "platform/ui/text.h"
 #include "vehicle_fixture.h"
 #include "vehicles/car_clone_assist.h"
+#include "vehicles/plane_controller.h"
+#include "vehicles/rotate_objest.h"
 #include "vehicles/smooth_move.h"
 
 using namespace roost;
@@ -338,4 +340,63 @@ TEST_F(CarOnline, TheOthersSeeTheDriversNameOverTheCarWhileHeDrives) {
 
   GetOut(b);
   ASSERT_TRUE(StepUntil([&] { return label(a) == nullptr; }));
+}
+
+TEST_F(CarOnline, ThePlaneFlownByOnePeerIsSeenFlyingWithItsPropellerTurningByTheOthers) {
+  Game& a = NewGame("Alpha");
+  Game& b = NewGame("Bravo");
+  Enter({&a, &b});
+  PlaneController* plane = nullptr;
+  {
+    ContextScope s(*a.ctx);
+    GameObject* o = a.net().InstantiateRoomObject("Plane", kField + vec3(0, 1.05f, -300), mathf::kIdentity);
+    ASSERT_NE(o, nullptr);
+    plane = o->GetComponent<PlaneController>();
+  }
+  auto on = [&](Game& g) -> PlaneController* {
+    net::NetView* v = g.net().FindView(plane->HudViewId());
+    return v ? v->gameObject().GetComponent<PlaneController>() : nullptr;
+  };
+  ASSERT_TRUE(StepUntil([&] { return on(b) && on(b)->hp() > 0.0f; }));
+  Settle(0.5);
+  PlaneController* mine = on(b);
+  {
+    ContextScope s(*b.ctx);
+    CharacterMotor* m = b.me();
+    m->PlaceAt(mine->transform().position() + vec3(4, 0, 0), mathf::kIdentity);
+    m->myCar = mine;
+    CarOrPlayerSwitcher::instance(*b.ctx)->EnterCar();
+    ASSERT_TRUE(m->isInCar);
+  }
+  ASSERT_TRUE(StepUntil([&] { return mine->IsMine(); }));
+  // Full throttle, then the nose up once it has its speed.
+  Pedals(b, 1.0f);
+  ASSERT_TRUE(StepUntil([&] { return mine->Airspeed() >= mine->takeoffSpeed; }, 20));
+  {
+    ContextScope s(*b.ctx);
+    b.ctx->Get<Input>().PressKey(Key::Space);
+  }
+  Settle(0.35);
+  {
+    ContextScope s(*b.ctx);
+    b.ctx->Get<Input>().ReleaseKey(Key::Space);
+  }
+  Pedals(b, 0.0f);
+  ASSERT_TRUE(StepUntil([&] { return mine->transform().position().y > kField.y + 6.0f; }, 10));
+  // Alpha sees it up there on the path Bravo flew (the copy shows the pose
+  // a little late), propeller turning.
+  std::vector<vec3> path;
+  int steps = 0;
+  StepUntil([&] {
+    path.push_back(mine->transform().position());
+    return ++steps >= 180;
+  });
+  PlaneController* seen = on(a);
+  EXPECT_FALSE(seen->IsMine());
+  EXPECT_GT(seen->transform().position().y, kField.y + 4.0f);
+  float off = 1e9f;
+  for (const vec3& p : path) off = std::min(off, mathf::Distance(p, seen->transform().position()));
+  EXPECT_LT(off, 1.5f);
+  EXPECT_TRUE(seen->propeller && seen->propeller->enabled());
+  EXPECT_EQ(seen->myDriver.get(), CopyOn(a, b.me()));
 }
