@@ -51,9 +51,13 @@ void CarCamera::SetTarget(Transform* target) {
 
 vec3 CarCamera::TargetForward(const Transform& t) const {
   if (followPitch_) {
-    // Straight up or down the heading comes from the plane's belly.
+    // Half the plane's climb or dive, so the ground stays in sight; straight
+    // up or down the heading comes from the plane's belly.
     const vec3 f = t.forward();
-    return std::abs(f.y) > 0.98f ? mathf::Normalized(Flat(-t.up() * f.y)) : f;
+    const vec3 heading = std::abs(f.y) > 0.98f ? Flat(-t.up() * f.y) : Flat(f);
+    if (glm::dot(heading, heading) < 1e-8f) return forwardLook_;
+    const float half = 0.5f * std::asin(std::clamp(f.y, -1.0f, 1.0f));
+    return mathf::Normalized(mathf::Normalized(heading) * std::cos(half) + mathf::kUp * std::sin(half));
   }
   return stayFlat ? mathf::Normalized(Flat(t.forward())) : t.forward();
 }
