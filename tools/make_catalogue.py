@@ -77,7 +77,8 @@ WEAPONS = [
 ]
 
 VEHICLES = [("Sedan", 0, True, "#C0392B"), ("Jeep", 200, False, "#556B2F"), ("Moto", 150, False, "#2E86C1"),
-            ("Heli", 800, False, "#F1C40F"), ("Plane", 900, False, "#ECF0F1"), ("Horse", 300, False, "#8B5A2B")]
+            ("Heli", 800, False, "#F1C40F"), ("Plane", 900, False, "#ECF0F1"), ("Horse", 300, False, "#8B5A2B"),
+            ("PlaneCar", 600, False, "#8E44AD")]
 BODYGUARDS = [("GuardDog", 200, "#8B5A2B"), ("GuardBear", 500, "#5D4037")]
 # Bodyguards with a model of their own: id, price, hit points, damage.
 MODELLED_BODYGUARDS = [("GuardRooster", 350, 180, 18)]

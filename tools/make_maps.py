@@ -548,13 +548,30 @@ def vandu_house(name="VanduHouse", upstairs=False):
 def plains():
     m = Map("Plains", "#93C566", 120, fog_end=200)
     rnd = random.Random(3)
+    # A grass strip along the east side, kept clear of trees and hills, with
+    # the plane at its south end: room for the take-off run and a climb.
+    runway_x, runway_half = 46, 7
+
+    def on_runway(x, reach=0.0):
+        return abs(x - runway_x) < runway_half + reach
+
     for i in range(40):
         x, z = rnd.uniform(-55, 55), rnd.uniform(-55, 55)
         if math.hypot(x, z) < 8:
             continue
-        m.tree(f"Tree{i}", x, z, rnd.uniform(2.5, 4.5))
+        h = rnd.uniform(2.5, 4.5)
+        if on_runway(x, 2):
+            continue
+        m.tree(f"Tree{i}", x, z, h)
     for i in range(6):
-        m.sphere(f"Hill{i}", (rnd.uniform(-45, 45), -3, rnd.uniform(-45, 45)), rnd.uniform(10, 18), "#86B95B")
+        x, z, d = rnd.uniform(-45, 45), rnd.uniform(-45, 45), rnd.uniform(10, 18)
+        if on_runway(x, d / 2):
+            continue
+        m.sphere(f"Hill{i}", (x, -3, z), d, "#86B95B")
+    m.box("Runway", (runway_x, 0.02, -8), (10, 0.04, 96), "#B5C99A", outline=False, collide=False)
+    for i in range(8):
+        m.box(f"RunwayMark{i}", (runway_x, 0.03, -50 + i * 12), (0.6, 0.04, 5), "#F4F6F0", outline=False,
+              collide=False)
     for i in range(10):
         m.box(f"Fence{i}", (-30 + i * 3, 0.5, 20), (3, 1, 0.15), "#A07850")
     m.box("Barn", (25, 2.5, -25), (10, 5, 8), "#A93226")
@@ -568,7 +585,7 @@ def plains():
                   ("WanderChick", 2, 0, 3), ("WanderChick", 3, 0, 1), ("WanderPig", -3, 0, -2), ("WanderGoat", 4, 0, -4),
                   ("WanderDuckling", -6, 0, 6), ("WanderDuckling", -7, 0, 5)])
     park(m, [("Sedan", 8, 2, 90), ("Moto", -8, -2, -90), ("Jeep", 0, -12, 0), ("Heli", -14, 12, 0),
-             ("Horse", 12, -8, 0)])
+             ("Horse", 12, -8, 0), ("PlaneCar", 10, 12, 180), ("Plane", runway_x, -50, 0)])
     return m
 
 
@@ -600,7 +617,8 @@ def village(name="Village", full=False):
     if full:
         creatures(m, [("WanderPig", 20, 0, 20), ("WanderPig", -20, 0, 22), ("WanderChick", 8, 0, 20),
                       ("WanderChick", 9, 0, 22), ("WanderGoat", -22, 0, -20), ("WanderDog", 22, 0, -22)])
-    park(m, [("Sedan", 1.5, -20, 0), ("Moto", -1.5, 20, 180), ("Jeep", 20, 1.5, -90), ("Heli", -20, -21, 45)])
+    park(m, [("Sedan", 1.5, -20, 0), ("Moto", -1.5, 20, 180), ("Jeep", 20, 1.5, -90), ("Heli", -20, -21, 45),
+             ("PlaneCar", -20, 1.5, 90)])
     return m
 
 

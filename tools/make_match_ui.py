@@ -488,12 +488,6 @@ def round_button(name, caption, method, color, pos, size=(210, 210), amin=(1, 0)
                   active=active, en=en, ru=ru)
 
 
-def vehicle_panel(name):
-    return el(name, [], [
-        round_button("Leave", "OUT", "LeaveCarBtnClick", SLATE, (-200, 200), en="OUT", ru="ВЫЙТИ"),
-    ], active=False, **STRETCH)
-
-
 def car_panel():
     """The car's touch controls: steering arrows on the left, gas and brake
     on the right, the mounted gun's fire button above them (shown when the
@@ -512,15 +506,48 @@ def car_panel():
     ], active=False, **STRETCH)
 
 
-def heli_panel():
-    """The helicopter's lift buttons and the way out."""
-    def hold(name, caption, down, up, color, pos):
+def vehicle_stick(panel):
+    """A floating stick over the left of a vehicle's panel, like the
+    on-foot one: it flies, steers or rides while a finger holds it."""
+    root = f"MainUI/{panel}/JoystickArea"
+    return el("JoystickArea", [image(CLEAR, raycast=True), {"type": "JoystickController",
+                                                          "joystickRect": f"{root}/Stick",
+                                                          "joystickPoint": f"{root}/Knob"}], [
+        box("Stick", "#FFFFFF30", amin=(0, 0), size=(300, 300), active=False),
+        box("Knob", "#FFFFFF80", amin=(0, 0), size=(130, 130)),
+    ], amin=(0, 0), amax=(0.45, 0.7), size=(0, 0))
+
+
+def flight_panel(name, prefix, up, down, shoot=None):
+    """A flying machine's touch controls: the stick, lift buttons, a fire
+    button for a mounted gun and the way out."""
+    def hold(name, caption, down, up, color, pos, active=True):
         return el(name, [{"type": "Image", "color": color}, trigger(down, up)],
                   [label("Label", caption, 56, WHITE, MC, True, **STRETCH)],
-                  amin=(1, 0), pivot=(0.5, 0.5), pos=pos, size=(250, 250))
-    return el("HeliControls", [], [
-        hold("Up", "UP", "OnEngineUpBtnDown", "OnEngineUpBtnUp", "#3CB371CC", (-500, 540)),
-        hold("Down", "DOWN", "OnEngineDownBtnDown", "OnEngineDownBtnUp", "#E8453CCC", (-500, 230)),
+                  amin=(1, 0), pivot=(0.5, 0.5), pos=pos, size=(250, 250), active=active)
+    parts = [vehicle_stick(name),
+             hold("Up", "UP", f"{prefix}{up}Down", f"{prefix}{up}Up", "#3CB371CC", (-500, 540)),
+             hold("Down", "DOWN", f"{prefix}{down}Down", f"{prefix}{down}Up", "#E8453CCC", (-500, 230))]
+    if shoot:
+        parts.append(hold("Shoot", "FIRE", f"{shoot}Down", f"{shoot}Up", "#E8453CCC", (-800, 230), active=False))
+    parts.append(round_button("Leave", "OUT", "LeaveCarBtnClick", SLATE, (-200, 200), en="OUT", ru="ВЫЙТИ"))
+    return el(name, [], parts, active=False, **STRETCH)
+
+
+def heli_panel():
+    """The helicopter's stick, lift buttons and the way out."""
+    return flight_panel("HeliControls", "OnEngine", "UpBtn", "DownBtn", shoot="HeliShootBtn")
+
+
+def plane_panel():
+    """The plane's stick (bank, throttle), nose up and down, the way out."""
+    return flight_panel("PlaneControls", "Plane", "UpBtn", "DownBtn", shoot="PlaneShootBtn")
+
+
+def horse_panel():
+    """The horse's stick and the way out."""
+    return el("HorseControls", [], [
+        vehicle_stick("HorseControls"),
         round_button("Leave", "OUT", "LeaveCarBtnClick", SLATE, (-200, 200), en="OUT", ru="ВЫЙТИ"),
     ], active=False, **STRETCH)
 
@@ -651,8 +678,7 @@ def game_window_parts():
                     raycast=True, active=False, amin=(0.5, 0.5), size=(1400, 800))
     survival = box("SurvivalEnd", DIM, [label("Title", "GAME OVER", 96, GOLD, MC, True, en="GAME OVER",
                                               ru="ИГРА ОКОНЧЕНА", **STRETCH)], active=False, **STRETCH)
-    return [sniper, aim(), controls(), car_panel(), heli_panel(),
-            vehicle_panel("PlaneControls"), vehicle_panel("HorseControls")] + top_right() + [
+    return [sniper, aim(), controls(), car_panel(), heli_panel(), plane_panel(), horse_panel()] + top_right() + [
         chat_lines(), chat_input(), message, inventory, survival, connection]
 
 
@@ -906,7 +932,11 @@ def canvas():
                         "shootLongTapBtn": "MainUI/PlayerControls/FireCharge",
                         "sniperModeBtn": "MainUI/PlayerControls/Sniper"},
                        {"type": "CarInputController", "shootBtn": "MainUI/CarControls/Shoot"},
-                       {"type": "HeliInputController"}, {"type": "HorseInputController"}],
+                       {"type": "HeliInputController", "myJoystick": "MainUI/HeliControls/JoystickArea",
+                        "shootBtn": "MainUI/HeliControls/Shoot"},
+                       {"type": "PlaneInputController", "myJoystick": "MainUI/PlaneControls/JoystickArea",
+                        "shootBtn": "MainUI/PlaneControls/Shoot"},
+                       {"type": "HorseInputController", "myJoystick": "MainUI/HorseControls/JoystickArea"}],
         "children": [
             el("MainUI", [], [part("HudOverlays")] + game_window_parts() +
                [part("BodyguardsWidget"), part("MatchHud"), part("WeaponSelectionWidget")], **STRETCH),

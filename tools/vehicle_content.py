@@ -1,5 +1,6 @@
 """The drivable vehicles of the catalogue, built from primitives: a car, a
-motorbike and a jeep with a turret. Each carries its replicated view, its
+motorbike, a jeep with a turret, a winged car, a helicopter, a plane and a
+horse. Each carries its replicated view, its
 body on raycast wheels, its seat, health bar, sensor volume and sounds.
 Used by make_catalogue.py."""
 
@@ -33,7 +34,7 @@ def _wheel(name, pos, radius, width, steer, drive):
 
 def _vehicle(shop_component, kind, controller, hp, max_speed, body_parts, wheels, box, seat, hud_y,
              sensor_tag, sensor_size, mass=1200, cam=None, extra_components=(), extra_children=(), gun=None,
-             engine_torque=None):
+             engine_torque=None, extra_fields=None):
     front = [w for w in wheels if w[3]]
     back = [w for w in wheels if not w[3]]
     radius, width = wheels[0][1], wheels[0][2]
@@ -45,6 +46,8 @@ def _vehicle(shop_component, kind, controller, hp, max_speed, body_parts, wheels
         car["camFollowSettings"] = cam
     if gun:
         car["gunController"] = gun
+    if extra_fields:
+        car.update(extra_fields)
     physics = {"type": "WheeledVehicle"}
     if engine_torque:
         physics["engineTorque"] = engine_torque
@@ -58,7 +61,9 @@ def _vehicle(shop_component, kind, controller, hp, max_speed, body_parts, wheels
                                                     for w in back]},
                 {"name": "Sensor", "tag": sensor_tag, "layer": "Vehicles",
                  "components": [{"type": "BoxCollider", "isTrigger": True, "size": sensor_size}]},
-                {"name": "HealthBar", "template": "VehicleHealthBar", "position": [0, hud_y + 0.3, 0]}]
+                {"name": "HealthBar", "template": "VehicleHealthBar", "position": [0, hud_y + 0.3, 0]},
+                {"name": "Screech", "components": [{"type": "AudioSource", "clip": "tyre_screech", "loop": True,
+                                                    "spatialBlend": 1, "maxDistance": 25, "volume": 0}]}]
     children += list(extra_children)
     return {"comment": "A drivable vehicle of the catalogue, written by tools/vehicle_content.py.",
             "layer": "Vehicles",
@@ -71,7 +76,8 @@ def _vehicle(shop_component, kind, controller, hp, max_speed, body_parts, wheels
                            {"type": "CarCloneAssist", "engineAudioSource": "."},
                            {"type": "SmoothMove"},
                            {"type": "AudioSource", "clip": "engine", "loop": True, "spatialBlend": 1,
-                            "maxDistance": 12, "volume": 0.5}] + list(extra_components),
+                            "maxDistance": 12, "volume": 0.5},
+                           {"type": "TyreMarks", "screech": "Screech"}] + list(extra_components),
             "children": children}
 
 
@@ -159,8 +165,8 @@ def heli(shop_component, color):
                             "heliBody": "Body", "camPivot": "CamPivot", "rotor": "Body/Rotor",
                             "HelicopterSound": "."},
                            {"type": "NetTransform"},
-                           {"type": "AudioSource", "clip": "engine", "loop": True, "spatialBlend": 1, "pitch": 1.8,
-                            "maxDistance": 30, "volume": 0.6}],
+                           {"type": "AudioSource", "clip": "rotor", "loop": True, "spatialBlend": 1,
+                            "maxDistance": 30, "volume": 0.7}],
             "children": [{"name": "Body", "children": body + [rotor]},
                          {"name": "Seat", "position": [0, -0.4, 0.6]},
                          {"name": "HudPivot", "position": [0, 2.2, 0]},
@@ -193,8 +199,9 @@ def horse(shop_component, color):
                            {"type": "DamageReciver2"},
                            {"type": "HorseController", "vehicleType": "Horse", "maxHP": 150,
                             "PlayerPlacePivot": "Seat", "hudPivot": "HudPivot", "FumePivot": "HudPivot",
-                            "legs": [f"Legs/Leg{i}" for i in range(4)]},
-                           {"type": "NetTransform"}],
+                            "legs": [f"Legs/Leg{i}" for i in range(4)], "hoofSound": "."},
+                           {"type": "NetTransform"},
+                           {"type": "AudioSource", "spatialBlend": 1, "maxDistance": 20, "volume": 0.7}],
             "children": [{"name": "Body", "children": body},
                          {"name": "Legs", "children": legs},
                          {"name": "Seat", "position": [0, 1.35, -0.1]},
@@ -205,7 +212,81 @@ def horse(shop_component, color):
                          {"name": "HealthBar", "template": "VehicleHealthBar", "position": [0, 3.2, 0]}]}
 
 
-DRIVABLE = {"Sedan": sedan, "Jeep": jeep, "Moto": moto, "Heli": heli, "Horse": horse}
+def _propeller(pos, length, speed):
+    """A two-bladed propeller that turns about the nose while it runs."""
+    return {"name": "Prop", "position": pos, "components": [{"type": "RotateObjest", "angles": [0, 0, speed]}],
+            "children": [_part("Spinner", "Sphere", [0, 0, 0.05], [0.32, 0.32, 0.4], "#ECF0F1"),
+                         _part("BladeA", "Cube", [0, 0, 0], [length, 0.16, 0.05], "#1B2631"),
+                         _part("BladeB", "Cube", [0, 0, 0], [0.16, length, 0.05], "#1B2631")]}
+
+
+def plane_car(shop_component, color):
+    """A little winged car: stub wings and a tail fin on a car body, a
+    propeller on the nose that turns while someone sits in it. It drives
+    like a car."""
+    body = [_part("Chassis", "Cube", [0, 0, 0], [1.6, 0.6, 3.8], color),
+            _part("Nose", "Sphere", [0, 0.1, 1.85], [1.4, 0.6, 0.8], color),
+            _part("Cockpit", "Sphere", [0, 0.55, -0.2], [1.1, 0.7, 1.6], "#AED6F1"),
+            _part("WingL", "Cube", [-1.6, 0.1, 0.1], [1.8, 0.08, 1.1], "#F5F5F5"),
+            _part("WingR", "Cube", [1.6, 0.1, 0.1], [1.8, 0.08, 1.1], "#F5F5F5"),
+            _part("Fin", "Cube", [0, 0.75, -1.7], [0.1, 0.9, 0.6], "#F5F5F5"),
+            _part("Tailplane", "Cube", [0, 0.35, -1.75], [1.6, 0.06, 0.45], "#F5F5F5"),
+            _propeller([0, 0.1, 2.3], 1.6, 1200)]
+    return _vehicle(shop_component, "Car", "PlaneCarController", 250, 20, body, _car_wheels(0.85, 1.25),
+                    [1.6, 0.6, 3.8], [0, 0.2, -0.3], 2.0, "CarSensTrigger", [3.6, 2.0, 5.2], mass=900, cam=CHASE,
+                    extra_fields={"rotor": "Body/Prop"})
+
+
+def plane(shop_component, color):
+    """A propeller plane: a round fuselage with its nose cone, a straight
+    wing, a tail with its fin, the pilot under an open canopy and a tricycle
+    gear it rolls on. Its origin is the gear's height above the ground."""
+    trim = "#C0392B"
+    body = [_part("Fuselage", "Cylinder", [0, 0, 0], [1.1, 2.9, 1.1], color, [90, 0, 0]),
+            _part("Cowl", "Sphere", [0, 0, 2.9], [1.1, 1.1, 1.2], trim),
+            _part("TailCone", "Cone", [0, 0.05, -3.6], [0.8, 1.0, 0.8], color, [-90, 0, 0]),
+            _part("Wing", "Cube", [0, -0.15, 0.6], [10.0, 0.14, 1.7], color),
+            _part("WingTipL", "Cube", [-4.9, -0.1, 0.6], [0.35, 0.16, 1.72], trim),
+            _part("WingTipR", "Cube", [4.9, -0.1, 0.6], [0.35, 0.16, 1.72], trim),
+            _part("Tailplane", "Cube", [0, 0.15, -3.5], [3.6, 0.1, 0.9], color),
+            _part("Fin", "Cube", [0, 0.85, -3.55], [0.12, 1.4, 0.9], trim),
+            _part("Windscreen", "Cube", [0, 0.6, 1.0], [0.8, 0.4, 0.06], "#AED6F1", [-25, 0, 0]),
+            _part("StrutL", "Cube", [-1.0, -0.55, 0.4], [0.08, 0.7, 0.08], "#2C3E50"),
+            _part("StrutR", "Cube", [1.0, -0.55, 0.4], [0.08, 0.7, 0.08], "#2C3E50"),
+            _part("StrutN", "Cube", [0, -0.55, 2.5], [0.08, 0.7, 0.08], "#2C3E50"),
+            _part("WheelL", "Cylinder", [-1.0, -0.78, 0.4], [0.44, 0.1, 0.44], WHEEL_DARK, [0, 0, 90]),
+            _part("WheelR", "Cylinder", [1.0, -0.78, 0.4], [0.44, 0.1, 0.44], WHEEL_DARK, [0, 0, 90]),
+            _part("WheelN", "Cylinder", [0, -0.8, 2.5], [0.4, 0.08, 0.4], WHEEL_DARK, [0, 0, 90]),
+            _propeller([0, 0, 3.5], 2.4, 1500)]
+    return {"comment": "A plane of the catalogue, written by tools/vehicle_content.py.",
+            "layer": "Vehicles",
+            "components": [shop_component,
+                           {"type": "NetView", "ownershipOption": "Takeover"},
+                           {"type": "BoxCollider", "size": [1.2, 1.2, 7.0], "center": [0, 0, -0.2]},
+                           {"type": "BoxCollider", "size": [10.0, 0.2, 1.7], "center": [0, -0.15, 0.6]},
+                           # The gear: it slides on the runway, the flight keeps it rolling straight.
+                           {"type": "BoxCollider", "size": [2.2, 0.3, 2.6], "center": [0, -0.85, 1.3]},
+                           {"type": "Rigidbody", "mass": 800, "friction": 0.02, "angularDrag": 1,
+                            "centerOfMass": [0, -0.3, 0.6]},
+                           {"type": "PlaneController", "vehicleType": "Plane", "maxHP": 250,
+                            "PlayerPlacePivot": "Seat", "hudPivot": "HudPivot", "FumePivot": "Fume",
+                            "propeller": "Body/Prop", "engineSound": ".", "gearHeight": 1.0,
+                            "camFollowSettings": {"height": 3.0, "diastance": 11.0, "angle": 8,
+                                                  "speedDistanceK": 0.5}},
+                           {"type": "NetTransform"},
+                           {"type": "AudioSource", "clip": "propeller", "loop": True, "spatialBlend": 1,
+                            "maxDistance": 40, "volume": 0.6}],
+            "children": [{"name": "Body", "children": body},
+                         {"name": "Seat", "position": [0, 0.1, 0.2]},
+                         {"name": "HudPivot", "position": [0, 2.0, 0]},
+                         {"name": "Fume", "position": [0, 0.3, 2.6]},
+                         {"name": "Sensor", "tag": "PlaneSensTrigger", "layer": "Vehicles",
+                          "components": [{"type": "BoxCollider", "isTrigger": True, "size": [11, 3, 8]}]},
+                         {"name": "HealthBar", "template": "VehicleHealthBar", "position": [0, 2.3, 0]}]}
+
+
+DRIVABLE = {"Sedan": sedan, "Jeep": jeep, "Moto": moto, "Heli": heli, "Horse": horse, "Plane": plane,
+            "PlaneCar": plane_car}
 
 
 def vehicle_doc(vid, shop_component, color):

@@ -156,7 +156,8 @@ void CarOrPlayerSwitcher::EnterCar() {
   switch (car->vehicleType()) {
     case VehicleType::Heli: cam = heliCamera; break;
     case VehicleType::Horse: cam = horseCamera; break;
-    case VehicleType::Plane: cam = heliCamera; break;
+    // A plane is chased like a car, pitching with it.
+    case VehicleType::Plane: cam = carCamera; break;
     case VehicleType::Car:
     case VehicleType::Moto: cam = carCamera; break;
   }
@@ -198,6 +199,22 @@ void CarOrPlayerSwitcher::OnOurPlayerDied(GameObject* killer) {
   Activate(killerCamera);
   Transform* t = killer ? &killer->transform() : (m ? &m->transform() : nullptr);
   killerCamera->SetTarget(t);
+}
+
+void CarOrPlayerSwitcher::ActivateKillercamera(Transform* target) {
+  if (!killerCamera) return;
+  Activate(killerCamera);
+  killerCamera->SetTarget(target);
+}
+
+void CarOrPlayerSwitcher::DisableKillerCamera(bool) {
+  CharacterMotor* m = LocalPlayer(context());
+  const bool watching = killerCamera && active_.get() == killerCamera;
+  if (watching) thirdPerson_ = false;
+  if (m) m->Respawn();
+  if (!watching) return;
+  if (active_.get() == killerCamera) Activate(fpsCamera);
+  if (m) ShowOwnHead(*m);
 }
 
 void CarOrPlayerSwitcher::OnOurPlayerRespawned() {

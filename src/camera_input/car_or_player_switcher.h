@@ -45,6 +45,12 @@ class CarOrPlayerSwitcher : public Component {
   void OnOurPlayerDied(GameObject* killer);
   // Back on foot with the camera used before.
   void OnOurPlayerRespawned();
+  // The killer camera on the given object, every other camera off.
+  void ActivateKillercamera(Transform* target);
+  // The local player comes back (whatever the flag says: nobody is left
+  // watching a killer with no way back), and from the killer camera the
+  // view returns to first person.
+  void DisableKillerCamera(bool withRespawn);
   // Play again after a cycle.
   void OnContinueMatch();
 

@@ -268,6 +268,10 @@ class CharacterMotor : public MatchCharacter, public IDestroyable, public net::S
   vec3 WorldMoveDirection() const;
   void SeatOn(int32_t carViewId);
   void StandUp(int32_t carViewId);
+  static CharacterMotor* SeatHolder(ISittableVehicle& car);
+  int32_t pendingSeatViewId_ = -1;  // our get-in the relay has not handed back yet
+  // The held weapon, put away while seated.
+  void ShowHeldWeapon(bool show);
   void RefreshHealthWidget() const;
   void PostChat(const std::string& line, bool sync) const;
   void BeginShooting(float holdStrength);

@@ -5,6 +5,7 @@
 #include "character/character_input_controller.h"
 #include "character/character_motor.h"
 #include "character/jet_pack.h"
+#include "character/player_clothing_manager.h"
 #include "core/data_model.h"
 #include "platform/engine/context.h"
 #include "platform/engine/object.h"
@@ -38,12 +39,32 @@ void CharacterMotor::OnEnterCar(ISittableVehicle& car) {
     if (!carView->isMine()) carView->RequestOwnership();
     mySittingCarViewId = carView->viewID;
   }
-  if (net::NetView* v = view()) v->RPC("OnEnterCarRPC", Target::All, carView->viewID);
+  // Two players may press for the same seat at once. The relay puts every
+  // get-in into one order and the first in it has the seat on every peer:
+  // ours takes the seat here at once and is checked again when the relay
+  // hands it back; a get-in that comes before it there unseats us.
+  if (!isMine()) return;
+  pendingSeatViewId_ = carView->viewID;
+  SeatOn(carView->viewID);
+  if (net::NetView* v = view()) v->RPC("OnEnterCarRPC", Target::AllViaServer, carView->viewID);
 }
 
 void CharacterMotor::OnEnterCarRPC(int32_t carViewId, const CallInfo& info) {
   if (!info.fromOwner()) return;
-  SeatOn(carViewId);
+  if (!isMine()) return SeatOn(carViewId);
+  // Our own get-in back from the relay: still seated means it came first.
+  if (pendingSeatViewId_ != carViewId) return;
+  pendingSeatViewId_ = -1;
+  if (!isInCar || mySittingCarViewId != carViewId) return;
+  if (net::NetView* cv = net::NetworkService::For(context()).FindView(carViewId); cv && !cv->isMine())
+    cv->RequestOwnership();  // a request of the loser's may have come after ours
+}
+
+CharacterMotor* CharacterMotor::SeatHolder(ISittableVehicle& car) {
+  if (Transform* seat = car.PlayerPlacePivot())
+    for (Transform* c : seat->children())
+      if (auto* m = c->gameObject().GetComponent<CharacterMotor>()) return m;
+  return nullptr;
 }
 
 void CharacterMotor::SeatOn(int32_t carViewId) {
@@ -51,7 +72,14 @@ void CharacterMotor::SeatOn(int32_t carViewId) {
   net::NetView* carView = net::NetworkService::For(context()).FindView(carViewId);
   Component* component = nullptr;
   ISittableVehicle* car = carView ? VehicleOn(carView->gameObject(), component) : nullptr;
-  // A seat someone else took first is not shared.
+  // A seat someone else took first is not shared; only our own seat that
+  // the relay has not confirmed yet gives way to a get-in it put first.
+  if (car && car->IsTakenByOther(*this) && !isMine())
+    if (CharacterMotor* holder = SeatHolder(*car);
+        holder && holder != this && holder->isMine() && holder->pendingSeatViewId_ == carViewId) {
+      holder->pendingSeatViewId_ = -1;
+      holder->StandUp(carViewId);
+    }
   if (car && car->IsTakenByOther(*this)) {
     isInCar = false;
     if (isMine()) mySittingCarViewId = -1;
@@ -74,6 +102,9 @@ void CharacterMotor::SeatOn(int32_t carViewId) {
     car->SetDriver(this);
     transform().SetLocalRotation(mathf::kIdentity);
     myCar = component;
+    // Both wings are on the controls: the weapon in hand is put away while
+    // seated, on every peer.
+    ShowHeldWeapon(false);
     PlayerSitCar.Raise(component);
   }
   if (shadowObject) shadowObject->SetActive(false);
@@ -88,6 +119,10 @@ void CharacterMotor::OnLeaveCar(ISittableVehicle& car) {
 void CharacterMotor::OnLeaveCarRPC(int32_t carViewId, const CallInfo& info) {
   if (!info.fromOwner()) return;
   StandUp(carViewId);
+}
+
+void CharacterMotor::ShowHeldWeapon(bool show) {
+  if (PlayerClothingManager* wear = clothing(); wear && wear->gunsContainer) wear->gunsContainer->SetActive(show);
 }
 
 void CharacterMotor::StandUp(int32_t carViewId) {
@@ -108,6 +143,7 @@ void CharacterMotor::StandUp(int32_t carViewId) {
     car->SetDriver(nullptr);
   }
   transform().SetParent(nullptr);
+  ShowHeldWeapon(true);
   const vec3 e = transform().eulerAngles();
   transform().SetEulerAngles(vec3(0, e.y, 0));
   // A leave heard after the death does not stand the body back up.

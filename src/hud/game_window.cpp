@@ -118,6 +118,8 @@ const std::vector<std::pair<std::string, std::string>>& GameWindow::Bindings() {
       {"W / S, A / D (driving)", "gas / brake and reverse, steer"},
       {"Space, left mouse (driving)", "hand brake, fire a mounted gun"},
       {"Space, Shift / C (helicopter)", "climb, descend"},
+      {"W / S, A / D (plane)", "throttle up / down (brake on the ground), bank"},
+      {"Space, Shift / C (plane)", "nose up, nose down"},
       {"V", "first / third person"},
       {"J", "jetpack (sandbox)"},
       {"I", "inventory (sandbox)"},
@@ -144,6 +146,7 @@ const std::vector<std::pair<std::string, std::string>>& GameWindow::GamepadBindi
       {"d-pad, A, B in menus", "move, press, back"},
       {"driving: left stick, RT / LT", "steer, gas / brake"},
       {"driving: A, X, B", "hand brake, fire, get out"},
+      {"flying: left stick, RT / LT", "fly and turn (plane: throttle, bank), up / down"},
   };
   return kBindings;
 }
@@ -734,7 +737,12 @@ void GameWindow::ShowTouchControls(bool show) {
   // The pedals, arrows and lift buttons of the vehicles are keys on a
   // desktop too.
   keepOutOfSight(CarControlsPanel, {"Left", "Right", "Gas", "Brake", "Shoot"});
-  keepOutOfSight(HeliControlsPanel, {"Up", "Down"});
+  keepOutOfSight(HeliControlsPanel, {"Up", "Down", "Shoot"});
+  keepOutOfSight(PlaneControlsPanel, {"Up", "Down", "Shoot"});
+  // The vehicles' sticks take no clicks from a mouse, which captures.
+  for (GameObject* panel : {HeliControlsPanel, PlaneControlsPanel, HorseControlsPanel})
+    if (Transform* stick = panel ? panel->transform().Find("JoystickArea") : nullptr)
+      if (auto* img = stick->gameObject().GetComponent<Image>()) img->raycastTarget = show;
   if (!PlayerControlsPanel) return;
   Transform& controls = PlayerControlsPanel->transform();
   for (const char* name : kTouchButtons) keepOutOfSight(PlayerControlsPanel, {name});

@@ -12,6 +12,7 @@
 #include "platform/input/input.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
+#include "vehicles/plane_controller.h"
 
 namespace roost {
 
@@ -35,16 +36,39 @@ vec3 Flat(const vec3& v) { return vec3(v.x, 0.0f, v.z); }
 
 void CarCamera::SetTarget(Transform* target) {
   target_ = target ? &target->gameObject() : nullptr;
-  if (target)
+  followPitch_ = false;
+  if (target) {
     if (auto* car = target->gameObject().GetComponent<CarController>()) camParams = car->camFollowSettings;
+    // A plane is chased along its climbs and dives as well, but never
+    // rolled with it.
+    if (auto* plane = target->gameObject().GetComponent<PlaneController>()) {
+      camParams = plane->camFollowSettings;
+      followPitch_ = true;
+    }
+  }
   Reset();
 }
+
+vec3 CarCamera::TargetForward(const Transform& t) const {
+  if (followPitch_) {
+    // Half the plane's climb or dive, so the ground stays in sight; straight
+    // up or down the heading comes from the plane's belly.
+    const vec3 f = t.forward();
+    const vec3 heading = std::abs(f.y) > 0.98f ? Flat(-t.up() * f.y) : Flat(f);
+    if (glm::dot(heading, heading) < 1e-8f) return forwardLook_;
+    const float half = 0.5f * std::asin(std::clamp(f.y, -1.0f, 1.0f));
+    return mathf::Normalized(mathf::Normalized(heading) * std::cos(half) + mathf::kUp * std::sin(half));
+  }
+  return stayFlat ? mathf::Normalized(Flat(t.forward())) : t.forward();
+}
+
+vec3 CarCamera::TargetUp(const Transform& t) const { return stayFlat || followPitch_ ? mathf::kUp : t.up(); }
 
 void CarCamera::Reset() {
   Transform* t = target();
   if (!t) return;
-  forwardLook_ = stayFlat ? mathf::Normalized(Flat(t->forward())) : t->forward();
-  upLook_ = stayFlat ? mathf::kUp : t->up();
+  forwardLook_ = TargetForward(*t);
+  upLook_ = TargetUp(*t);
   smoothedTargetPos_ = t->position();
   positionVelocity_ = vec3(0.0f);
   lookDir_ = vec3(0, 0, 1);
@@ -92,8 +116,8 @@ void CarCamera::Follow(float dt) {
   Transform& cam = c->transform();
   ReadLook(dt);
 
-  const vec3 targetForward = stayFlat ? mathf::Normalized(Flat(t->forward())) : t->forward();
-  const vec3 targetUp = stayFlat ? mathf::kUp : t->up();
+  const vec3 targetForward = TargetForward(*t);
+  const vec3 targetUp = TargetUp(*t);
   // The look direction turns about the vertical the short way round, so
   // the back view swings round rather than passing through the car.
   const float wantedYaw =
@@ -121,7 +145,7 @@ void CarCamera::Follow(float dt) {
   cam.SetPosition(mathf::SmoothDamp(cam.position(), desired, positionVelocity_, std::max(positionLag, 0.05f), dt));
   const quat look = mathf::LookRotation(looker * lookDir_, looker * mathf::kUp);
   quat rot = mathf::Slerp(cam.rotation(), look, dt / std::max(rotationLag, 0.05f));
-  if (stayFlat) {
+  if (stayFlat && !followPitch_) {
     vec3 e = mathf::EulerAngles(rot);
     e.x += mathf::DeltaAngle(e.x, camParams.angle) * std::clamp(dt / rotationLag, 0.0f, 1.0f);
     rot = mathf::Euler(e.x, e.y, e.z);

@@ -39,6 +39,9 @@ class CarCamera : public BaseCamera {
 
  private:
   void Reset();
+  vec3 TargetForward(const Transform& t) const;
+  vec3 TargetUp(const Transform& t) const;
+  bool followPitch_ = false;
   // Mouse or right-stick look: the camera swings round the car and
   // settles back behind it a moment after the look stops.
   void ReadLook(float dt);

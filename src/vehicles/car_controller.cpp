@@ -16,12 +16,14 @@
 #include "platform/physics/vehicle_wheel.h"
 #include "platform/physics/wheeled_vehicle.h"
 #include "vehicles/car_clone_assist.h"
+#include "vehicles/rotate_objest.h"
 #include "vehicles/smooth_move.h"
 
 namespace roost {
 
 ROOST_COMPONENT_IMPL(CarController)
 ROOST_COMPONENT_IMPL(MotoController)
+ROOST_COMPONENT_IMPL(PlaneCarController)
 
 void CarCamParams::Describe(RecordBuilder<CarCamParams>& r) {
   r.Field("height", &CarCamParams::height)
@@ -41,6 +43,26 @@ void CarController::Describe(TypeBuilder<CarController>& t) {
 }
 
 void MotoController::Describe(TypeBuilder<MotoController>& t) { t.Inherit<CarController>(); }
+
+void PlaneCarController::Describe(TypeBuilder<PlaneCarController>& t) {
+  t.Inherit<CarController>();
+  t.Field("rotor", &PlaneCarController::rotor);
+}
+
+void PlaneCarController::Awake() {
+  if (rotor) rotor->Stop();
+  CarController::Awake();
+}
+
+void PlaneCarController::OnSeated(CharacterMotor* driver) {
+  CarController::OnSeated(driver);
+  if (rotor) rotor->StartRotating();
+}
+
+Sequence PlaneCarController::LeaveSequence() {
+  if (rotor) rotor->Stop();
+  return CarController::LeaveSequence();
+}
 
 namespace {
 IVehicleHealthView* HealthViewOf(GameObject& g) { return g.GetComponentInChildren<IVehicleHealthView>(true); }
@@ -89,6 +111,12 @@ void CarController::Update() {
   else if (!isClone && !mine)
     OnOwnerTransfer(true);
   isClone = !mine;
+  // The driver hears the engine rise with its revolutions (clones pitch it
+  // from the streamed speed).
+  if (engineSound && vp && physicsOn_ && isBusyByPlayer) {
+    const float span = std::max(vp->maxRpm - vp->idleRpm, 1.0f);
+    engineSound->pitch = 0.7f + 0.9f * std::clamp((vp->engineRpm() - vp->idleRpm) / span, 0.0f, 1.0f);
+  }
 }
 
 void CarController::FixedUpdate() {

@@ -13,6 +13,7 @@ namespace roost {
 
 class AudioSource;
 class BoxCollider;
+class RotateObjest;
 class CarCloneAssist;
 class SmoothMove;
 class WheeledVehicle;
@@ -86,6 +87,21 @@ class MotoController : public CarController {
   ROOST_COMPONENT(MotoController)
  public:
   static void Describe(TypeBuilder<MotoController>& t);
+};
+
+// A wheeled plane driven like a car: its propeller turns while someone sits
+// in it, on every peer.
+class PlaneCarController : public CarController {
+  ROOST_COMPONENT(PlaneCarController)
+ public:
+  static void Describe(TypeBuilder<PlaneCarController>& t);
+  RotateObjest* rotor = nullptr;
+
+  void Awake() override;
+
+ protected:
+  void OnSeated(CharacterMotor* driver) override;
+  Sequence LeaveSequence() override;
 };
 
 }  // namespace roost

@@ -4,6 +4,7 @@
 
 #include "camera_input/control_contracts.h"
 #include "camera_input/game_input_controller.h"
+#include "camera_input/joystick_controller.h"
 #include "character/character_motor.h"
 #include "match/game_controller.h"
 #include "platform/engine/context.h"
@@ -19,6 +20,7 @@ namespace roost {
 ROOST_COMPONENT_IMPL(HeliInputController)
 
 void HeliInputController::Describe(TypeBuilder<HeliInputController>& t) {
+  t.Field("myJoystick", &HeliInputController::myJoystick).Field("shootBtn", &HeliInputController::shootBtn);
   t.Method("OnEngineUpBtnDown", &HeliInputController::OnEngineUpBtnDown)
       .Method("OnEngineUpBtnUp", &HeliInputController::OnEngineUpBtnUp)
       .Method("OnEngineDownBtnDown", &HeliInputController::OnEngineDownBtnDown)
@@ -27,9 +29,14 @@ void HeliInputController::Describe(TypeBuilder<HeliInputController>& t) {
       .Method("HeliShootBtnUp", &HeliInputController::ShootBtnUp);
 }
 
-void HeliInputController::SetDelta(const vec2& delta) {
-  joystickDelta = delta;
-  if (myHeli) myHeli->SetDelta(delta);
+void HeliInputController::OnEnable() {
+  if (myJoystick) myJoystick->myInputListener = this;
+}
+
+void HeliInputController::SetDelta(vec2 delta) {
+  // The stick also speaks for the keys when no finger is on it; those are
+  // read below with the pad.
+  stick_ = myJoystick && myJoystick->isActive ? delta : vec2(0.0f);
 }
 
 void HeliInputController::Update() {
@@ -40,16 +47,19 @@ void HeliInputController::Update() {
     if (shooting_) ShootBtnUp();
     myHeli = heli;
     liftBtn_ = 0.0f;
+    stick_ = vec2(0.0f);
+    if (myJoystick) myJoystick->myInputListener = this;
+    if (shootBtn) shootBtn->SetActive(heli && heli->Shootable());
   }
   if (!heli) return;
   GameInputController* gi = GameInputController::instance();
   const bool blocked = gi && gi->host && gi->host->BlocksPlay();
   Input& in = context().Get<Input>();
-  vec2 d(0.0f);
+  vec2 d = stick_;
   float up = liftBtn_;
   bool fireDown = false, fireUp = in.GetMouseButtonUp(MouseButton::Left);
   if (!blocked) {
-    d = vec2(in.GetAxisRaw("Horizontal"), in.GetAxisRaw("Vertical"));
+    d += vec2(in.GetAxisRaw("Horizontal"), in.GetAxisRaw("Vertical"));
     if (in.GetKey(Key::Space)) up = 1.0f;
     if (in.GetKey(Key::LeftShift) || in.GetKey(Key::C)) up = -1.0f;
     fireDown = context().screen().cursorLocked && in.GetMouseButtonDown(MouseButton::Left);
@@ -60,7 +70,8 @@ void HeliInputController::Update() {
       fireUp = fireUp || gp->GetButtonUp(PadButton::West);
     }
   }
-  SetDelta(vec2(std::clamp(d.x, -1.0f, 1.0f), std::clamp(d.y, -1.0f, 1.0f)));
+  joystickDelta = vec2(std::clamp(d.x, -1.0f, 1.0f), std::clamp(d.y, -1.0f, 1.0f));
+  heli->SetDelta(joystickDelta);
   lift = std::clamp(up, -1.0f, 1.0f);
   heli->SetLiftForce(lift);
   if (fireDown && heli->Shootable()) ShootBtnDown();

@@ -5,6 +5,7 @@
 #include "camera_input/car_or_player_switcher.h"
 #include "character/character_motor.h"
 #include "platform/anim/animator.h"
+#include "platform/audio/audio_source.h"
 #include "platform/engine/context.h"
 #include "platform/engine/object.h"
 #include "platform/engine/transform.h"
@@ -17,6 +18,7 @@ ROOST_COMPONENT_IMPL(HorseController)
 
 void HorseController::Describe(TypeBuilder<HorseController>& t) {
   t.Inherit<Vehicle>();
+  t.Field("hoofSound", &HorseController::hoofSound);
   t.Field("camFollowSettings", &HorseController::camFollowSettings)
       .Field("maxSpeed", &HorseController::maxSpeed)
       .Field("maxRotationSpeed", &HorseController::maxRotationSpeed)
@@ -45,7 +47,11 @@ void HorseController::Update() {
   SetMoveK(currentSpeed < kRunThreshold ? 0.0f : 1.0f);
   // The legs swing with the gait; a standing horse stands straight.
   const float dt = context().time().deltaTime;
+  const float before = gaitPhase_;
   gaitPhase_ = moveK > 0.0f ? std::fmod(gaitPhase_ + dt * 11.0f, 2.0f * mathf::kPi) : 0.0f;
+  // A pair of hooves strikes the ground twice a stride.
+  const bool struck = moveK > 0.0f && (gaitPhase_ < before || (before < mathf::kPi && gaitPhase_ >= mathf::kPi));
+  if (struck && hoofSound) hoofSound->PlayOneShot("hoof", 0.8f);
   for (size_t i = 0; i < legs.size(); ++i)
     if (GameObject* leg = legs[i])
       leg->transform().SetLocalRotation(

@@ -13,6 +13,7 @@
 namespace roost {
 
 class Animator;
+class AudioSource;
 class CharacterController;
 
 class HorseController : public Vehicle {
@@ -26,6 +27,7 @@ class HorseController : public Vehicle {
   float maxSpeed = 11.0f;
   float maxRotationSpeed = 2.1f;  // degrees a frame at full steer
   std::vector<GameObject*> legs;  // swung while it runs
+  AudioSource* hoofSound = nullptr;
   float accel = 0.0f, steer = 0.0f;
   float currentSpeed = 0.0f;
   float moveK = 0.0f;

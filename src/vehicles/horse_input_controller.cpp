@@ -4,6 +4,7 @@
 
 #include "camera_input/control_contracts.h"
 #include "camera_input/game_input_controller.h"
+#include "camera_input/joystick_controller.h"
 #include "character/character_motor.h"
 #include "match/game_controller.h"
 #include "platform/engine/context.h"
@@ -18,6 +19,7 @@ namespace roost {
 ROOST_COMPONENT_IMPL(HorseInputController)
 
 void HorseInputController::Describe(TypeBuilder<HorseInputController>& t) {
+  t.Field("myJoystick", &HorseInputController::myJoystick);
   t.Method("HorseAccelDown", &HorseInputController::OnAccelDown)
       .Method("HorseAccelUp", &HorseInputController::OnAccelUp)
       .Method("HorseBrakeDown", &HorseInputController::OnBrakeDown)
@@ -28,6 +30,12 @@ void HorseInputController::Describe(TypeBuilder<HorseInputController>& t) {
       .Method("HorseRightUp", &HorseInputController::OnRightUp);
 }
 
+void HorseInputController::OnEnable() {
+  if (myJoystick) myJoystick->myInputListener = this;
+}
+
+void HorseInputController::SetDelta(vec2 delta) { stick_ = myJoystick && myJoystick->isActive ? delta : vec2(0.0f); }
+
 void HorseInputController::Update() {
   GameController* gc = GameController::instance(context());
   auto* m = gc ? dynamic_cast<CharacterMotor*>(gc->ourPlayer()) : nullptr;
@@ -35,12 +43,14 @@ void HorseInputController::Update() {
   if (horse != horseController) {
     horseController = horse;
     accelBtn_ = steerBtn_ = 0.0f;
+    stick_ = vec2(0.0f);
+    if (myJoystick) myJoystick->myInputListener = this;
   }
   if (!horse) return;
   GameInputController* gi = GameInputController::instance();
   const bool blocked = gi && gi->host && gi->host->BlocksPlay();
   Input& in = context().Get<Input>();
-  float v = accelBtn_, h = steerBtn_;
+  float v = accelBtn_ + stick_.y, h = steerBtn_ + stick_.x;
   if (!blocked) {
     v += in.GetAxisRaw("Vertical");
     h += in.GetAxisRaw("Horizontal");

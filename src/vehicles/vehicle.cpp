@@ -124,13 +124,19 @@ void Vehicle::SetDriver(CharacterMotor* character) {
 }
 
 void Vehicle::OnPlayerSitMe(CharacterMotor& character) {
-  if (net::NetView* v = view()) v->RPC(this, "OnPlayerSitMeRPC", SeatTarget(), character.ViewId());
+  OnPlayerSitMeRPC(character.ViewId());
+  const Target others = SeatTarget() == Target::AllBuffered ? Target::OthersBuffered : Target::Others;
+  if (net::NetView* v = view()) v->RPC(this, "OnPlayerSitMeRPC", others, character.ViewId());
 }
 
 void Vehicle::OnPlayerSitMeNet(int32_t characterViewId, const CallInfo& info) {
-  // Only the peer that plays the named character seats it.
+  // Only the peer that plays the named character seats it, and only once
+  // the character's own get-in has seated it here: which of two drivers
+  // has the seat is settled by the get-in calls' order, and a sit call
+  // that overtook them must not decide it.
   net::NetView* cv = net::NetworkService::For(context()).FindView(characterViewId);
   if (!cv || cv->owner() != info.sender) return;
+  if (!myDriver.get() || myDriver.get() != cv->gameObject().GetComponent<CharacterMotor>()) return;
   OnPlayerSitMeRPC(characterViewId);
 }
 
@@ -139,7 +145,9 @@ void Vehicle::OnPlayerSitMeRPC(int32_t characterViewId) {
   if (!driver) return;  // the driver left already
   if (IsTakenByOther(*driver)) return;
   if (net::NetView* cv = driver->gameObject().GetComponent<net::NetView>()) driverActor_ = cv->owner();
-  if (ShowsTeamIndicator() && !IsMine()) CreateTeamIndicator();
+  // Everyone but the driver sees who drives (the driver's peer rarely owns
+  // the vehicle yet when it sits, and would label its own car).
+  if (ShowsTeamIndicator() && !driver->isMine()) CreateTeamIndicator();
   IgnoreDriver(*driver, true);
   myDriver = driver;
   OnSeated(driver);
@@ -165,6 +173,16 @@ Sequence Vehicle::LeaveSequence() {
 }
 
 void Vehicle::LateUpdate() {
+  // A driver whose vehicle is not its peer's asks for it again: of two
+  // players who pressed for the seat at once, the one left standing may
+  // have had its request for the vehicle answered after the driver's.
+  if (CharacterMotor* d = myDriver.get(); d && isBusyByPlayer && d->isMine() && !IsMine()) {
+    const double now = context().time().time;
+    if (now - ownershipAsked_ > 0.5) {
+      ownershipAsked_ = now;
+      if (net::NetView* v = view()) v->RequestOwnership();
+    }
+  }
   // The seat carries the driver: the car may be moved by the stream or by
   // physics after the character's own update.
   if (!playerPlacePivot) return;
@@ -173,7 +191,13 @@ void Vehicle::LateUpdate() {
 }
 
 void Vehicle::OnOwnerTransfer(bool hasBecomeClone) {
-  if (hasBecomeClone) EnablePhysics(false);
+  if (hasBecomeClone) {
+    EnablePhysics(false);
+    return;
+  }
+  // Back with the driver who sits here (it had gone to someone who pressed
+  // for the seat at the same moment): the driver drives it again.
+  if (CharacterMotor* d = myDriver.get(); d && isBusyByPlayer && d->isMine()) EnablePhysics(true);
 }
 
 void Vehicle::DisablePhysics() {

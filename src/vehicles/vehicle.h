@@ -121,6 +121,7 @@ class Vehicle : public Component, public IDestroyable, public ISittableVehicle, 
   Transform* FumePivot = nullptr;
   int32_t driverActor_ = -1;  // whose peer seated the driver: the only one who may unseat it
   bool indicator_ = false;
+  double ownershipAsked_ = -1.0;
   Weak<GameObject> fire_;
 
  private:

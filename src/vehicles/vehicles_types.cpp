@@ -11,8 +11,11 @@
 #include "vehicles/horse_camera.h"
 #include "vehicles/horse_controller.h"
 #include "vehicles/horse_input_controller.h"
+#include "vehicles/plane_controller.h"
+#include "vehicles/plane_input_controller.h"
 #include "vehicles/rotate_objest.h"
 #include "vehicles/smooth_move.h"
+#include "vehicles/tyre_marks.h"
 #include "vehicles/vehicle.h"
 
 namespace roost {
@@ -22,8 +25,12 @@ void RegisterVehiclesTypes() {
   t.Add<Vehicle>();
   t.Add<CarController>();
   t.Add<MotoController>();
+  t.Add<PlaneCarController>();
+  t.Add<PlaneController>();
+  t.Add<PlaneInputController>();
   t.Add<CarCloneAssist>();
   t.Add<SmoothMove>();
+  t.Add<TyreMarks>();
   t.Add<CarInputController>();
   t.Add<CarCamera>();
   t.Add<HelicopterController>();

@@ -27,6 +27,7 @@
 #include "rooms/multiplayer_controller.h"
 #include "support/windowed_game.h"
 #include "vehicles/car_controller.h"
+#include "vehicles/plane_controller.h"
 #include "vehicles/vehicle.h"
 
 using namespace roost;
@@ -131,4 +132,45 @@ TEST_F(VehicleScreens, AHorseRideOnPlains) {
   }
   Frames(80);
   Shoot("plains_horse_ride");
+}
+
+TEST_F(VehicleScreens, ThePlaneInFlightOverPlains) {
+  CharacterMotor* me = PlayOffline(GameMode::Sandbox, MapID::Plains);
+  ASSERT_NE(me, nullptr);
+  PlaneController* plane = nullptr;
+  {
+    ContextScope s(*ctx);
+    GameObject* o = ctx->Find("Vehicles/Plane6");
+    ASSERT_NE(o, nullptr);
+    plane = o->GetComponent<PlaneController>();
+    ASSERT_NE(plane, nullptr);
+    me->PlaceAt(o->transform().position() + vec3(6, 0, 0), mathf::kIdentity);
+    me->myCar = plane;
+    CarOrPlayerSwitcher::instance(*ctx)->EnterCar();
+    ASSERT_TRUE(me->isInCar);
+    ctx->Get<Input>().SetAxis("Vertical", 1.0f);  // the throttle open down the strip
+  }
+  Frames(60);
+  Shoot("plains_plane_take_off_run");
+  for (int i = 0; i < 600 && plane->Airspeed() < plane->takeoffSpeed; ++i) Frames(1);
+  {
+    ContextScope s(*ctx);
+    ctx->Get<Input>().SetAxis("Vertical", 0.0f);
+    ctx->Get<Input>().PressKey(Key::Space);
+  }
+  Frames(12);
+  {
+    ContextScope s(*ctx);
+    ctx->Get<Input>().ReleaseKey(Key::Space);
+  }
+  Frames(120);
+  {
+    ContextScope s(*ctx);
+    ctx->Get<Input>().SetAxis("Horizontal", -0.6f);  // a bank to the left, over the meadow
+  }
+  Frames(25);
+  Shoot("plains_plane_flying");
+  ContextScope s(*ctx);
+  EXPECT_FALSE(plane->grounded);
+  EXPECT_GT(plane->transform().position().y, 6.0f);
 }

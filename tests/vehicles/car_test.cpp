@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include "camera_input/fps_camera.h"
 #include "camera_input/killer_camera.h"
 #include "character/character_motor.h"
 #include "core/data_model.h"
+#include "platform/audio/audio_source.h"
 #include "platform/physics/character_controller.h"
 #include "platform/render/camera.h"
+#include "platform/render/trail_renderer.h"
 #include "vehicle_fixture.h"
 #include "vehicles/car_camera.h"
 #include "vehicles/car_clone_assist.h"
 #include "vehicles/smooth_move.h"
+#include "vehicles/tyre_marks.h"
 
 using namespace roost;
 using namespace roost::test;
@@ -225,6 +229,63 @@ TEST_F(OfflineCar, DeathAtTheWheelLeavesTheCarAndRespawnGivesTheOnFootControlsBa
   EXPECT_TRUE(me->IsAlive());
   EXPECT_EQ(sw->activeCamera(), foot);
   EXPECT_TRUE(car->AreFreeForSitting());
+}
+
+TEST_F(OfflineCar, LeavingTheKillerCameraAlwaysBringsThePlayerBackInFirstPerson) {
+  CharacterMotor* me = g.me();
+  CarOrPlayerSwitcher* sw = CarOrPlayerSwitcher::instance(*g.ctx);
+  {
+    ContextScope s(*g.ctx);
+    sw->TottleCameras();  // third person before the death
+    me->DamageRPC(10000.0f, 0);
+  }
+  g.Frames(2);
+  ASSERT_FALSE(me->IsAlive());
+  ASSERT_EQ(sw->activeCamera(), static_cast<BaseCamera*>(sw->killerCamera));
+  {
+    ContextScope s(*g.ctx);
+    sw->DisableKillerCamera(false);  // without respawn, and still back
+  }
+  g.ctx->StepSeconds(1.0f);
+  EXPECT_TRUE(me->IsAlive());
+  EXPECT_EQ(sw->activeCamera(), static_cast<BaseCamera*>(sw->fpsCamera));
+  EXPECT_FALSE(sw->killerCamera->enabled());
+}
+
+TEST_F(OfflineCar, ASlideLeavesMarksAndScreechesAndStraightDrivingLeavesNone) {
+  auto* marks = car->gameObject().GetComponent<TyreMarks>();
+  ASSERT_NE(marks, nullptr);
+  ASSERT_EQ(marks->tyreCount(), 2);
+  ASSERT_NE(marks->screech, nullptr);
+  ASSERT_TRUE(GetIn(g, car));
+  auto laid = [&] {
+    int n = 0;
+    for (auto* t : car->gameObject().GetComponentsInChildren<TrailRenderer>(true)) n += t->positionCount();
+    return n;
+  };
+  Pedals(g, 1.0f);
+  bool slid = false;
+  for (int i = 0; i < 200; ++i) {
+    g.Frames(1);
+    slid = slid || marks->sliding(0) || marks->sliding(1);
+  }
+  EXPECT_FALSE(slid) << "straight ahead the tyres roll";
+  EXPECT_EQ(laid(), 0);
+  // Full lock with the hand brake at speed: the back steps out.
+  Pedals(g, 0.0f, 1.0f);
+  {
+    ContextScope s(*g.ctx);
+    g.ctx->Get<Input>().PressKey(Key::Space);
+  }
+  bool screeched = false;
+  for (int i = 0; i < 60; ++i) {
+    g.Frames(1);
+    slid = slid || marks->sliding(0) || marks->sliding(1);
+    screeched = screeched || marks->screech->isPlaying();
+  }
+  EXPECT_TRUE(slid);
+  EXPECT_TRUE(screeched);
+  EXPECT_GT(laid(), 4);
 }
 
 TEST(CarStream, WritesPoseSteerAndSignedSpeedInOrderAndDropsPosesThatAreNotPlaces) {

@@ -2,9 +2,15 @@
 
 #include "../match/online_fixture.h"
 #include "character/character_motor.h"
+#include "character/player_clothing_manager.h"
+#include "hud/hud_manager.h"
+#include "hud/player_ui_hud.h"
 #include "platform/physics/physics_world.h"
+#include "platform/ui/text.h"
 #include "vehicle_fixture.h"
 #include "vehicles/car_clone_assist.h"
+#include "vehicles/plane_controller.h"
+#include "vehicles/rotate_objest.h"
 #include "vehicles/smooth_move.h"
 
 using namespace roost;
@@ -37,6 +43,12 @@ class CarOnline : public OnlineMatch {
       return true;
     });
   }
+  // The weapon in the character's hand shows, as a peer sees it.
+  static bool WeaponShown(Game& on, CharacterMotor* c) {
+    CharacterMotor* copy = CopyOn(on, c);
+    PlayerClothingManager* wear = copy ? copy->clothing() : nullptr;
+    return wear && wear->gunsContainer && wear->gunsContainer->activeInHierarchy();
+  }
   // Seated as every peer sees it.
   static bool SeenSeated(Game& on, CarController* car, CharacterMotor* driver) {
     CarController* c = CopyOn(on, car);
@@ -63,6 +75,10 @@ TEST_F(CarOnline, TheDriverTakesTheCarOverEveryoneSeesItAndASecondDriverGetsNoth
   ASSERT_TRUE(StepUntil([&] { return onB->IsMine() && SeenSeated(a, car, b.me()) && SeenSeated(b, car, b.me()); }));
   EXPECT_FALSE(car->IsMine());
   EXPECT_TRUE(onB->physicsOn());
+  // Bravo's weapon is put away while he drives, on both peers.
+  EXPECT_FALSE(WeaponShown(a, b.me()));
+  EXPECT_FALSE(WeaponShown(b, b.me()));
+  EXPECT_TRUE(WeaponShown(b, a.me()));
   Settle(0.5);
   EXPECT_FALSE(car->physicsOn());  // the old owner holds a clone now
 
@@ -79,6 +95,7 @@ TEST_F(CarOnline, TheDriverTakesTheCarOverEveryoneSeesItAndASecondDriverGetsNoth
   ASSERT_TRUE(EnterMatch(c, "room", false, GameMode::PvP, "Dust"));
   AddField(c);
   ASSERT_TRUE(StepUntil([&] { return SeenSeated(c, car, b.me()); }));
+  EXPECT_FALSE(WeaponShown(c, b.me()));
 
   // Out again: the seat is free everywhere, the car stays Bravo's.
   GetOut(b);
@@ -89,6 +106,7 @@ TEST_F(CarOnline, TheDriverTakesTheCarOverEveryoneSeesItAndASecondDriverGetsNoth
   }));
   EXPECT_TRUE(onB->IsMine());
   EXPECT_TRUE(CopyOn(a, car)->AreFreeForSitting());
+  for (Game* g : {&a, &b, &c}) EXPECT_TRUE(WeaponShown(*g, b.me()));
 }
 
 TEST_F(CarOnline, TheCloneFollowsTheDriversPathWithItsWheelsTurning) {
@@ -248,4 +266,137 @@ TEST_F(CarOnline, ACarWhoseDriverDisconnectsIsLeftParkedAndFreezes) {
   EXPECT_LT(mathf::Distance(car->transform().position(), parked), 0.01f);
   // Alpha may take it.
   EXPECT_TRUE(GetIn(a, car));
+}
+
+TEST_F(CarOnline, TwoPlayersPressingForTheSameSeatAtOnceGiveItToExactlyOneOnEveryPeer) {
+  Game& a = NewGame("Alpha");
+  Game& b = NewGame("Bravo");
+  Game& c = NewGame("Charlie");
+  Enter({&a, &b, &c});
+  // Both orders of the two presses: the relay's order decides, whoever's
+  // peer ran its own press first.
+  for (bool bravoFirst : {true, false}) {
+    SCOPED_TRACE(bravoFirst ? "Bravo first" : "Charlie first");
+    CarController* car = RoomCar(a, kField + vec3(bravoFirst ? 0.0f : 30.0f, 1, 0));
+    ASSERT_NE(car, nullptr);
+    ASSERT_TRUE(Everywhere(car, {&a, &b, &c}));
+    Settle(0.5);
+    Game& first = bravoFirst ? b : c;
+    Game& second = bravoFirst ? c : b;
+    // Each peer seats its own player at once: the two presses cross.
+    GetIn(first, CopyOn(first, car));
+    GetIn(second, CopyOn(second, car));
+    CharacterMotor* bm = b.me();
+    CharacterMotor* cm = c.me();
+    auto seatedEverywhere = [&](CharacterMotor* driver) {
+      for (Game* g : {&a, &b, &c})
+        if (!SeenSeated(*g, car, driver)) return false;
+      return true;
+    };
+    ASSERT_TRUE(StepUntil([&] { return seatedEverywhere(bm) || seatedEverywhere(cm); }));
+    Settle(1.0);
+    CharacterMotor* winner = seatedEverywhere(bm) ? bm : cm;
+    CharacterMotor* loser = winner == bm ? cm : bm;
+    Game& won = winner == bm ? b : c;
+    EXPECT_TRUE(seatedEverywhere(winner));
+    for (Game* g : {&a, &b, &c}) {
+      EXPECT_FALSE(CopyOn(*g, loser)->isInCar);
+      EXPECT_NE(CopyOn(*g, loser)->transform().parent(), CopyOn(*g, car)->PlayerPlacePivot());
+    }
+    // The one who got the seat drives the car: it is theirs.
+    EXPECT_TRUE(CopyOn(won, car)->IsMine());
+    EXPECT_TRUE(CopyOn(won, car)->physicsOn());
+    GetOut(won);
+    ASSERT_TRUE(StepUntil([&] {
+      for (Game* g : {&a, &b, &c})
+        if (CopyOn(*g, car)->isBusyByPlayer || CopyOn(*g, winner)->isInCar) return false;
+      return true;
+    }));
+  }
+}
+
+TEST_F(CarOnline, TheOthersSeeTheDriversNameOverTheCarWhileHeDrives) {
+  Game& a = NewGame("Alpha");
+  Game& b = NewGame("Bravo");
+  Enter({&a, &b});
+  CarController* car = RoomCar(a, kField + vec3(0, 1, 0));
+  ASSERT_NE(car, nullptr);
+  ASSERT_TRUE(Everywhere(car, {&a, &b}));
+  Settle(0.5);
+  auto label = [&](Game& on) -> PlayerUIHUD* {
+    ContextScope s(*on.ctx);
+    HUDManager* hud = HUDManager::instance();
+    return hud ? hud->LabelOf(car->HudViewId()) : nullptr;
+  };
+  EXPECT_EQ(label(a), nullptr);
+  ASSERT_TRUE(GetIn(b, CopyOn(b, car)));
+  ASSERT_TRUE(StepUntil([&] { return label(a) != nullptr && SeenSeated(a, car, b.me()); }));
+  PlayerUIHUD* shown = label(a);
+  ASSERT_NE(shown->playerName, nullptr);
+  EXPECT_EQ(shown->playerName->text, "Bravo");
+  EXPECT_EQ(shown->target(), car->hudObject);
+  Settle(0.5);
+  EXPECT_EQ(label(b), nullptr);  // the driver sees none over his own car
+
+  GetOut(b);
+  ASSERT_TRUE(StepUntil([&] { return label(a) == nullptr; }));
+}
+
+TEST_F(CarOnline, ThePlaneFlownByOnePeerIsSeenFlyingWithItsPropellerTurningByTheOthers) {
+  Game& a = NewGame("Alpha");
+  Game& b = NewGame("Bravo");
+  Enter({&a, &b});
+  PlaneController* plane = nullptr;
+  {
+    ContextScope s(*a.ctx);
+    GameObject* o = a.net().InstantiateRoomObject("Plane", kField + vec3(0, 1.05f, -300), mathf::kIdentity);
+    ASSERT_NE(o, nullptr);
+    plane = o->GetComponent<PlaneController>();
+  }
+  auto on = [&](Game& g) -> PlaneController* {
+    net::NetView* v = g.net().FindView(plane->HudViewId());
+    return v ? v->gameObject().GetComponent<PlaneController>() : nullptr;
+  };
+  ASSERT_TRUE(StepUntil([&] { return on(b) && on(b)->hp() > 0.0f; }));
+  Settle(0.5);
+  PlaneController* mine = on(b);
+  {
+    ContextScope s(*b.ctx);
+    CharacterMotor* m = b.me();
+    m->PlaceAt(mine->transform().position() + vec3(4, 0, 0), mathf::kIdentity);
+    m->myCar = mine;
+    CarOrPlayerSwitcher::instance(*b.ctx)->EnterCar();
+    ASSERT_TRUE(m->isInCar);
+  }
+  ASSERT_TRUE(StepUntil([&] { return mine->IsMine(); }));
+  // Full throttle, then the nose up once it has its speed.
+  Pedals(b, 1.0f);
+  ASSERT_TRUE(StepUntil([&] { return mine->Airspeed() >= mine->takeoffSpeed; }, 20));
+  {
+    ContextScope s(*b.ctx);
+    b.ctx->Get<Input>().PressKey(Key::Space);
+  }
+  Settle(0.35);
+  {
+    ContextScope s(*b.ctx);
+    b.ctx->Get<Input>().ReleaseKey(Key::Space);
+  }
+  Pedals(b, 0.0f);
+  ASSERT_TRUE(StepUntil([&] { return mine->transform().position().y > kField.y + 6.0f; }, 10));
+  // Alpha sees it up there on the path Bravo flew (the copy shows the pose
+  // a little late), propeller turning.
+  std::vector<vec3> path;
+  int steps = 0;
+  StepUntil([&] {
+    path.push_back(mine->transform().position());
+    return ++steps >= 180;
+  });
+  PlaneController* seen = on(a);
+  EXPECT_FALSE(seen->IsMine());
+  EXPECT_GT(seen->transform().position().y, kField.y + 4.0f);
+  float off = 1e9f;
+  for (const vec3& p : path) off = std::min(off, mathf::Distance(p, seen->transform().position()));
+  EXPECT_LT(off, 1.5f);
+  EXPECT_TRUE(seen->propeller && seen->propeller->enabled());
+  EXPECT_EQ(seen->myDriver.get(), CopyOn(a, b.me()));
 }

@@ -93,6 +93,12 @@ Recipe RecipeFor(std::string_view name, uint32_t h) {
   if (name == "reload") return {0.35f, 600, 400, 0.4f, 0.7f, 0.4f, 0.001f, 1.0f, 18, true};
   // One second of whole 70 Hz and 30 Hz cycles: the loop meets itself cleanly.
   if (name == "engine") return {1.0f, 70, 70, 0.8f, 0.3f, 0.8f, 0.0f, 0.0f, 30, true};
+  // A propeller's drone with its blades beating 45 times a second; a
+  // rotor's slower chop over a rushing wash. Whole cycles in one second.
+  if (name == "propeller") return {1.0f, 90, 90, 0.6f, 0.4f, 0.7f, 0.0f, 0.0f, 45, true};
+  if (name == "rotor") return {1.0f, 55, 55, 0.3f, 0.9f, 0.85f, 0.0f, 0.0f, 12, false};
+  if (name == "tyre_screech") return {1.0f, 1300, 1300, 0.35f, 0.6f, 0.2f, 0.0f, 0.0f, 7, false};
+  if (name == "hoof") return {0.1f, 240, 110, 0.5f, 0.6f, 0.6f, 0.001f, 3.0f, 0, false};
   if (name == "whoosh") return {0.45f, 200, 600, 0.1f, 1.0f, 0.6f, 0.15f, 1.5f, 0, false};
   if (name == "pickup") return {0.25f, 523, 1046, 1.0f, 0.0f, 0, 0.002f, 1.0f, 0, false};
   if (name == "death") return {0.8f, 440, 110, 1.0f, 0.1f, 0.5f, 0.01f, 1.2f, 6, true};
@@ -111,7 +117,7 @@ Recipe RecipeFor(std::string_view name, uint32_t h) {
 std::span<const std::string_view> SynthesizedClipNames() {
   static constexpr std::string_view kNames[] = {
       "shot", "explosion", "jump", "hit", "coin", "click", "step", "reload", "engine", "whoosh", "pickup", "death",
-      "splash", "rifle_shot", "dry_fire", "grenade_beep", "bubble_pop",
+      "splash", "rifle_shot", "dry_fire", "grenade_beep", "bubble_pop", "propeller", "rotor", "tyre_screech", "hoof",
       // Voices.
       "chick_peep", "chick_cheep", "chick_trill", "pig_oink", "pig_grunt", "pig_snort", "goat_bleat", "goat_maa",
       "goat_snort", "dog_woof", "dog_bark", "dog_growl", "duck_quack", "duck_peep", "zombie_groan", "zombie_moan",

@@ -1,0 +1,94 @@
+#include "vehicles/plane_input_controller.h"
+
+#include <algorithm>
+
+#include "camera_input/control_contracts.h"
+#include "camera_input/game_input_controller.h"
+#include "camera_input/joystick_controller.h"
+#include "character/character_motor.h"
+#include "match/game_controller.h"
+#include "platform/engine/context.h"
+#include "platform/engine/object.h"
+#include "platform/engine/screen.h"
+#include "platform/engine/type_registry.h"
+#include "platform/input/gamepad.h"
+#include "platform/input/input.h"
+#include "vehicles/plane_controller.h"
+
+namespace roost {
+
+ROOST_COMPONENT_IMPL(PlaneInputController)
+
+void PlaneInputController::Describe(TypeBuilder<PlaneInputController>& t) {
+  t.Field("myJoystick", &PlaneInputController::myJoystick)
+      .Field("shootBtn", &PlaneInputController::shootBtn)
+      .Method("PlaneUpBtnDown", &PlaneInputController::OnEngineUpBtnDown)
+      .Method("PlaneUpBtnUp", &PlaneInputController::OnEngineUpBtnUp)
+      .Method("PlaneDownBtnDown", &PlaneInputController::OnEngineDownBtnDown)
+      .Method("PlaneDownBtnUp", &PlaneInputController::OnEngineDownBtnUp)
+      .Method("PlaneShootBtnDown", &PlaneInputController::ShootBtnDown)
+      .Method("PlaneShootBtnUp", &PlaneInputController::ShootBtnUp);
+}
+
+void PlaneInputController::OnEnable() {
+  if (myJoystick) myJoystick->myInputListener = this;
+}
+
+void PlaneInputController::SetDelta(vec2 delta) {
+  // Only a finger on the panel's stick speaks through it; the keys are read
+  // below, where they meet the pad.
+  stick_ = myJoystick && myJoystick->isActive ? delta : vec2(0.0f);
+}
+
+void PlaneInputController::Update() {
+  GameController* gc = GameController::instance(context());
+  auto* m = gc ? dynamic_cast<CharacterMotor*>(gc->ourPlayer()) : nullptr;
+  PlaneController* plane = m && m->isInCar ? dynamic_cast<PlaneController*>(m->myCar.get()) : nullptr;
+  if (plane != myHeli) {
+    if (shooting_) ShootBtnUp();
+    myHeli = plane;
+    liftBtn_ = 0.0f;
+    stick_ = vec2(0.0f);
+    if (myJoystick) myJoystick->myInputListener = this;
+    if (shootBtn) shootBtn->SetActive(plane && plane->Shootable());
+  }
+  if (!plane) return;
+  GameInputController* gi = GameInputController::instance();
+  const bool blocked = gi && gi->host && gi->host->BlocksPlay();
+  Input& in = context().Get<Input>();
+  vec2 d = stick_;
+  float pitch = liftBtn_;
+  bool fireDown = false, fireUp = in.GetMouseButtonUp(MouseButton::Left);
+  if (!blocked) {
+    d += vec2(in.GetAxisRaw("Horizontal"), in.GetAxisRaw("Vertical"));
+    if (in.GetKey(Key::Space)) pitch = -1.0f;
+    if (in.GetKey(Key::LeftShift) || in.GetKey(Key::C)) pitch = 1.0f;
+    fireDown = context().screen().cursorLocked && in.GetMouseButtonDown(MouseButton::Left);
+    if (Gamepad* gp = context().TryGet<Gamepad>(); gp && gp->connected()) {
+      d += gp->leftStick();
+      pitch += gp->GetAxis(PadAxis::LeftTrigger) - gp->GetAxis(PadAxis::RightTrigger);
+      fireDown = fireDown || gp->GetButtonDown(PadButton::West);
+      fireUp = fireUp || gp->GetButtonUp(PadButton::West);
+    }
+  }
+  joystickDelta = vec2(std::clamp(d.x, -1.0f, 1.0f), std::clamp(d.y, -1.0f, 1.0f));
+  plane->SetDelta(joystickDelta);
+  lift = std::clamp(pitch, -1.0f, 1.0f);
+  plane->SetAccel(lift);
+  if (fireDown && plane->Shootable()) ShootBtnDown();
+  if (fireUp && shooting_) ShootBtnUp();
+}
+
+void PlaneInputController::ShootBtnDown() {
+  if (!myHeli || shooting_) return;
+  shooting_ = true;
+  myHeli->StartShoot(0.0f);
+}
+
+void PlaneInputController::ShootBtnUp() {
+  if (!shooting_) return;
+  shooting_ = false;
+  if (myHeli) myHeli->StopShooting();
+}
+
+}  // namespace roost
