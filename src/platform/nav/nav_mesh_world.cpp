@@ -102,13 +102,16 @@ NavMeshWorld& NavMeshWorld::Of(Context& ctx) {
 bool NavMeshWorld::hasMesh() const { return impl_->mesh != nullptr; }
 int NavMeshWorld::polygonCount() const { return impl_->polygons; }
 
-bool NavMeshWorld::Build() {
+bool NavMeshWorld::Build() { return Build(true); }
+
+bool NavMeshWorld::Build(bool sayWhyNot) {
   Context& ctx = *impl_->ctx;
   std::vector<vec3> verts;
   std::vector<int> tris;
   PhysicsWorld::Of(ctx).CollectStaticTriangles(settings.walkableLayers, verts, tris);
   for (NavMeshAgent* a : impl_->agents) impl_->Unplace(a);
   impl_->Clear();
+  if (tris.empty() && !sayWhyNot) return false;
   std::string error;
   int polys = 0;
   dtNavMesh* mesh = BuildNavMesh(verts, tris, settings, polys, error);
@@ -157,7 +160,8 @@ bool NavMeshWorld::CalculatePath(const vec3& from, const vec3& to, std::vector<v
 }
 
 void NavMeshWorld::OnSceneLoaded() {
-  if (buildOnSceneLoad) Build();
+  // Menus and other scenes with nothing to walk on get no mesh, quietly.
+  if (buildOnSceneLoad) Build(false);
 }
 
 void NavMeshWorld::AddAgent(NavMeshAgent* a) {
