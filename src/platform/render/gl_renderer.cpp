@@ -975,8 +975,38 @@ uint32_t GlRenderer::Impl::PostChain(const RenderFrame& f, uint32_t passes) {
   return passes;
 }
 
+namespace {
+
+// Which interface contexts each live GL renderer gave its back end to, so the
+// back end is shut down (its program, buffers and font texture freed) while
+// the renderer's GL context still exists.
+struct UiBackendUse {
+  const GlRenderer* renderer;
+  ImGuiContext* ui;
+};
+std::vector<UiBackendUse>& UiBackends() {
+  static std::vector<UiBackendUse> uses;
+  return uses;
+}
+
+}  // namespace
+
+void ForgetUiContext(const void* imguiContext) {
+  std::erase_if(UiBackends(), [&](const UiBackendUse& u) { return u.ui == imguiContext; });
+}
+
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
-GlRenderer::~GlRenderer() = default;
+
+GlRenderer::~GlRenderer() {
+  ImGuiContext* previous = ImGui::GetCurrentContext();
+  for (const UiBackendUse& u : UiBackends()) {
+    if (u.renderer != this) continue;
+    ImGui::SetCurrentContext(u.ui);
+    if (ImGui::GetIO().BackendRendererUserData) ImGui_ImplOpenGL3_Shutdown();
+  }
+  ImGui::SetCurrentContext(previous);
+  std::erase_if(UiBackends(), [this](const UiBackendUse& u) { return u.renderer == this; });
+}
 
 std::unique_ptr<GlRenderer> GlRenderer::Create(std::string& error, const GlRendererOptions& options) {
   glewExperimental = GL_TRUE;  // core profiles need it with GLEW 2.x
@@ -1100,7 +1130,10 @@ void GlRenderer::DrawUi(ImDrawData* data) {
   stats_.uiCommandLists = data->CmdListsCount;
   ImGuiIO& io = ImGui::GetIO();
   // Each interface context gets the GL back end the first time it draws.
-  if (!io.BackendRendererUserData) ImGui_ImplOpenGL3_Init("#version 330 core");
+  if (!io.BackendRendererUserData) {
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    UiBackends().push_back({this, ImGui::GetCurrentContext()});
+  }
   ImGui_ImplOpenGL3_NewFrame();  // makes the font texture on first use
   // Lists built before the font texture existed carry a null id: point them
   // at the atlas.

@@ -27,6 +27,10 @@ struct RenderStats {
   uint32_t postPasses = 0;      // PostPass bits drawn last frame
 };
 
+// An interface context is going away: a renderer that drew it lets go of it
+// (its GL side can only be freed while that renderer's GL context lives).
+void ForgetUiContext(const void* imguiContext);
+
 class Renderer {
  public:
   virtual ~Renderer() = default;

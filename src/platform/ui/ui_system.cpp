@@ -9,6 +9,7 @@
 #include "platform/engine/context.h"
 #include "platform/input/gamepad.h"
 #include "platform/input/input.h"
+#include "platform/render/renderer.h"
 #include "platform/ui/box_layout_group.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
@@ -277,6 +278,7 @@ UiSystem::UiSystem(Context& ctx)
 UiSystem::~UiSystem() {
   ctx_.RemoveSystem(this);
   pointers_.reset();
+  ForgetUiContext(imgui_);
   ImGuiContext* prev = ImGui::GetCurrentContext();
   ImGui::DestroyContext(imgui_);
   if (prev != imgui_) ImGui::SetCurrentContext(prev);

@@ -162,6 +162,7 @@ TEST_F(WindowTest, TheInterfaceIsDrawnOverTheScene) {
   Rgb out = At(img, 200, 60);
   EXPECT_LT(out.r + out.g + out.b, 30);
   window->SetUiDrawer(nullptr);
+  ForgetUiContext(ui);  // whoever owns an interface context says when it goes
   ImGui::DestroyContext(ui);
 }
 
