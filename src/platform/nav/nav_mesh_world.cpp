@@ -109,6 +109,12 @@ bool NavMeshWorld::Build() {
   PhysicsWorld::Of(ctx).CollectStaticTriangles(settings.walkableLayers, verts, tris);
   for (NavMeshAgent* a : impl_->agents) impl_->Unplace(a);
   impl_->Clear();
+  // The splash, the menu and the editor have nothing to walk on: no mesh is
+  // what they should get, not a warning on every start.
+  if (tris.empty()) {
+    ctx.log().Debug("No navigation mesh: the scene has no static geometry");
+    return false;
+  }
   std::string error;
   int polys = 0;
   dtNavMesh* mesh = BuildNavMesh(verts, tris, settings, polys, error);
