@@ -1,6 +1,7 @@
 // The bots of an offline match are owned by the player's own peer, yet they
 // are not the player: the match's tables mark only the player's row, and the
-// result table pays only the player's share.
+// result table pays only the player's share. Bots that come while the
+// overlays are hidden still get their name labels.
 
 #include <initializer_list>
 
@@ -8,6 +9,7 @@
 
 #include "bots_fixture.h"
 #include "core/storage.h"
+#include "hud/hud_manager.h"
 #include "match/death_match_panel.h"
 #include "match/final_table.h"
 #include "match/match_rules.h"
@@ -88,4 +90,17 @@ TEST(BotsLocalPlayer, OnlyThePlayersRowStandsOutAndOnlyThePlayerIsPaid) {
       EXPECT_EQ(table->grantedCoins(), KillShareReward(g.gc()->ourPlayer()->fragsCount, kills));
     }
   }
+}
+
+TEST(BotsLocalPlayer, BotsThatComeWhileTheOverlaysAreHiddenGetTheirLabelsWhenTheyShow) {
+  Game g;
+  ASSERT_TRUE(PlayWithBots(g, GameMode::PvP, "Dust", 2));
+  HUDManager* hud = Instance<HUDManager>::Get(*g.ctx);
+  ASSERT_NE(hud, nullptr);
+  // Hidden as while the player lies dead; the bots come one a second meanwhile.
+  hud->gameObject().SetActive(false);
+  ASSERT_TRUE(WaitForBots(g, 2));
+  hud->gameObject().SetActive(true);
+  g.ctx->StepSeconds(0.5f, kStep);
+  for (CharacterMotor* b : BotsOf(g)) EXPECT_NE(hud->LabelOf(b->ViewId()), nullptr) << b->playerInfo.name;
 }
