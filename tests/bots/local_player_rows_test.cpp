@@ -10,6 +10,7 @@
 #include "bots_fixture.h"
 #include "core/storage.h"
 #include "hud/hud_manager.h"
+#include "match/battle_royale_waiting_panel.h"
 #include "match/death_match_panel.h"
 #include "match/final_table.h"
 #include "match/match_rules.h"
@@ -103,4 +104,27 @@ TEST(BotsLocalPlayer, BotsThatComeWhileTheOverlaysAreHiddenGetTheirLabelsWhenThe
   hud->gameObject().SetActive(true);
   g.ctx->StepSeconds(0.5f, kStep);
   for (CharacterMotor* b : BotsOf(g)) EXPECT_NE(hud->LabelOf(b->ViewId()), nullptr) << b->playerInfo.name;
+}
+
+TEST(BotsLocalPlayer, NobodyIsHurtInTheBattleRoyaleLobbyWhileItWaits) {
+  Game g;
+  {
+    ContextScope s(*g.ctx);
+    ASSERT_NE(g.link(), nullptr);
+    g.link()->botsEnabled = true;
+    g.link()->botCount = 6;
+  }
+  // Ten places, seven taken: the lobby waits for its thirty seconds.
+  ASSERT_TRUE(g.PlayOffline(GameMode::BattleRoyalePvP, "Dust", 10));
+  ContextScope s(*g.ctx);
+  int deaths = 0;
+  Subscription killed(GameController::events().PlayerKilled, [&](MatchCharacter*) { ++deaths; });
+  const float full = g.me()->HP();
+  for (float t = 0; t < 20.0f; t += 0.5f) {
+    g.ctx->StepSeconds(0.5f, kStep);
+    ASSERT_TRUE(BattleRoyaleLobbyWaitingPanel::IsHoldingDamage()) << t;
+  }
+  EXPECT_EQ(BotsOf(g).size(), 6u);
+  EXPECT_EQ(deaths, 0);
+  EXPECT_EQ(g.me()->HP(), full);
 }
