@@ -461,12 +461,14 @@ def settings_screen():
              ("AmbientOcclusionToggle", "Ambient occlusion"), ("LargeInterfaceToggle", "Large interface"),
              ("ShadowsToggle", "Shadows"), ("LightmapsToggle", "Light maps"), ("InvertYToggle", "Invert Y"),
              ("FullScreenToggle", "Full screen")]
-    toggles = [toggle(n, offset(0, 1, 360, 52, 30, -70 - 60 * i), cap) for i, (n, cap) in enumerate(names)]
+    # Closer rows, so the last one ends above BACK and the panel's top can
+    # stay below the title.
+    toggles = [toggle(n, offset(0, 1, 360, 48, 30, -40 - 54 * i), cap) for i, (n, cap) in enumerate(names)]
     cars = [button("CarControl%d" % i, offset(0, 1, 150, 52, 420 + 162 * (i % 2), -282 - 64 * (i // 2)), cap, t,
                    "OnCarControlBtn", GREY, 20)
             for i, cap in enumerate(["ARROWS", "TILT", "JOYSTICK", "WHEEL"])]
     caption = "#FFF4C2"
-    body = panel("Panel", at(0.5, 0.46, 1180, 580), toggles + [
+    body = panel("Panel", at(0.5, 0.456, 1180, 560), toggles + [
         label("NameCaption", offset(0, 1, 320, 40, 420, -70), "Name", 26, MIDDLE_LEFT, caption, True),
         input_field("NameInput", offset(0, 1, 312, 60, 420, -116), "Your name", limit=13),
         label("CarsCaption", offset(0, 1, 320, 40, 420, -230), "Car controls", 26, MIDDLE_LEFT, caption, True),
