@@ -394,10 +394,11 @@ MODES = [("PvP", "DEATHMATCH", "OnPvPBtn"), ("TeamFight", "TEAM FIGHT", "OnTeamF
 
 
 def bot_options(t):
-    """Bots holding the free places (the screen turns the toggle on offline) and their level."""
+    """Bots holding the free places (the screen turns the toggle on offline) and their level: the
+    options panel's last row, kept inside the panel above CREATE GAME."""
     return [
-        toggle("BotsToggle", offset(0.5, 1, 200, 44, -100, -392), "Bots"),
-        button("BotLevelBtn", offset(0.5, 1, 180, 44, 100, -392), "NORMAL", t, "OnBotLevelBtnClick", BLUE, 24),
+        toggle("BotsToggle", offset(0.5, 1, 200, 44, -100, -358), "Bots"),
+        button("BotLevelBtn", offset(0.5, 1, 180, 44, 100, -358), "NORMAL", t, "OnBotLevelBtnClick", BLUE, 24),
     ]
 
 
@@ -418,15 +419,15 @@ def game_creation_screen():
            [{"type": "GridLayoutGroup", "cellSize": [230, 150], "spacing": [12, 12], "childAlignment": 1}]),
     ], PANEL)
     opts = panel("OptionsPanel", rect((0.62, 0), (1, 1), (0, 0.5), (16, -24), (-46, -310)), [
-        label("ModeCaption", offset(0.5, 1, 400, 40, 0, -30), "Select game mode", 24, MIDDLE_CENTER, "#FFF4C2"),
-        label("ModeName", offset(0.5, 1, 400, 44, 0, -66), "PvP", 32, MIDDLE_CENTER, WHITE, True),
-        label("PlacesCaption", offset(0.5, 1, 400, 40, 0, -112), "Players count", 24, MIDDLE_CENTER, "#FFF4C2"),
-        button("MinusBtn", offset(0.5, 1, 64, 56, -100, -160), "-", t, "MinusUpPlayersCount", GREY, 36),
-        label("PlayersCount", offset(0.5, 1, 100, 56, 0, -160), "10", 38, MIDDLE_CENTER, WHITE, True),
-        button("PlusBtn", offset(0.5, 1, 64, 56, 100, -160), "+", t, "PlusUpPlayersCount", GREY, 36),
-        input_field("TitleInput", offset(0.5, 1, 400, 56, 0, -222), "Title", limit=30),
-        input_field("PasswordInput", offset(0.5, 1, 400, 56, 0, -286), "Password (optional)", limit=22, password=True),
-        toggle("NoKillsToggle", offset(0.5, 1, 400, 48, 0, -344), "No kills"),
+        label("ModeCaption", offset(0.5, 1, 400, 36, 0, -12), "Select game mode", 24, MIDDLE_CENTER, "#FFF4C2"),
+        label("ModeName", offset(0.5, 1, 400, 44, 0, -42), "PvP", 32, MIDDLE_CENTER, WHITE, True),
+        label("PlacesCaption", offset(0.5, 1, 400, 36, 0, -86), "Players count", 24, MIDDLE_CENTER, "#FFF4C2"),
+        button("MinusBtn", offset(0.5, 1, 64, 52, -100, -124), "-", t, "MinusUpPlayersCount", GREY, 36),
+        label("PlayersCount", offset(0.5, 1, 100, 52, 0, -124), "10", 38, MIDDLE_CENTER, WHITE, True),
+        button("PlusBtn", offset(0.5, 1, 64, 52, 100, -124), "+", t, "PlusUpPlayersCount", GREY, 36),
+        input_field("TitleInput", offset(0.5, 1, 400, 52, 0, -186), "Title", limit=30),
+        input_field("PasswordInput", offset(0.5, 1, 400, 52, 0, -246), "Password (optional)", limit=22, password=True),
+        toggle("NoKillsToggle", offset(0.5, 1, 400, 44, 0, -308), "No kills"),
     ] + bot_options(t), PANEL)
     bottom = [
         button("BackBtn", offset(0, 0, 240, 72, 30, 30), "BACK", t, "OnBackButtonClick", GREY),
@@ -460,12 +461,14 @@ def settings_screen():
              ("AmbientOcclusionToggle", "Ambient occlusion"), ("LargeInterfaceToggle", "Large interface"),
              ("ShadowsToggle", "Shadows"), ("LightmapsToggle", "Light maps"), ("InvertYToggle", "Invert Y"),
              ("FullScreenToggle", "Full screen")]
-    toggles = [toggle(n, offset(0, 1, 360, 52, 30, -70 - 60 * i), cap) for i, (n, cap) in enumerate(names)]
+    # Closer rows, so the last one ends above BACK and the panel's top can
+    # stay below the title.
+    toggles = [toggle(n, offset(0, 1, 360, 48, 30, -40 - 54 * i), cap) for i, (n, cap) in enumerate(names)]
     cars = [button("CarControl%d" % i, offset(0, 1, 150, 52, 420 + 162 * (i % 2), -282 - 64 * (i // 2)), cap, t,
                    "OnCarControlBtn", GREY, 20)
             for i, cap in enumerate(["ARROWS", "TILT", "JOYSTICK", "WHEEL"])]
     caption = "#FFF4C2"
-    body = panel("Panel", at(0.5, 0.46, 1180, 580), toggles + [
+    body = panel("Panel", at(0.5, 0.456, 1180, 560), toggles + [
         label("NameCaption", offset(0, 1, 320, 40, 420, -70), "Name", 26, MIDDLE_LEFT, caption, True),
         input_field("NameInput", offset(0, 1, 312, 60, 420, -116), "Your name", limit=13),
         label("CarsCaption", offset(0, 1, 320, 40, 420, -230), "Car controls", 26, MIDDLE_LEFT, caption, True),
@@ -654,10 +657,12 @@ def shop_item_button():
             el("Icon", rect((0, 0.5), (0, 0.5), (0, 0.5), (10, 0), (68, 68)), [image(WHITE, raycast=False)]),
             label("Name", rect((0, 0.5), (1, 1), (0, 0.5), (92, -2), (-100, 0)), "", 21, MIDDLE_LEFT, WHITE, True),
             label("Price", rect((0, 0), (1, 0.5), (0, 0.5), (92, 2), (-100, 0)), "", 22, MIDDLE_LEFT, ACCENT, True),
-            el("Lock", rect((1, 0.5), (1, 0.5), (1, 0.5), (-8, 0), (64, 64)), [image(RED, raycast=False)],
-               [label("Caption", rect((0, 1), (1, 1), (0.5, 1), (0, -2), (0, 22)), "Level", 14, MIDDLE_CENTER, WHITE,
+            # The badge sits on the price's half of the row, right of the price,
+            # so a long name ("Rocket launcher") runs above it, not under it.
+            el("Lock", rect((1, 0), (1, 0), (1, 0), (-8, 6), (100, 32)), [image(RED, raycast=False)],
+               [label("Caption", rect((0, 0), (0.62, 1), (0, 0.5), (0, 0), (0, 0)), "Level", 16, MIDDLE_RIGHT, WHITE,
                       True),
-                label("Level", rect((0, 0), (1, 1), (0.5, 0.5), (0, -8), (0, -22)), "0", 28, MIDDLE_CENTER, WHITE,
+                label("Level", rect((0.62, 0), (1, 1), (0.5, 0.5), (0, 0), (0, 0)), "0", 24, MIDDLE_CENTER, WHITE,
                       True)], active=False)])
     o["comment"] = "One item of the shop's list. Written by tools/make_menus.py."
     return o

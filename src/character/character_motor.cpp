@@ -243,13 +243,12 @@ void CharacterMotor::ApplySkinClothing() {
 
 // ---- damage ----------------------------------------------------------------
 
-void CharacterMotor::ApplyDamage(float val, BodyPart, int32_t fromWhom) {
-  if (BattleRoyaleLobbyWaitingPanel::IsHoldingDamage()) return;  // the lobby is waiting for players
-  ApplyDamage(val, fromWhom);
-}
+void CharacterMotor::ApplyDamage(float val, BodyPart, int32_t fromWhom) { ApplyDamage(val, fromWhom); }
 
 void CharacterMotor::ApplyDamage(float val, int32_t fromWhom) {
-  if (NoKills()) return;
+  // The lobby is waiting for players: no hit counts, whatever it came from
+  // (a bullet's body part, a grenade's blast, a blade).
+  if (NoKills() || BattleRoyaleLobbyWaitingPanel::IsHoldingDamage()) return;
   if (isInCar) {
     // Riders are hit through their vehicle, except on a motorbike.
     auto* car = dynamic_cast<ISittableVehicle*>(myCar.get());
@@ -267,7 +266,7 @@ void CharacterMotor::ApplyDamage(float val, int32_t fromWhom) {
 }
 
 void CharacterMotor::DamageRPC(float dmg, int32_t fromWhom) {
-  if (NoKills()) return;
+  if (NoKills() || BattleRoyaleLobbyWaitingPanel::IsHoldingDamage()) return;
   // Any peer may ask for damage, but not for healing or for a poisoned value.
   if (!std::isfinite(dmg) || dmg < 0.0f) return;
   if (!IsThisIdKillerAssist(fromWhom)) myDamagers.push_back(fromWhom);

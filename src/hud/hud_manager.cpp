@@ -115,7 +115,22 @@ PlayerUIHUD* HUDManager::MakeLabel(int32_t id, const std::string& name, TeamID t
 
 void HUDManager::OnNewPlayerConnected(MatchCharacter* player) {
   if (!player) return;
+  if (!gameObject().activeInHierarchy()) {
+    pendingPlayers_.emplace_back(player);
+    return;
+  }
   StartSequence(NewPlayerCrt(Weak<MatchCharacter>(player)));
+}
+
+void HUDManager::OnEnable() {
+  std::vector<Weak<MatchCharacter>> players = std::move(pendingPlayers_);
+  std::vector<Weak<Component>> cars = std::move(pendingCars_);
+  pendingPlayers_.clear();
+  pendingCars_.clear();
+  for (Weak<MatchCharacter>& p : players)
+    if (p.get()) StartSequence(NewPlayerCrt(p));
+  for (Weak<Component>& c : cars)
+    if (c.get()) StartSequence(CarTeamIndicatorCrt(c));
 }
 
 Sequence HUDManager::NewPlayerCrt(Weak<MatchCharacter> player) {
@@ -158,6 +173,10 @@ void HUDManager::ShowHUDofPlayer(MatchCharacter& player, bool show) {
 void HUDManager::CreateCarTeamIndicator(IHudVehicle& car) {
   auto* c = dynamic_cast<Component*>(&car);
   if (!c) return;
+  if (!gameObject().activeInHierarchy()) {
+    pendingCars_.emplace_back(c);
+    return;
+  }
   StartSequence(CarTeamIndicatorCrt(Weak<Component>(c)));
 }
 

@@ -68,6 +68,7 @@ class HUDManager : public Component, public IHudOverlays {
 
   void Awake() override;
   void Start() override;
+  void OnEnable() override;
   void LateUpdate() override;
   void OnDestroy() override;
 
@@ -85,6 +86,10 @@ class HUDManager : public Component, public IHudOverlays {
   void OnNewPlayerDisonnected(MatchCharacter* player);
   Sequence NewPlayerCrt(Weak<MatchCharacter> player);
   Sequence CarTeamIndicatorCrt(Weak<Component> car);
+  // Players and vehicles that came while the overlays were hidden (the player
+  // dead, a result table up): their labels are made when the overlays show.
+  std::vector<Weak<MatchCharacter>> pendingPlayers_;
+  std::vector<Weak<Component>> pendingCars_;
   PlayerUIHUD* MakeLabel(int32_t id, const std::string& name, TeamID team);
   void UpdateLabels();
   void UpdateDamageTexts();

@@ -38,7 +38,7 @@ void DeathMatchPanel::OnJoined(MatchCharacter* c) {
   PlayerRow* row = PlayerRow::Create(context(), rowTemplate, rowsContainer);
   if (!row) return;
   row->Fill(*c);
-  row->SetHighlighted(c->isMine());
+  row->SetHighlighted(c->isLocalPlayer());
   entries_.push_back({Weak<MatchCharacter>(c), Weak<PlayerRow>(row)});
   Sort();
 }

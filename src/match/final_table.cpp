@@ -36,7 +36,7 @@ void FinalTable::Show() {
     MatchCharacter* c = players[i];
     PlayerRow* row = PlayerRow::Create(context(), rowTemplate, rowsContainer);
     if (row) row->Fill(*c);
-    if (!c->isMine()) continue;
+    if (!c->isLocalPlayer()) continue;
     if (row) row->SetHighlighted(true);
     const int r = KillShareReward(c->fragsCount, kills);
     Grant(r, r);

@@ -116,7 +116,7 @@ void PlayersListWidget::Rebuild() {
       row->roleLabel->text = hasRole ? role : std::string();
     }
     if (row->crownMarker) row->crownMarker->SetActive(hasRole && IsCrownRole(role));
-    if (!c->isMine()) continue;
+    if (!c->isLocalPlayer()) continue;
     row->SetHighlighted(true);
     if (directory && c->ownerActor() != 0)
       if (const wire::PlayerInfo* owner = session.FindPlayer(c->ownerActor()))

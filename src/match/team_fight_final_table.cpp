@@ -47,7 +47,7 @@ void TeamFightFinalTable::Show() {
     PlayerRow* row = PlayerRow::Create(context(), rowTemplate, c->myTeam == TeamID::TeamA ? teamAList : teamBList);
     if (!row) continue;
     row->Fill(*c);
-    row->SetHighlighted(c->isMine());
+    row->SetHighlighted(c->isLocalPlayer());
   }
   if (teamAScoreLabel) teamAScoreLabel->text = std::to_string(scores.TeamAScore);
   if (teamBScoreLabel) teamBScoreLabel->text = std::to_string(scores.TeamBScore);

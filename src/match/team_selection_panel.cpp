@@ -108,7 +108,7 @@ Sequence TeamSelectionPanel::FillLists() {
       (c->myTeam == TeamID::TeamA ? teamA_count : teamB_count)++;
       if (PlayerRow* row = PlayerRow::Create(context(), rowTemplate, list)) {
         row->Fill(*c);
-        row->SetHighlighted(c->isMine());
+        row->SetHighlighted(c->isLocalPlayer());
       }
     }
   }

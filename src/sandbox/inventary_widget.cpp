@@ -214,15 +214,17 @@ SaveGamePanel* SaveGamePanel::Create(Context& ctx, GameObject& pausePanel) {
   GameObject* parent = &pausePanel;
   for (Transform* c : pausePanel.transform().children())
     if (c->gameObject().name == "Box") parent = &c->gameObject();
-  // The pause panel is laid out against 3000 x 1440.
-  GameObject* root = Element(ctx, "SaveGamePanel", parent, vec2(1, 1), vec2(820, 110), vec2(-460, -200));
+  // The pause panel is laid out against 3000 x 1440; the box sits in the
+  // right column under the gamepad's keys, clear of the keyboard's list.
+  // Elements are placed by their anchor corner, so positions are margins.
+  GameObject* root = Element(ctx, "SaveGamePanel", parent, vec2(1, 1), vec2(740, 110), vec2(-40, -700));
   root->AddComponent<Image>()->color = Color(0, 0, 0, 0.35f);
   auto* panel = root->AddComponent<SaveGamePanel>();
-  GameObject* field = Element(ctx, "InputField", root, vec2(0, 0.5f), vec2(520, 84), vec2(276, 0));
+  GameObject* field = Element(ctx, "InputField", root, vec2(0, 0.5f), vec2(440, 84), vec2(16, 0));
   field->AddComponent<Image>()->color = Color(1, 1, 1, 1);
-  GameObject* hint = Element(ctx, "Placeholder", field, vec2(0.5f), vec2(490, 84));
+  GameObject* hint = Element(ctx, "Placeholder", field, vec2(0.5f), vec2(410, 84));
   Text* hintText = Label(hint, "Name of the game", 34, Color(0, 0, 0, 0.45f), TextAnchor::MiddleLeft);
-  GameObject* value = Element(ctx, "Text", field, vec2(0.5f), vec2(490, 84));
+  GameObject* value = Element(ctx, "Text", field, vec2(0.5f), vec2(410, 84));
   Text* valueText = Label(value, "", 34, Color(0, 0, 0, 1), TextAnchor::MiddleLeft);
   panel->input = field->AddComponent<InputField>();
   panel->input->textComponent = valueText;
@@ -230,12 +232,12 @@ SaveGamePanel* SaveGamePanel::Create(Context& ctx, GameObject& pausePanel) {
   panel->input->characterLimit = static_cast<int>(GameSavingManager::kMaxTitleChars);
   Weak<SaveGamePanel> self(panel);
   MakeButton(
-      ctx, "SaveButton", root, vec2(1, 0.5f), vec2(250, 84), vec2(-136, 0), "SAVE", Color(0.2f, 0.6f, 0.3f, 1),
+      ctx, "SaveButton", root, vec2(1, 0.5f), vec2(250, 84), vec2(-16, 0), "SAVE", Color(0.2f, 0.6f, 0.3f, 1),
       [self] {
         if (SaveGamePanel* p = self.get()) p->OnSaveBtnClick();
       },
       40);
-  GameObject* status = Element(ctx, "Status", root, vec2(0.5f, 0), vec2(820, 50), vec2(0, -30));
+  GameObject* status = Element(ctx, "Status", root, vec2(0.5f, 0), vec2(740, 50), vec2(0, -56));
   panel->status = Label(status, "", 28, Color(1, 0.9f, 0.6f, 1));
   return panel;
 }

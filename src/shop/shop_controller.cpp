@@ -108,8 +108,15 @@ std::string DisplayName(ShopItem& it) {
 }  // namespace
 
 void MakeStill(GameObject& root) {
-  for (const auto& c : root.components())
+  for (const auto& c : root.components()) {
+    // The jetpack hides its tank outside the sandbox as it starts; stilled,
+    // it never starts, and the tank stood behind the rooster in the menu.
+    if (c->TypeName() == "JetPack") {
+      root.SetActive(false);
+      return;
+    }
     if (!KeptOnStand(c->TypeName())) c->SetEnabled(false);
+  }
   for (Transform* child : root.transform().children()) MakeStill(child->gameObject());
 }
 

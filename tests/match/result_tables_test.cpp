@@ -4,6 +4,7 @@
 #include "core/prefs.h"
 #include "interface_fixture.h"
 #include "match/battle_royale_pvp_final_table.h"
+#include "match/battle_royale_waiting_panel.h"
 #include "match/capture_flag_final_table.h"
 #include "match/final_table.h"
 #include "match/player_row.h"
@@ -164,6 +165,9 @@ TEST(ResultTables, ABattleRoyaleWithoutSurvivorsShowsNobodyThenGoesToTheMenu) {
   Game g;
   ASSERT_TRUE(g.PlayOffline(GameMode::BattleRoyalePvP, "Dust"));
   ContextScope s(*g.ctx);
+  // The lobby holds every hit while it waits: the battle has begun.
+  ASSERT_NE(BattleRoyaleLobbyWaitingPanel::instance(), nullptr);
+  BattleRoyaleLobbyWaitingPanel::instance()->OnBattleStarted();
   g.me()->ApplyDamage(100.0f, 0);
   g.Frames(1);
   auto* table = dynamic_cast<BattleRoyalePvPFinalTable*>(MatchWindow::instance()->battleRoyalePvPFinalTable);

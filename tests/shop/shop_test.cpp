@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../match/match_fixture.h"
+#include "character/jet_pack.h"
 #include "character/player_clothing_manager.h"
 #include "core/localization.h"
 #include "match/game_controller.h"
@@ -179,6 +180,9 @@ TEST(Shop, TheStandsFollowTheSectionAndTheItem) {
   EXPECT_TRUE(shop->playerShopPreview->activeSelf());
   ASSERT_TRUE(g.Select("H1"));
   EXPECT_EQ(Worn(shop->previewClothing()->lastHat), "H1") << "tried on";
+  // Only the sandbox flies: the preview's back carries no jetpack tank.
+  if (auto* jet = shop->playerShopPreview->GetComponentInChildren<JetPack>(true))
+    EXPECT_FALSE(jet->gameObject().activeInHierarchy());
   // Leaving takes the try-on back to what is chosen.
   ASSERT_TRUE(g.Tap(kShop + "BackBtn"));
   EXPECT_EQ(Worn(shop->previewClothing()->lastHat), "");

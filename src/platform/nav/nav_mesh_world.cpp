@@ -102,16 +102,19 @@ NavMeshWorld& NavMeshWorld::Of(Context& ctx) {
 bool NavMeshWorld::hasMesh() const { return impl_->mesh != nullptr; }
 int NavMeshWorld::polygonCount() const { return impl_->polygons; }
 
-bool NavMeshWorld::Build() { return Build(true); }
-
-bool NavMeshWorld::Build(bool sayWhyNot) {
+bool NavMeshWorld::Build() {
   Context& ctx = *impl_->ctx;
   std::vector<vec3> verts;
   std::vector<int> tris;
   PhysicsWorld::Of(ctx).CollectStaticTriangles(settings.walkableLayers, verts, tris);
   for (NavMeshAgent* a : impl_->agents) impl_->Unplace(a);
   impl_->Clear();
-  if (tris.empty() && !sayWhyNot) return false;
+  // The splash, the menu and the editor have nothing to walk on: no mesh is
+  // what they should get, not a warning on every start.
+  if (tris.empty()) {
+    ctx.log().Debug("No navigation mesh: the scene has no static geometry");
+    return false;
+  }
   std::string error;
   int polys = 0;
   dtNavMesh* mesh = BuildNavMesh(verts, tris, settings, polys, error);
@@ -160,8 +163,7 @@ bool NavMeshWorld::CalculatePath(const vec3& from, const vec3& to, std::vector<v
 }
 
 void NavMeshWorld::OnSceneLoaded() {
-  // Menus and other scenes with nothing to walk on get no mesh, quietly.
-  if (buildOnSceneLoad) Build(false);
+  if (buildOnSceneLoad) Build();
 }
 
 void NavMeshWorld::AddAgent(NavMeshAgent* a) {

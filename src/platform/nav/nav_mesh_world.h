@@ -51,7 +51,6 @@ class NavMeshWorld : public EngineSystem {
   bool CalculatePath(const vec3& from, const vec3& to, std::vector<vec3>& corners) const;
 
   void OnFixedStep(float dt) override;
-  bool Build(bool sayWhyNot);
   void OnSceneLoaded() override;
 
   // Agent use.

@@ -107,7 +107,8 @@ TEST(NavAgent, NoGeometryMeansNoMeshAndAgentsWait) {
   ctx.log().SetCapture(true);
   NavMeshWorld& nav = NavMeshWorld::Of(ctx);
   EXPECT_FALSE(nav.Build());
-  EXPECT_TRUE(ctx.log().Contains("Navigation mesh not built"));
+  // The menu scenes have no ground: that is no fault worth a warning line.
+  EXPECT_FALSE(ctx.log().Contains("Navigation mesh not built"));
   NavMeshAgent* a = Agent(ctx, vec3(0));
   EXPECT_FALSE(a->SetDestination(vec3(1, 0, 1)));
   EXPECT_FALSE(a->isOnNavMesh());
