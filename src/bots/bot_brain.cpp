@@ -9,6 +9,7 @@
 #include "core/game_mode_util.h"
 #include "core/identifiers.h"
 #include "match/arena_script.h"
+#include "match/battle_royale_waiting_panel.h"
 #include "match/flag.h"
 #include "match/flag_point.h"
 #include "match/game_controller.h"
@@ -32,11 +33,12 @@ constexpr float kEyeHeight = 1.5f;
 constexpr float kChestHeight = 1.1f;
 constexpr float kThinkPeriod = 0.2f;
 constexpr float kCornerReach = 0.7f;
-constexpr float kStuckProbe = 0.5f;    // seconds between stuck checks
-constexpr float kHeadway = 1.5f;       // metres from where it stood that count as getting on
-constexpr float kUnstickAfter = 0.8f;  // jump and side-step
-constexpr float kRescueAfter = 2.2f;   // back to a spawn point
-constexpr float kAimedDegrees = 4.0f;  // close enough to the stray aim to fire
+constexpr float kStuckProbe = 0.5f;     // seconds between stuck checks
+constexpr float kHeadway = 1.5f;        // metres from where it stood that count as getting on
+constexpr float kUnstickAfter = 0.8f;   // jump and side-step
+constexpr float kRescueAfter = 2.2f;    // back to a spawn point
+constexpr float kAimedDegrees = 4.0f;   // close enough to the stray aim to fire
+constexpr float kRepressAfter = 0.35f;  // a held trigger that has not shot for this long is pressed again
 // Walls, ground and props stop sight; characters, pickups, shots and triggers do not.
 const int kSightMask =
     ~(layermask::Of(layer::Player) | layermask::Of(layer::Pickup) | layermask::Of(layer::Projectile) |
@@ -144,7 +146,10 @@ void BotBrain::Update() {
   if (!wasMine_) TakeOver();
   const float now = static_cast<float>(context().time().time);
   const float dt = context().time().deltaTime;
-  if (m->isPaused || !m->started) {
+  // The lobby of a battle royale holds everyone until the battle begins:
+  // bots wait there as the players do.
+  BattleRoyaleLobbyWaitingPanel* lobby = BattleRoyaleLobbyWaitingPanel::instance();
+  if (m->isPaused || !m->started || (lobby && lobby->isWaiting)) {
     if (fireHeld_) ResetControls();
     return;
   }
@@ -155,10 +160,12 @@ void BotBrain::Update() {
       target_ = nullptr;
       cornerCount_ = 0;
       hasGoal_ = false;
+      lane_ = 0.0f;
     }
     // A battle royale has no way back in until the next round.
     if (now - diedAt_ >= respawnDelay && !GameModeUtil::IsBattleRoyale(CurrentGameMode())) {
       diedAt_ = -1.0f;
+      ++controlCalls_;
       m->Respawn();
     }
     return;
@@ -201,15 +208,22 @@ void BotBrain::Update() {
   in.hasLookPoint = true;
   in.camMode = CamMode::TPSnear;  // the body faces where the bot looks
   in.jump = jump;
-  // Single-shot weapons fire on each press: let go now and then.
-  in.fire = fire && std::fmod(now, 0.4f) < 0.33f;
+  // Fire is held as a player holds it: an automatic weapon keeps shooting.
+  // A single-shot weapon shoots once a press, so a hold that has not shot
+  // for a while lets go for a frame. Every press and release is a remote
+  // call, so the bot makes no more of them than it needs.
+  if (fire && !fireHeld_) lastShotAt_ = now;
+  in.fire = fire && now - lastShotAt_ < kRepressAfter;
+  if (fire && !in.fire) lastShotAt_ = now;
   if (PlayerWeaponManager* w = weapons()) w->SetBulletTargetPoint(in.lookPoint);
   if (CharacterInputController* ic = m->input()) ic->Feed(in);
+  controlCalls_ += (in.fire != fireHeld_ ? 1 : 0) + (jump ? 1 : 0);
   fireHeld_ = in.fire;
 
   // Each shot taken at this target tightens the aim.
   if (PlayerWeaponManager* w = weapons(); w && w->CurrentWeapon) {
     const int ammo = w->CurrentWeapon->ammo;
+    if (lastAmmo_ >= 0 && ammo < lastAmmo_) lastShotAt_ = now;
     if (t && lastAmmo_ >= 0 && ammo < lastAmmo_) {
       ++shotsAtTarget_;
       const float stray = glm::radians(skill_.aimErrorDegrees) * std::pow(0.6f, static_cast<float>(shotsAtTarget_));
@@ -222,20 +236,23 @@ void BotBrain::Update() {
 // ---- deciding -------------------------------------------------------------------------------
 
 void BotBrain::Think(float now) {
+  ChooseFlagRole();
   ChooseTarget();
   if (!target_) targetSeenAt_ = -1.0f;
   PlayerWeaponManager* w = weapons();
   // Reload between fights rather than in them.
   if (!target_ && w && w->CurrentWeapon && !w->IsReloading() && w->CurrentWeapon->MAX_AMMO > 0 &&
-      w->CurrentWeapon->ammo < w->CurrentWeapon->MAX_AMMO / 3)
+      w->CurrentWeapon->ammo < w->CurrentWeapon->MAX_AMMO / 3) {
+    ++controlCalls_;
     w->Reload();
+  }
   const bool arrived = hasGoal_ && mathf::Magnitude(Flat(goal_ - transform().position())) < 1.2f;
   // Low on something: a look round for a pickup, now and then.
   const bool needs =
       !forPickup_ && !runner_ && now - goalChosenAt_ > 1.0f && (LowOnHitPoints() || (LowOnShots() && !target_));
   if (!hasGoal_ || arrived || now - goalChosenAt_ > 14.0f || needs)
     ChooseGoal(now);
-  else if (target_ && now >= nextRepath_)
+  else if ((target_ || movingGoal_) && now >= nextRepath_)
     ChooseGoal(now);
 }
 
@@ -260,11 +277,20 @@ void BotBrain::ChooseTarget() {
   const vec3 me = transform().position();
   MatchCharacter* best = nullptr;
   float bestDistance = INFINITY;
+  // Whoever runs off with our flag comes first.
+  Flag* own = FlagOf(true);
+  const MatchCharacter* thief = own ? own->carrier() : nullptr;
+  // A runner on a flag errand keeps to it: it fights only who comes close
+  // (closer still while it carries a flag) and the one with our flag.
+  const bool carrying = carriesFlag();
+  const float engage = carrying ? 8.0f : runner_ && !escort_ ? 15.0f : INFINITY;
   auto consider = [&](MatchCharacter* c) {
     if (!c || !IsEnemy(*c)) return;
     float d = mathf::Distance(me, c->transform().position());
+    if (d > engage && c != thief) return;
     // Keeping the current target unless another is much nearer.
     if (c == target_.get()) d *= 0.7f;
+    if (c == thief) d *= 0.35f;
     if (d >= bestDistance || !CanSee(*c)) return;
     best = c;
     bestDistance = d;
@@ -311,6 +337,8 @@ void BotBrain::ChooseGoal(float now) {
   vec3 g{0.0f};
   bool found = false;
   runner_ = false;
+  movingGoal_ = false;
+  escort_ = false;
   forPickup_ = false;
   const bool flags = CurrentGameMode() == GameMode::CaptureFlag;
   // Carrying a flag: home to a point of our own before anything else.
@@ -324,23 +352,7 @@ void BotBrain::ChooseGoal(float now) {
       }
   if (!found && LowOnHitPoints()) found = forPickup_ = FindPickup("Life", g);
   if (!found && LowOnShots() && !target_) found = forPickup_ = FindPickup("Ammo", g);
-  if (!found && flags) {
-    // The enemy flag, or our own when it lies away from its base; a team
-    // mate carrying the enemy flag is escorted home.
-    for (const Weak<Flag>& wf : flags_) {
-      Flag* f = wf.get();
-      if (!f) continue;
-      const bool enemyFlag = f->myTeam != m->myTeam;
-      if (enemyFlag && !f->carrier()) g = f->transform().position(), found = true;
-      if (enemyFlag && f->carrier() && f->carrier()->myTeam == m->myTeam)
-        g = f->carrier()->transform().position(), found = true;
-      if (!enemyFlag && !f->isOnBase && !f->carrier()) g = f->transform().position(), found = true;
-      if (found) break;
-    }
-    // Some of the team stay to fight rather than all running.
-    if (found && target_ && m->ViewId() % 3 == 0) found = false;
-    runner_ = found;
-  }
+  if (!found && flags) found = FlagGoal(g);
   if (!found && target_) {
     g = target_->transform().position();
     found = true;
@@ -355,6 +367,97 @@ void BotBrain::ChooseGoal(float now) {
   goalChosenAt_ = now;
   nextRepath_ = now + 1.0f;
   Repath();
+}
+
+bool BotBrain::carriesFlag() const {
+  const CharacterMotor* m = motor();
+  for (const Weak<Flag>& wf : flags_)
+    if (Flag* f = wf.get(); f && m && f->carrier() == m) return true;
+  return false;
+}
+
+Flag* BotBrain::FlagOf(bool own) const {
+  const CharacterMotor* m = motor();
+  for (const Weak<Flag>& wf : flags_)
+    if (Flag* f = wf.get(); f && m && (f->myTeam == m->myTeam) == own) return f;
+  return nullptr;
+}
+
+void BotBrain::ChooseFlagRole() {
+  defender_ = false;
+  CharacterMotor* m = motor();
+  GameController* gc = GameController::instance();
+  if (CurrentGameMode() != GameMode::CaptureFlag || !m || !gc) return;
+  int mates = 0, older = 0;
+  for (const Weak<MatchCharacter>& w : gc->Players) {
+    const MatchCharacter* c = w.get();
+    if (!c || c == m || !c->isBot() || c->myTeam != m->myTeam) continue;
+    ++mates;
+    older += c->ViewId() < m->ViewId() ? 1 : 0;
+  }
+  // One bot in three of a side keeps by its flag (the newest ones); a pair both attack.
+  const int side = mates + 1;
+  defender_ = side >= 3 && older >= side - side / 3;
+}
+
+bool BotBrain::FlagGoal(vec3& g) {
+  CharacterMotor* m = motor();
+  Flag* own = FlagOf(true);
+  Flag* enemy = FlagOf(false);
+  const vec3 me = transform().position();
+  const float toEnemyFlag = enemy ? mathf::Distance(me, enemy->transform().position()) : INFINITY;
+  // Our flag in enemy hands: the defender and whoever is nearer the thief
+  // than the enemy flag run it down.
+  if (own && own->carrier() && own->carrier()->myTeam != m->myTeam) {
+    const vec3 at = own->carrier()->transform().position();
+    if (defender_ || mathf::Distance(me, at) < toEnemyFlag) {
+      g = at;
+      runner_ = movingGoal_ = true;
+      return true;
+    }
+  }
+  // Our flag lying away from its base: the defender and those near it take it home.
+  if (own && !own->isOnBase && !own->carrier() &&
+      (defender_ || mathf::Distance(me, own->transform().position()) < 30.0f)) {
+    g = own->transform().position();
+    runner_ = true;
+    return true;
+  }
+  if (defender_) {
+    // Keeps about its base, fighting whoever comes, from one spot near it to another.
+    const vec3 base = own ? own->basePosition() : me;
+    const float a = context().random().Range(0.0f, 6.2831853f), r = context().random().Range(2.5f, 7.0f);
+    g = base + vec3(std::sin(a) * r, 0.0f, std::cos(a) * r);
+    return true;
+  }
+  if (!enemy) return false;
+  if (MatchCharacter* carrier = enemy->carrier(); carrier && carrier->myTeam == m->myTeam) {
+    // A team mate carries it: alongside, shooting whoever chases it.
+    g = carrier->transform().position();
+    runner_ = movingGoal_ = escort_ = true;
+    return true;
+  }
+  if (enemy->carrier()) return false;
+  g = enemy->transform().position();
+  if (own && enemy->isOnBase) Flank(own->basePosition(), enemy->basePosition(), g);
+  runner_ = true;
+  return true;
+}
+
+void BotBrain::Flank(const vec3& from, const vec3& to, vec3& g) {
+  // The middle between the bases is where both sides' runners meet: a
+  // runner goes round it by one side, chosen anew each life.
+  const vec3 axis = Flat(to - from);
+  const float length = mathf::Magnitude(axis);
+  if (length < 20.0f) return;
+  // Every runner of the room takes the same hand for a while: the runners
+  // of a side go together, and pass the other side's far off.
+  if (lane_ == 0.0f) lane_ = static_cast<int64_t>(context().time().time / 25.0) % 2 == 0 ? -1.0f : 1.0f;
+  const vec3 along = axis / length;
+  const vec3 side(along.z, 0.0f, -along.x);
+  const vec3 bend = from + along * (length * 0.5f) + side * (lane_ * std::min(14.0f, length * 0.35f));
+  const float progress = glm::dot(Flat(transform().position() - from), along);
+  if (progress < length * 0.5f - 2.0f) g = vec3(bend.x, g.y, bend.z);
 }
 
 void BotBrain::Repath() {
@@ -408,7 +511,8 @@ void BotBrain::Fight(float now, vec3& moveDir, bool& fire) {
   Aim(context().time().deltaTime * (reacted ? 1.0f : 0.25f), want);
   const float off = mathf::Angle(DirectionOf(yaw_, pitch_), want);
   const float range = WeaponRange();
-  fire = reacted && off <= kAimedDegrees && distance <= range;
+  // Once shooting, a little drift of the aim does not let go of the trigger.
+  fire = reacted && off <= (fireHeld_ ? 2.5f : 1.0f) * kAimedDegrees && distance <= range;
   if (PlayerWeaponManager* w = weapons(); w && w->IsReloading()) fire = false;
 
   // Walks on toward it along the path, or on with the flag errand.
@@ -442,7 +546,10 @@ void BotBrain::ChooseWeapon(float distance) {
     const float score = range < distance ? 1000.0f + distance - range : range - distance;
     if (score < bestScore) bestScore = score, best = static_cast<int>(i);
   }
-  if (best >= 0 && w->BoughtWeapons[best] != w->CurrentWeapon) w->SelectWeaponAt(best);
+  if (best >= 0 && w->BoughtWeapons[best] != w->CurrentWeapon) {
+    ++controlCalls_;
+    w->SelectWeaponAt(best);
+  }
 }
 
 void BotBrain::MaybeThrowGrenade(float now, float distance) {
@@ -457,8 +564,18 @@ void BotBrain::MaybeThrowGrenade(float now, float distance) {
     if (c && c != t && IsEnemy(*c) && mathf::Distance(c->transform().position(), at) < 5.0f) ++near;
   };
   for (const Weak<MatchCharacter>& p : gc->Players) count(p.get());
-  if (near < 1) return;  // a group: the target and one more
+  // A group: the target and one more; or whoever guards the flag the bot
+  // goes for, or runs off with its own.
+  bool worth = near >= 1;
+  if (!worth && CurrentGameMode() == GameMode::CaptureFlag) {
+    Flag* enemy = FlagOf(false);
+    Flag* own = FlagOf(true);
+    worth = (runner_ && enemy && !enemy->carrier() && mathf::Distance(at, enemy->basePosition()) < 10.0f) ||
+            (own && own->carrier() == t);
+  }
+  if (!worth) return;
   nextGrenade_ = now + grenadeCooldown;
+  ++controlCalls_;
   w->ThrowGrenade(static_cast<int>(BulletType::Grenade));
 }
 

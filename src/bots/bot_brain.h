@@ -45,6 +45,11 @@ class BotBrain : public Component {
   int shotsAtTarget() const { return shotsAtTarget_; }
   int rescues() const { return rescues_; }
   bool hasPath() const { return cornerCount_ > 0; }
+  bool defender() const { return defender_; }
+  // Controls used that tell the other peers (presses and releases of the
+  // trigger, jumps, reloads, weapon picks, throws, respawns): each is a
+  // remote call, the one thing on a bot's frame that may allocate.
+  int controlCalls() const { return controlCalls_; }
   vec3 goal() const { return goal_; }
   // Drops whatever the brain holds (a new cycle, a pause).
   void ResetControls();
@@ -62,6 +67,13 @@ class BotBrain : public Component {
   bool CanSee(const MatchCharacter& c) const;
   bool IsEnemy(const MatchCharacter& c) const;
   void ChooseGoal(float now);
+  // Capture the flag: who of the side keeps by its flag, and where the flags send the bot.
+  void ChooseFlagRole();
+  bool FlagGoal(vec3& g);
+  Flag* FlagOf(bool own) const;
+  bool carriesFlag() const;
+  // On the way from `from` to `to`, the bend round the middle while short of it.
+  void Flank(const vec3& from, const vec3& to, vec3& g);
   bool LowOnHitPoints() const;
   bool LowOnShots() const;
   bool FindPickup(const char* tag, vec3& where) const;
@@ -95,9 +107,13 @@ class BotBrain : public Component {
   std::vector<Weak<FlagPoint>> flagPoints_;
   vec3 goal_{0.0f};
   bool hasGoal_ = false;
-  bool forPickup_ = false;  // the goal is a heart or ammunition
-  bool runner_ = false;     // going for a flag: walks on while it fights
-  bool strafing_ = false;   // this frame's steps are a fight's, not the path's
+  bool forPickup_ = false;   // the goal is a heart or ammunition
+  bool runner_ = false;      // going for a flag: walks on while it fights
+  bool movingGoal_ = false;  // the goal is a character: followed once a second
+  bool escort_ = false;      // walks with the team's flag carrier
+  bool defender_ = false;    // capture the flag: keeps by its own flag
+  float lane_ = 0.0f;        // the side a runner goes round the middle by (-1, 1; 0 not chosen)
+  bool strafing_ = false;    // this frame's steps are a fight's, not the path's
   float goalChosenAt_ = 0.0f;
   float nextRepath_ = 0.0f;
   std::vector<vec3> corners_;
@@ -112,6 +128,8 @@ class BotBrain : public Component {
   int rescues_ = 0;
   bool wasMine_ = false;
   bool fireHeld_ = false;
+  float lastShotAt_ = 0.0f;
+  int controlCalls_ = 0;  // the last shot, or the last press of the trigger
   mutable std::array<Collider*, 32> found_{};
 };
 

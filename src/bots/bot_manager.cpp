@@ -261,7 +261,9 @@ void BotManager::Update() {
         if (!bot->isMine() || !arena) continue;
         Transform* p = CurrentGameMode() == GameMode::BattleRoyaleTeams ? arena->GetTeamRespawnPoint(bot->myTeam)
                                                                         : arena->GetRandomRespawnPoint();
-        if (p) bot->PlaceAt(p->position() + vec3(0, 40, 0), bot->transform().rotation());
+        if (!p) continue;
+        bot->softLanding = true;
+        bot->PlaceAt(p->position() + vec3(0, 40, 0), bot->transform().rotation());
       }
     }
     battleWaiting_ = lobby->isWaiting;

@@ -147,6 +147,10 @@ void CharacterMotor::Jump() {
 // ---- falls -------------------------------------------------------------------------
 
 void CharacterMotor::LandedAfter(float drop) {
+  if (softLanding) {
+    softLanding = false;
+    return;
+  }
   const int damage = FallDamageAmount(drop, {fallDamageMinHeight, fallDamageMaxHeight, fallDamageMaxValue});
   if (damage > 0) ApplyFallDamage(damage);
 }

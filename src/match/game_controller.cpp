@@ -298,6 +298,10 @@ void GameController::OnPlayerConnected(MatchCharacter* otherPlayer) {
 void GameController::OnOtherPlayerDisconnected(MatchCharacter* character) {
   events().PlayerDisconnected.Raise(character);
   std::erase_if(Players, [character](const Weak<MatchCharacter>& w) { return !w || w.get() == character; });
+  // The last rival leaving the room ends a battle royale as a death would.
+  if (GameModeUtil::IsBattleRoyale(CurrentGameMode()) && character && !character->isMine() &&
+      net::NetworkService::For(context()).session().inRoom())
+    BattleRoyaleAliveCheck(character);
 }
 
 void GameController::OnPlayerKilled(MatchCharacter* player) {
@@ -335,15 +339,37 @@ void GameController::CreditDeath(MatchCharacter& mine, MatchCharacter& player, b
   }
 }
 
-void GameController::BattleRoyaleAliveCheck() {
-  if (CurrentGameMode() != GameMode::BattleRoyalePvP || !isMasterClient()) return;
+void GameController::BattleRoyaleAliveCheck(const MatchCharacter* leaving) {
+  const GameMode mode = CurrentGameMode();
+  if (!GameModeUtil::IsBattleRoyale(mode) || !isMasterClient() || matchFinished) return;
+  // Leaving the lobby before the battle has begun leaves no winner behind.
+  if (BattleRoyaleLobbyWaitingPanel* lobby = BattleRoyaleLobbyWaitingPanel::instance();
+      leaving && lobby && lobby->isWaiting)
+    return;
   // Each character once: the raw list holds the local one twice, and a
   // battle the master survives would then never end.
   std::vector<MatchCharacter*> alive;
   for (MatchCharacter* c : AllPlayers())
-    if (c->HP() > 0 && std::find(alive.begin(), alive.end(), c) == alive.end()) alive.push_back(c);
-  if (alive.size() > 1) return;
-  const std::string winner = alive.size() == 1 ? alive[0]->playerInfo.name : std::string();
+    if (c != leaving && c->HP() > 0 && std::find(alive.begin(), alive.end(), c) == alive.end()) alive.push_back(c);
+  std::string winner;
+  if (mode == GameMode::BattleRoyaleTeams) {
+    // A battle of teams ends when one side is left standing (or none);
+    // its survivors are the winners the table names.
+    bool a = false, b = false;
+    for (MatchCharacter* c : alive) {
+      a = a || c->myTeam == TeamID::TeamA;
+      b = b || c->myTeam == TeamID::TeamB;
+    }
+    if (a && b) return;
+    for (MatchCharacter* c : alive) {
+      if (c->myTeam == TeamID::None) continue;
+      if (!winner.empty()) winner += ", ";
+      winner += c->playerInfo.name;
+    }
+  } else {
+    if (alive.size() > 1) return;
+    if (alive.size() == 1) winner = alive[0]->playerInfo.name;
+  }
   if (net::NetView* v = myView()) v->RPC("BattleRoyaleFinishedR", net::Target::All, winner);
 }
 
@@ -377,7 +403,12 @@ void GameController::StartBattleRoyaleR(const net::CallInfo& info) {
   if (!me || !arena) return;
   Transform* p = CurrentGameMode() == GameMode::BattleRoyaleTeams ? arena->GetTeamRespawnPoint(me->myTeam)
                                                                   : arena->GetRandomRespawnPoint();
-  if (p) me->PlaceAt(p->position() + vec3(0, 40, 0), me->transform().rotation());
+  // The drop into the arena is the start of the battle, not a fall that
+  // kills (40 units would take more than a full life).
+  if (p) {
+    me->softLanding = true;
+    me->PlaceAt(p->position() + vec3(0, 40, 0), me->transform().rotation());
+  }
   if (BattleRoyaleLobbyWaitingPanel* lobby = BattleRoyaleLobbyWaitingPanel::instance()) lobby->OnBattleStarted();
 }
 

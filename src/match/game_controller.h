@@ -129,7 +129,9 @@ class GameController : public Component {
   void CreateOurPlayer();
   void CheckMatchEndTime();
   void FinishMatchCycle();
-  void BattleRoyaleAliveCheck();
+  // Ends a battle royale when one player (or one team) is left standing;
+  // `leaving` is a character going out of the room, no longer counted.
+  void BattleRoyaleAliveCheck(const MatchCharacter* leaving = nullptr);
   void CreditDeath(MatchCharacter& mine, MatchCharacter& player, bool local);
   Transform* FirstSpawnPoint() const;
   net::NetView* myView() const;

@@ -79,6 +79,9 @@ class MatchCharacter : public Component {
   virtual void OutFromPauseMode() {}
   // Moves the owner's character (teleports, no interpolation).
   virtual void PlaceAt(const vec3& position, const quat& rotation);
+  // Set on the owner when the character is dropped into the arena from
+  // high up (a battle royale's start): that landing does not hurt.
+  bool softLanding = false;
   // Brings the owner's dead character back at a spawn point.
   virtual void Respawn() {}
 

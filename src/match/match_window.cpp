@@ -52,7 +52,9 @@ ResultTable* MatchWindow::TableOf(GameMode mode) const {
     case GameMode::PvP: return dmFinalTable;
     case GameMode::TeamFight: return teamFightFinalTable;
     case GameMode::CaptureFlag: return captureFlagFinalTable;
-    case GameMode::BattleRoyalePvP: return battleRoyalePvPFinalTable;
+    // A battle of teams names its survivors on the same table.
+    case GameMode::BattleRoyalePvP:
+    case GameMode::BattleRoyaleTeams: return battleRoyalePvPFinalTable;
     case GameMode::ZombieSurvival: return zombieFinalTable;
     default: return nullptr;
   }

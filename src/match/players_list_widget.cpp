@@ -7,6 +7,7 @@
 #include "match/match_character.h"
 #include "match/player_directory.h"
 #include "match/player_row.h"
+#include "platform/engine/context.h"
 #include "platform/engine/object.h"
 #include "platform/engine/type_registry.h"
 #include "platform/net/network_service.h"
@@ -90,7 +91,36 @@ void PlayersListWidget::Close() {
   StopListening();
 }
 
+uint64_t PlayersListWidget::Fingerprint() const {
+  GameController* gc = GameController::instance();
+  if (!gc) return 0;
+  // Looks over the raw list in place: nothing is allocated while nothing changed.
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](int64_t v) { h = (h ^ static_cast<uint64_t>(v)) * 1099511628211ull; };
+  for (const Weak<MatchCharacter>& w : gc->Players) {
+    const MatchCharacter* c = w.get();
+    if (!c) continue;
+    mix(c->ViewId());
+    mix(static_cast<int64_t>(c->myTeam));
+    mix(c->fragsCount);
+    mix(c->playerInfo.killAssistsCount);
+    mix(c->playerInfo.deathCount);
+    mix(c->playerInfo.score);
+    mix(static_cast<int64_t>(c->playerInfo.name.size()));
+  }
+  return h;
+}
+
+void PlayersListWidget::Update() {
+  if (!isShown()) return;
+  const float now = static_cast<float>(context().time().unscaledTime);
+  if (now < nextLook_) return;
+  nextLook_ = now + 0.25f;
+  if (Fingerprint() != shownPrint_) Rebuild();
+}
+
 void PlayersListWidget::Rebuild() {
+  shownPrint_ = Fingerprint();
   const bool teams = CurrentGameMode() == GameMode::TeamFight;
   if (allView) allView->SetActive(!teams);
   if (teamsView) teamsView->SetActive(teams);

@@ -3,8 +3,10 @@
 // (both teams side by side in a team fight), "#" and the number of the order
 // they joined in, the role the player directory vouches for with a crown
 // for the game's makers, and the own row highlighted. Without the directory
-// the rows show the numbers only.
+// the rows show the numbers only. While open it follows the match: players
+// and bots coming and going, kills, deaths and score.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,14 +42,19 @@ class PlayersListWidget : public Component {
   // Roles of the game's makers and keepers get the crown.
   static bool IsCrownRole(std::string_view role);
 
+  void Update() override;
   void OnDestroy() override;
 
  private:
+  // What the rows show, folded into one number: a change means a rebuild.
+  uint64_t Fingerprint() const;
   void Rebuild();
   void Listen();
   void StopListening();
   PlayerDirectory* listened_ = nullptr;
   int metaSub_ = 0;
+  uint64_t shownPrint_ = 0;
+  float nextLook_ = 0.0f;
 };
 
 }  // namespace roost

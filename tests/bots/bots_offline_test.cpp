@@ -7,9 +7,11 @@
 
 #include "boot/offline_match.h"
 #include "bots_fixture.h"
+#include "match/battle_royale_pvp_final_table.h"
 #include "match/capture_flag_mode_manager.h"
 #include "match/final_table.h"
 #include "match/player_row.h"
+#include "match/players_list_widget.h"
 #include "match/result_table.h"
 #include "platform/net/net_view.h"
 #include "platform/physics/box_collider.h"
@@ -154,17 +156,26 @@ TEST(BotsOffline, ABoxedInBotGetsOutWithinThreeSeconds) {
 }
 
 TEST(BotsOffline, BotsCaptureAFlagWithinACycle) {
-  Game g;
-  // Two against two (the player parked): in fuller rooms on Dust the
-  // defenders respawning beside their flag wear most runners down.
-  ASSERT_TRUE(PlayWithBots(g, GameMode::CaptureFlag, "Dust", 3));
-  ASSERT_TRUE(WaitForBots(g, 3));
-  ContextScope s(*g.ctx);
-  g.me()->EnterPauseMode();  // the player keeps out of it
-  CaptureFlagModeManager* cf = CaptureFlagModeManager::instance();
-  ASSERT_NE(cf, nullptr);
-  for (float t = 0; t < 215.0f && cf->teamAScore + cf->teamBScore == 0; t += 1.0f) g.ctx->StepSeconds(1.0f, kStep);
-  EXPECT_GE(cf->teamAScore + cf->teamBScore, 1);
+  // Two against one, three against three and four against four (the player
+  // parked on one side): runners round the middle, a defender by each flag
+  // in the fuller rooms, escorts for the carrier.
+  for (int bots : {3, 6, 8}) {
+    SCOPED_TRACE(bots);
+    Game g;
+    g.ctx->random().Seed(1);
+    ASSERT_TRUE(PlayWithBots(g, GameMode::CaptureFlag, "Dust", bots));
+    ASSERT_TRUE(WaitForBots(g, static_cast<size_t>(bots)));
+    ContextScope s(*g.ctx);
+    g.me()->EnterPauseMode();  // the player keeps out of it
+    CaptureFlagModeManager* cf = CaptureFlagModeManager::instance();
+    ASSERT_NE(cf, nullptr);
+    float at = -1.0f;
+    for (float t = 0; t < 210.0f && at < 0.0f; t += 1.0f) {
+      g.ctx->StepSeconds(1.0f, kStep);
+      if (cf->teamAScore + cf->teamBScore > 0) at = t;
+    }
+    EXPECT_GE(at, 0.0f) << "no capture in the cycle";
+  }
 }
 
 TEST(BotsLevels, HardBotsBeatEasyBotsInMostSeededDuels) {
@@ -298,4 +309,84 @@ TEST(BotsOffline, ABotThrowsAGrenadeAtAGroupButNotAtOneEnemyAlone) {
       g.ctx->Step(kStep);
     EXPECT_EQ(weapons->GrenadeCount(BulletType::Grenade) < grenades, group > 1);
   }
+}
+
+TEST(BotsOffline, BattleRoyalesWithBotsEndInTheResultTableAndGoBackToTheMenu) {
+  // Alone against five, and three against three: the bots wait in the lobby,
+  // drop into the arena with the player, and fight until one player, or one
+  // team, is left standing.
+  for (GameMode mode : {GameMode::BattleRoyalePvP, GameMode::BattleRoyaleTeams}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    Game g;
+    ASSERT_TRUE(PlayWithBots(g, mode, "Dust", 5));
+    ASSERT_TRUE(WaitForBots(g, 5));
+    ContextScope s(*g.ctx);
+    int finished = 0, deaths = 0, falls = 0;
+    std::string winner = "-";
+    // Who stands after each death; the last death before the end leaves the winners.
+    std::vector<std::pair<std::string, TeamID>> standing;
+    Subscription killed(GameController::events().PlayerKilled, [&](MatchCharacter* c) {
+      if (finished) return;
+      ++deaths;
+      falls += c->lastKillerId == -1 ? 1 : 0;
+      standing.clear();
+      for (MatchCharacter* c : g.gc()->AllPlayersNotDublicated())
+        if (c->IsAlive()) standing.emplace_back(c->playerInfo.name, c->myTeam);
+    });
+    Subscription ended(GameController::events().BattleRoyaleFinished, [&](const std::string& w) {
+      ++finished;
+      winner = w;
+    });
+    for (float t = 0; t < 240.0f && !finished; t += 0.5f) g.ctx->StepSeconds(0.5f, kStep);
+    ASSERT_EQ(finished, 1) << "the battle never ended";
+    EXPECT_GE(deaths, 3);
+    EXPECT_EQ(falls, 0) << "the drop into the arena hurt";
+    auto* table = dynamic_cast<BattleRoyalePvPFinalTable*>(MatchWindow::instance()->battleRoyalePvPFinalTable);
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->isShown());
+    ASSERT_NE(table->winnerLabel, nullptr);
+    EXPECT_EQ(table->winnerLabel->text, winner.empty() ? BattleRoyalePvPFinalTable::kNobody : winner);
+    if (mode == GameMode::BattleRoyalePvP) {
+      ASSERT_LE(standing.size(), 1u);
+      EXPECT_EQ(winner, standing.empty() ? std::string() : standing[0].first);
+    } else {
+      // The survivors of one side, every one named.
+      for (const auto& [name, team] : standing) {
+        EXPECT_EQ(team, standing[0].second);
+        EXPECT_NE(winner.find(name), std::string::npos) << winner;
+      }
+    }
+    for (CharacterMotor* b : BotsOf(g)) EXPECT_TRUE(b->isPaused) << "the bots stop with the battle";
+    g.ctx->StepSeconds(3.0f, kStep);
+    EXPECT_EQ(GameController::instance(), nullptr) << "back in the menu";
+  }
+}
+
+TEST(BotsOffline, AnOpenPlayersListFollowsBotsComingScoringAndLeaving) {
+  Game g;
+  ASSERT_TRUE(PlayWithBots(g, GameMode::PvP, "Dust", 2));
+  ContextScope s(*g.ctx);
+  // Opened before the bots come in (they come one a second).
+  ASSERT_TRUE(ui::Press(*g.ctx, "MatchHud/PlayersButton"));
+  PlayersListWidget* list = g.ctx->FindObjectOfType<PlayersListWidget>();
+  ASSERT_TRUE(list && list->isShown());
+  auto rows = [&] { return PlayerRow::RowsOf(list->allContainer); };
+  const size_t before = rows().size();
+  ASSERT_TRUE(WaitForBots(g, 2));
+  g.ctx->StepSeconds(0.5f, kStep);
+  EXPECT_EQ(rows().size(), 3u) << "was " << before;
+  // A bot's kill shows in its row.
+  CharacterMotor* bot = BotsOf(g).front();
+  bot->HandleMakeKill();
+  g.ctx->StepSeconds(0.5f, kStep);
+  PlayerRow* top = rows().front();
+  EXPECT_EQ(top->character.get(), bot) << "sorted by kills";
+  ASSERT_NE(top->killsLabel, nullptr);
+  EXPECT_EQ(top->killsLabel->text, std::to_string(bot->fragsCount));
+  // A bot leaving takes its row away (and no other comes in its place).
+  BotManager::instance()->balancePeriod = 1e6f;
+  g.ctx->StepSeconds(1.1f, kStep);
+  BotManager::instance()->RemoveBot(bot);
+  g.ctx->StepSeconds(0.5f, kStep);
+  EXPECT_EQ(rows().size(), 2u);
 }

@@ -153,4 +153,20 @@ TEST_F(OnlineMatch, ABattleRoyaleStartsAWhileAfterASecondPlayerIsIn) {
   BattleRoyaleLobbyWaitingPanel* onB = panelOf(b);
   ASSERT_NE(onB, nullptr);
   EXPECT_TRUE(StepUntil([&] { return !onB->isWaiting; })) << "the guest's lobby closes too";
+  // Both land alive from the drop; then the guest leaves, and the master,
+  // the last one standing, has won.
+  std::vector<std::string> ended;
+  ContextScope sa(*a.ctx);
+  Subscription end(GameController::events().BattleRoyaleFinished, [&](const std::string& w) { ended.push_back(w); });
+  Settle(4.0);
+  EXPECT_TRUE(a.me()->IsAlive());
+  EXPECT_TRUE(b.me()->IsAlive());
+  EXPECT_TRUE(ended.empty());
+  {
+    ContextScope sb(*b.ctx);
+    b.net().session().LeaveRoom();
+  }
+  EXPECT_TRUE(StepUntil([&] { return !ended.empty(); }, 5.0)) << "the battle ended with the guest gone";
+  ASSERT_EQ(ended.size(), 1u);
+  EXPECT_EQ(ended[0], a.me()->playerInfo.name);
 }
