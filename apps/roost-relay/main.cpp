@@ -21,6 +21,11 @@ int main(int argc, char** argv) {
   app.add_option("--port", config.port, "UDP port to listen on")->capture_default_str();
   app.add_option("--bind", config.bind, "address to bind")->capture_default_str();
   app.add_option("--max-clients", config.maxClients, "most clients connected at once")->capture_default_str();
+  app.add_option("--peer-timeout", config.peerTimeoutSeconds, "seconds of silence after which a client has dropped")
+      ->capture_default_str();
+  app.add_option("--rejoin-window", config.hub.rejoinWindow,
+                 "seconds a dropped player keeps its place for its client to rejoin")
+      ->capture_default_str();
   app.add_option("--log-level", logLevel, "trace, debug, info, warn, error or off")
       ->capture_default_str()
       ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "critical", "off"}));

@@ -60,7 +60,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   hub.OnReceive(1, wire::kReliableChannel, input);
   hub.Tick();
-  hub.OnDisconnect(2);
+  // The second client's link drops: a newcomer tries to take its place with
+  // whatever the input holds, then the window passes.
+  hub.OnDisconnect(2, false);
+  hub.OnConnect(3);
+  send(3, wire::Hello{"v", "q"});
+  send(3, wire::RejoinRoom{"r", 2, "not the secret", 0});
+  hub.OnReceive(3, wire::kReliableChannel, input);
+  now += 100;
+  hub.Tick();
+  hub.OnDisconnect(3);
   hub.OnDisconnect(1);
   return 0;
 }

@@ -171,7 +171,8 @@ void Relay::HandleEvents(int timeoutMs) {
         ClientId id = IdOf(event.peer);
         if (id != 0) {
           peers_.erase(id);
-          hub_.OnDisconnect(id);
+          // A client that leaves says so; a link that timed out carries no cause.
+          hub_.OnDisconnect(id, event.data != 0);
         }
         event.peer->data = nullptr;
         break;

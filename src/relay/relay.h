@@ -20,7 +20,9 @@ struct RelayConfig {
   std::string bind = "127.0.0.1";
   uint16_t port = 5055;  // 0: any free port (tests)
   size_t maxClients = 3000;
-  double peerTimeoutSeconds = 38;  // a silent client keeps its place this long
+  // A client silent this long has dropped; in a room it then stays inactive
+  // for the hub's rejoin window.
+  double peerTimeoutSeconds = 10;
   // Transport slots beyond maxClients for connections still shaking hands
   // (or being turned away), so that a burst of half-open handshakes does not
   // take the places of real clients; 0 picks as many as ENet allows, up to

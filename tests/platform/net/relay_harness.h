@@ -52,6 +52,7 @@ struct TestClient {
 class RelayTest : public ::testing::Test {
  protected:
   relay::RelayConfig config;
+  SessionOptions clientOptions;  // for the clients made from here on
 
   void StartRelay() {
     config.port = 0;
@@ -71,7 +72,7 @@ class RelayTest : public ::testing::Test {
 
   // A client connected and greeted; with `room`, also in that room.
   TestClient& Client(const std::string& nick, const std::string& version = "v1") {
-    clients_.push_back(std::make_unique<TestClient>());
+    clients_.push_back(std::make_unique<TestClient>(clientOptions));
     TestClient& c = *clients_.back();
     c.session.SetNickname(nick);
     EXPECT_TRUE(c.session.Connect(version, "127.0.0.1", port()));

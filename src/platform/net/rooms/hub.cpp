@@ -1,6 +1,7 @@
 #include "platform/net/rooms/hub.h"
 
 #include <algorithm>
+#include <random>
 
 #include <spdlog/spdlog.h>
 
@@ -28,6 +29,26 @@ std::string Clip(std::string s, size_t max) {
   s.resize(n);
   return s;
 }
+// 128 bits from the system's random source, as hex.
+std::string MakeSecret() {
+  static thread_local std::random_device device;
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (int i = 0; i < 4; ++i) {
+    uint32_t v = device();
+    for (int j = 0; j < 8; ++j) out.push_back(digits[(v >> (4 * j)) & 15]);
+  }
+  return out;
+}
+
+// Takes as long whatever the first difference: a rejoin cannot guess the
+// secret byte by byte from the answer's timing.
+bool SameSecret(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  unsigned diff = 0;
+  for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned>(a[i] ^ b[i]);
+  return diff == 0;
+}
 }  // namespace
 
 Hub::Hub(HubConfig config, Outbox& out, Clock clock, std::shared_ptr<spdlog::logger> log)
@@ -50,11 +71,62 @@ void Hub::OnConnect(ClientId id) {
   ungreeted_.emplace_back(now, id);
 }
 
-void Hub::OnDisconnect(ClientId id) {
+void Hub::OnDisconnect(ClientId id, bool goodbye) {
   auto it = clients_.find(id);
   if (it == clients_.end()) return;
-  LeaveRoom(it->second);
+  Client& c = it->second;
+  if (!goodbye && c.room && !c.inactive && !c.backlogLost && config_.rejoinWindow > 0) return MarkInactive(c);
+  LeaveRoom(c);
   clients_.erase(it);
+}
+
+void Hub::MarkInactive(Client& c) {
+  Room& room = *c.room;
+  Member* mem = room.Find(c.actor);
+  if (!mem) return;
+  ++stats_.inactive;
+  c.inactive = true;
+  c.inactiveSince = clock_();
+  mem->inactive = true;
+  inactive_.push_back(c.id);
+  if (log_)
+    log_->info("{} dropped from room '{}' (actor {}), kept {} s", c.nickname, room.name, c.actor, config_.rejoinWindow);
+  Broadcast(room, PlayerInactive{c.actor}, c.id);
+  PassMaster(room);
+}
+
+void Hub::PassMaster(Room& room) {
+  Member* master = room.Find(room.master);
+  if (master && !master->inactive) return;
+  for (const Member& m : room.members)
+    if (!m.inactive) {
+      room.master = m.actor;
+      Broadcast(room, MasterChanged{room.master});
+      return;
+    }
+  // Nobody active: the role stays until someone is.
+  if (!master && !room.members.empty()) room.master = room.members.front().actor;
+}
+
+void Hub::ExpireInactive(double now) {
+  for (size_t i = 0; i < inactive_.size();) {
+    auto it = clients_.find(inactive_[i]);
+    if (it == clients_.end() || !it->second.inactive) {
+      inactive_[i] = inactive_.back();
+      inactive_.pop_back();
+      continue;
+    }
+    if (now - it->second.inactiveSince < config_.rejoinWindow && !it->second.backlogLost) {
+      ++i;
+      continue;
+    }
+    Client c = std::move(it->second);
+    clients_.erase(it);
+    inactive_[i] = inactive_.back();
+    inactive_.pop_back();
+    if (log_) log_->info("{} did not come back to room '{}' in time", c.nickname, c.room ? c.room->name : "");
+    LeaveRoom(c);
+  }
 }
 
 void Hub::Strike(Client& c, const char* why, double weight, DisconnectCause cause) {
@@ -89,6 +161,7 @@ void Hub::OnReceive(ClientId id, uint8_t channel, std::span<const uint8_t> bytes
   if (it == clients_.end()) return;
   Client& c = it->second;
   ++stats_.received;
+  if (channel == kReliableChannel && c.room && bytes.size() >= 2 && CountedInRoom(bytes[1])) ++c.receivedInRoom;
   double now = clock_();
   // Bytes count as well as messages: a few large messages cost the room as
   // much as many small ones.
@@ -132,6 +205,8 @@ void Hub::Handle(Client& c, Message& m, std::span<const uint8_t> bytes) {
     SendTo(c.id, Pong{ping->clientTime, ServerTime()});
     return;
   }
+  if (auto* ack = std::get_if<RoomAck>(&m)) return OnRoomAck(c, *ack);
+  if (auto* rejoin = std::get_if<RejoinRoom>(&m)) return OnRejoin(c, *rejoin);
 
   if (std::holds_alternative<JoinLobby>(m)) {
     if (c.room) return;
@@ -336,7 +411,13 @@ void Hub::EnterRoom(Client& c, Room& room, bool created) {
     return Fail(c, created ? TypeOf<CreateRoom>() : TypeOf<JoinRoom>(), FailCode::TooLarge);
   }
   c.inLobby = false;
+  c.secret = MakeSecret();
+  SendTo(c.id, JoinSecret{c.secret});
   c.room = &room;
+  c.sentInRoom = c.receivedInRoom = 0;
+  c.backlog.clear();
+  c.backlogBytes = 0;
+  c.backlogLost = false;
   c.actor = room.nextActor++;
   if (room.members.empty()) room.master = c.actor;
   room.members.push_back({c.actor, c.id, c.nickname});
@@ -369,16 +450,18 @@ void Hub::LeaveRoom(Client& c) {
   int32_t actor = c.actor;
   c.room = nullptr;
   c.actor = 0;
+  c.backlog.clear();
+  c.backlogBytes = 0;
+  c.secret.clear();
+  c.inactive = false;
   std::erase_if(room->members, [&](const Member& m) { return m.actor == actor; });
   if (log_) log_->info("{} left room '{}' (actor {})", c.nickname, room->name, actor);
   if (room->members.empty()) return RemoveRoom(*room);
   room->ListingChanged();
   room->RemoveActor(actor);
   Broadcast(*room, PlayerLeft{actor});
-  if (room->master == actor) {
-    room->master = room->members.front().actor;
-    Broadcast(*room, MasterChanged{room->master});
-  }
+  if (room->master == actor) room->master = 0;
+  PassMaster(*room);
   MarkListDirty(room->appVersion);
 }
 
@@ -405,6 +488,7 @@ void Hub::Tick() {
     if (it != clients_.end() && !it->second.greeted) TurnAway(id, DisconnectCause::NoHello);
   }
   CarryOutKicks(now);
+  ExpireInactive(now);
   DropLaggards();
   if (dirtyLists_.empty() || now - lastListPush_ < config_.roomListInterval) return;
   lastListPush_ = now;
@@ -590,7 +674,7 @@ void Hub::OnStream(Client& c, Stream& m, std::span<const uint8_t> bytes) {
     ++stats_.dropped;
     return;
   }
-  SendTo(Recipients(room, c.id), Stamp(bytes, c.actor), kStreamChannel);
+  SendTo(Recipients(room, c.id, false), Stamp(bytes, c.actor), kStreamChannel);
 }
 
 void Hub::OnKick(Client& c, KickPlayer& m) {
@@ -631,10 +715,10 @@ std::vector<uint8_t>& Hub::Stamp(std::span<const uint8_t> bytes, int32_t sender)
   return scratch_;
 }
 
-std::span<const ClientId> Hub::Recipients(const Room& room, ClientId except) {
+std::span<const ClientId> Hub::Recipients(const Room& room, ClientId except, bool inactive) {
   recipients_.clear();
   for (const Member& m : room.members)
-    if (m.client != except) recipients_.push_back(m.client);
+    if (m.client != except && (inactive || !m.inactive)) recipients_.push_back(m.client);
   return recipients_;
 }
 
@@ -657,6 +741,34 @@ bool Hub::SendTo(std::span<const ClientId> to, std::span<const uint8_t> bytes, u
     return false;
   }
   failed_.clear();
+  if (channel != kStreamChannel && CountedInRoom(bytes[1])) {
+    // Room messages are counted and kept for each player until it
+    // acknowledges them, so that a rejoin resumes where its link dropped;
+    // an inactive player's wait there for its return.
+    std::shared_ptr<const std::vector<uint8_t>> kept;
+    sendable_.clear();
+    for (ClientId id : to) {
+      auto it = clients_.find(id);
+      if (it != clients_.end() && it->second.room) {
+        Client& c = it->second;
+        ++c.sentInRoom;
+        if (!c.backlogLost) {
+          if (!kept) kept = std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
+          c.backlog.push_back(kept);
+          c.backlogBytes += bytes.size();
+          if (c.backlogBytes > config_.maxBacklogBytes) {
+            c.backlog.clear();
+            c.backlogBytes = 0;
+            c.backlogLost = true;
+          }
+        }
+        if (c.inactive) continue;
+      }
+      sendable_.push_back(id);
+    }
+    to = sendable_;
+    if (to.empty()) return true;
+  }
   out_.Send(to, channel, bytes, failed_);
   stats_.delivered += to.size() - failed_.size();
   stats_.unsent += failed_.size();
@@ -666,6 +778,87 @@ bool Hub::SendTo(std::span<const ClientId> to, std::span<const uint8_t> bytes, u
     for (ClientId id : failed_)
       if (std::find(laggards_.begin(), laggards_.end(), id) == laggards_.end()) laggards_.push_back(id);
   return failed_.empty();
+}
+
+}  // namespace roost::relay
+
+namespace roost::relay {
+
+bool Hub::SendUncounted(ClientId to, std::span<const uint8_t> bytes) {
+  failed_.clear();
+  ClientId list[] = {to};
+  out_.Send(list, kReliableChannel, bytes, failed_);
+  stats_.delivered += 1 - failed_.size();
+  stats_.unsent += failed_.size();
+  for (ClientId id : failed_)
+    if (std::find(laggards_.begin(), laggards_.end(), id) == laggards_.end()) laggards_.push_back(id);
+  return failed_.empty();
+}
+
+void Hub::OnRoomAck(Client& c, const RoomAck& m) {
+  if (!c.room) return;
+  int32_t first = c.sentInRoom - static_cast<int32_t>(c.backlog.size()) + 1;  // the oldest kept message
+  for (int32_t n = first; n <= m.received && !c.backlog.empty(); ++n) {
+    c.backlogBytes -= c.backlog.front()->size();
+    c.backlog.pop_front();
+  }
+  SendTo(c.id, RoomAck{c.receivedInRoom});
+}
+
+void Hub::OnRejoin(Client& c, RejoinRoom& m) {
+  constexpr uint8_t op = TypeOf<RejoinRoom>();
+  if (c.room) return Fail(c, op, FailCode::InvalidRequest);
+  Room* room = FindRoom(c.appVersion, m.name);
+  if (!room) return Fail(c, op, FailCode::RoomNotFound);
+  Member* mem = room->Find(m.actor);
+  auto old = mem ? clients_.find(mem->client) : clients_.end();
+  if (old == clients_.end() || old->second.room != room || old->second.id == c.id)
+    return Fail(c, op, FailCode::NotAllowed);
+  Client& o = old->second;
+  if (o.secret.empty() || !SameSecret(o.secret, m.secret)) {
+    if (log_) log_->info("client {} tried to take actor {} of room '{}' without its secret", c.id, m.actor, room->name);
+    Strike(c, "rejoin without the secret", config_.passwordStrike);
+    return Fail(c, op, FailCode::NotAllowed);
+  }
+  // Only what the client is missing can be sent again.
+  int32_t first = o.sentInRoom - static_cast<int32_t>(o.backlog.size());
+  if (o.backlogLost || m.received < first || m.received > o.sentInRoom) {
+    if (log_) log_->info("actor {} of room '{}' cannot be restored", m.actor, room->name);
+    return Fail(c, op, FailCode::NotAllowed);
+  }
+  // The old connection may not have been noticed as dropped yet: this one
+  // takes its place.
+  bool wasInactive = o.inactive;
+  if (!wasInactive) out_.Disconnect(o.id, DisconnectCause::Timeout);
+  ClientId oldId = o.id;
+  c.room = room;
+  c.actor = o.actor;
+  c.nickname = o.nickname;
+  c.secret = std::move(o.secret);
+  c.sentInRoom = o.sentInRoom;
+  c.receivedInRoom = o.receivedInRoom;
+  c.backlog = std::move(o.backlog);
+  c.backlogBytes = o.backlogBytes;
+  clients_.erase(old);
+  std::erase(inactive_, oldId);
+  mem->client = c.id;
+  mem->inactive = false;
+  for (PendingKick& k : kicks_)
+    if (k.client == oldId) k.client = c.id;
+  if (room->kicked.count(oldId)) room->kicked.insert(c.id);
+  ++stats_.rejoined;
+  if (log_) log_->info("{} is back in room '{}' as actor {}", c.nickname, room->name, c.actor);
+
+  SendTo(c.id, RoomRejoined{c.actor, c.receivedInRoom});
+  for (int32_t n = first + 1; n <= m.received && !c.backlog.empty(); ++n) {
+    c.backlogBytes -= c.backlog.front()->size();
+    c.backlog.pop_front();
+  }
+  for (const auto& kept : c.backlog)
+    if (!SendUncounted(c.id, *kept)) return;
+  // The others saw the player go inactive only if the relay noticed.
+  if (wasInactive) Broadcast(*room, PlayerReturned{c.actor}, c.id);
+  PassMaster(*room);
 }
 
 }  // namespace roost::relay

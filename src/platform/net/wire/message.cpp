@@ -159,6 +159,30 @@ template <class IO>
 void Fields(IO& io, KickPlayer& m) {
   io(m.sender), io(m.actor);
 }
+template <class IO>
+void Fields(IO& io, JoinSecret& m) {
+  io(m.secret);
+}
+template <class IO>
+void Fields(IO& io, RoomAck& m) {
+  io(m.received);
+}
+template <class IO>
+void Fields(IO& io, RejoinRoom& m) {
+  io(m.name), io(m.actor), io(m.secret), io(m.received);
+}
+template <class IO>
+void Fields(IO& io, RoomRejoined& m) {
+  io(m.actor), io(m.received);
+}
+template <class IO>
+void Fields(IO& io, PlayerInactive& m) {
+  io(m.actor);
+}
+template <class IO>
+void Fields(IO& io, PlayerReturned& m) {
+  io(m.actor);
+}
 
 struct Out {
   ByteWriter w;
@@ -247,10 +271,12 @@ Message Construct(size_t index) {
 }
 
 constexpr const char* kNames[] = {
-    "Hello",    "Welcome",           "JoinLobby",        "LobbyJoined",   "LeaveLobby",    "RoomList",    "Ping",
-    "Pong",     "CreateRoom",        "JoinRoom",         "JoinRandom",    "LeaveRoom",     "OpFailed",    "RoomJoined",
-    "RoomLeft", "PlayerEntered",     "PlayerLeft",       "MasterChanged", "SetProperties", "SetNickname", "Instantiate",
-    "Destroy",  "TransferOwnership", "RequestOwnership", "RemoteCall",    "Stream",        "KickPlayer"};
+    "Hello",         "Welcome",        "JoinLobby",     "LobbyJoined",   "LeaveLobby",        "RoomList",
+    "Ping",          "Pong",           "CreateRoom",    "JoinRoom",      "JoinRandom",        "LeaveRoom",
+    "OpFailed",      "RoomJoined",     "RoomLeft",      "PlayerEntered", "PlayerLeft",        "MasterChanged",
+    "SetProperties", "SetNickname",    "Instantiate",   "Destroy",       "TransferOwnership", "RequestOwnership",
+    "RemoteCall",    "Stream",         "KickPlayer",    "JoinSecret",    "RoomAck",           "RejoinRoom",
+    "RoomRejoined",  "PlayerInactive", "PlayerReturned"};
 static_assert(std::size(kNames) == std::variant_size_v<Message>);
 
 }  // namespace
@@ -330,6 +356,12 @@ bool HasSenderStamp(uint8_t type) {
   return type == TypeOf<SetProperties>() || type == TypeOf<SetNickname>() || type == TypeOf<Instantiate>() ||
          type == TypeOf<Destroy>() || type == TypeOf<TransferOwnership>() || type == TypeOf<RequestOwnership>() ||
          type == TypeOf<RemoteCall>() || type == TypeOf<Stream>() || type == TypeOf<KickPlayer>();
+}
+
+bool CountedInRoom(uint8_t type) {
+  return type != TypeOf<Hello>() && type != TypeOf<Welcome>() && type != TypeOf<Ping>() && type != TypeOf<Pong>() &&
+         type != TypeOf<RoomJoined>() && type != TypeOf<JoinSecret>() && type != TypeOf<RoomAck>() &&
+         type != TypeOf<RejoinRoom>() && type != TypeOf<RoomRejoined>();
 }
 
 bool HasTimeStamp(uint8_t type) {
