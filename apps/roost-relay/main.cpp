@@ -8,6 +8,8 @@
 #include <spdlog/spdlog.h>
 
 #include "relay/relay.h"
+#include "relay/relay_fleet.h"
+#include "relay/room_directory.h"
 
 namespace {
 std::atomic<bool> stopRequested{false};
@@ -17,10 +19,21 @@ void OnSignal(int) { stopRequested.store(true); }
 int main(int argc, char** argv) {
   roost::relay::RelayConfig config;
   std::string logLevel = "info";
+  size_t threads = 1;
   CLI::App app{"roost-relay: lobby, matchmaking and rooms for Roost"};
-  app.add_option("--port", config.port, "UDP port to listen on")->capture_default_str();
+  app.footer(
+      "Fleet: --threads N runs N relay hosts in this process, on ports --port .. --port+N-1, one per core,\n"
+      "sharing one lobby; a room lives on one host and a client of another is sent there on its own.");
+  app.add_option("--port", config.port, "UDP port to listen on (the first of them with --threads)")
+      ->capture_default_str();
   app.add_option("--bind", config.bind, "address to bind")->capture_default_str();
-  app.add_option("--max-clients", config.maxClients, "most clients connected at once")->capture_default_str();
+  app.add_option("--public-address", config.publicHost,
+                 "address clients of other relays of the fleet are sent to (default: the bind address)");
+  app.add_option("--threads", threads, "relay hosts in this process, each on its own port and core")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 256));
+  app.add_option("--max-clients", config.maxClients, "most clients connected at once (over all hosts)")
+      ->capture_default_str();
   app.add_option("--peer-timeout", config.peerTimeoutSeconds, "seconds of silence after which a client has dropped")
       ->capture_default_str();
   app.add_option("--rejoin-window", config.hub.rejoinWindow,
@@ -34,15 +47,24 @@ int main(int argc, char** argv) {
   auto log = spdlog::stdout_color_mt("relay");
   log->set_level(spdlog::level::from_str(logLevel));
   spdlog::set_default_logger(log);
-
-  roost::relay::Relay relay(config, log);
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
   std::string error;
-  if (!relay.Start(&error)) {
+
+  if (threads == 1) {
+    roost::relay::Relay relay(config, log);
+    if (!relay.Start(&error)) {
+      log->error("{}", error);
+      return 1;
+    }
+    relay.Run(stopRequested);
+    return 0;
+  }
+  roost::relay::RelayFleet fleet(config, threads, std::make_shared<roost::relay::InProcessDirectory>(), log);
+  if (!fleet.Start(&error)) {
     log->error("{}", error);
     return 1;
   }
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
-  relay.Run(stopRequested);
+  fleet.Run(stopRequested);
   return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "platform/net/rooms/hub.h"
 #include "platform/net/wire/message.h"
+#include "relay/directory_fleet.h"
 
 namespace {
 
@@ -71,5 +72,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   hub.Tick();
   hub.OnDisconnect(3);
   hub.OnDisconnect(1);
+
+  // Two hubs of one fleet: the input as requests of a lobby client of one
+  // while the rooms live on the other.
+  relay::InProcessDirectory directory;
+  relay::DirectoryFleet fleetA(directory, "127.0.0.1", 1), fleetB(directory, "127.0.0.1", 2);
+  relay::Hub a({}, out, [&] { return now; }), b({}, out, [&] { return now; });
+  a.SetFleet(&fleetA);
+  b.SetFleet(&fleetB);
+  for (relay::Hub* h : {&a, &b}) {
+    h->OnConnect(1);
+    std::vector<uint8_t> hello = wire::Encode(wire::Hello{"v", "p"});
+    h->OnReceive(1, wire::kReliableChannel, hello);
+  }
+  std::vector<uint8_t> create = wire::Encode(wire::CreateRoom{"r", 4, true, true, {}, {}, ""});
+  b.OnReceive(1, wire::kReliableChannel, create);
+  at = 0;
+  for (int i = 0; i < 4 && at < size; ++i) {
+    size_t len = std::min<size_t>(data[at++] & 0x7F, size - at);
+    a.OnReceive(1, wire::kReliableChannel, input.subspan(at, len));
+    at += len;
+  }
+  a.OnReceive(1, wire::kReliableChannel, input);
+  a.Tick();
+  b.Tick();
   return 0;
 }

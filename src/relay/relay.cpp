@@ -85,6 +85,11 @@ bool Relay::Start(std::string* error) {
   return true;
 }
 
+std::string Relay::publicHost() const {
+  if (!config_.publicHost.empty()) return config_.publicHost;
+  return config_.bind == "0.0.0.0" ? "127.0.0.1" : config_.bind;
+}
+
 void Relay::SizeSocketBuffers() {
   int want = static_cast<int>(std::min<size_t>(config_.socketBufferBytes, 1u << 30));
 #ifdef __linux__

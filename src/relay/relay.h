@@ -41,6 +41,9 @@ struct RelayConfig {
   // client is turned away as one that cannot keep up. Above the room cache
   // cap so that a late joiner always takes its replay.
   size_t maxQueuedBytesPerPeer = 3 * 1024 * 1024;
+  // The address clients of other relays of a fleet are sent to (empty: the
+  // bind address, or loopback when bound to every address).
+  std::string publicHost;
   HubConfig hub;
 };
 
@@ -62,6 +65,8 @@ class Relay final : public Outbox {
   void Shutdown();
 
   Hub& hub() { return hub_; }
+  // The address clients sent here from another relay use.
+  std::string publicHost() const;
   size_t connectedClients() const { return peers_.size(); }
   // Socket buffer sizes the system granted, in bytes.
   int receiveBufferBytes() const { return receiveBuffer_; }

@@ -102,6 +102,7 @@ void NetSession::DropLink(DisconnectCause cause, bool notify) {
   ClearRoom();
   roomList_.clear();
   rejoining_ = false;
+  moving_ = false;
   state_ = ClientState::Disconnected;
   linkUp_ = false;
   held_.clear();
@@ -147,7 +148,7 @@ bool NetSession::JoinRandomRoom(const Table& expected, uint8_t maxPlayers) {
   if (!StartOperation()) return false;
   stateBeforeJoin_ = state_;
   state_ = ClientState::Joining;
-  Send(JoinRandom{expected, maxPlayers});
+  SendRoomOp(JoinRandom{expected, maxPlayers});
   return true;
 }
 
@@ -155,7 +156,7 @@ bool NetSession::JoinRoom(const std::string& name, const std::string& password) 
   if (!StartOperation()) return false;
   stateBeforeJoin_ = state_;
   state_ = ClientState::Joining;
-  Send(wire::JoinRoom{name, password});
+  SendRoomOp(wire::JoinRoom{name, password});
   return true;
 }
 
@@ -163,7 +164,7 @@ bool NetSession::CreateRoom(const std::string& name, const RoomOptions& o) {
   if (!StartOperation()) return false;
   stateBeforeJoin_ = state_;
   state_ = ClientState::Joining;
-  Send(wire::CreateRoom{name, o.maxPlayers, o.visible, o.open, o.properties, o.lobbyKeys, o.password});
+  SendRoomOp(wire::CreateRoom{name, o.maxPlayers, o.visible, o.open, o.properties, o.lobbyKeys, o.password});
   return true;
 }
 
@@ -364,6 +365,7 @@ void NetSession::Send(const Message& m, uint8_t channel) {
   // While rejoining only the link's own messages go out; the room's follow
   // once the relay has taken this player back.
   if (rejoining_ && (counted || channel == kStreamChannel || !linkUp_)) return;
+  if (moving_ && !linkUp_) return;
   transport_->Send(channel, bytes);
   if (offline_) Pump();
 }
@@ -395,6 +397,10 @@ void NetSession::Service() {
   double now = Now();
   if (state_ == ClientState::Connecting && now - connectStarted_ > options_.connectTimeoutSeconds) {
     DropLink(DisconnectCause::Timeout, true);
+    return;
+  }
+  if (moving_ && now - moveStarted_ > options_.connectTimeoutSeconds) {
+    FailMove(DisconnectCause::Timeout);
     return;
   }
   // Quick samples right after the greeting, then one a second.
@@ -434,7 +440,7 @@ void NetSession::OnTransportEvent(TransportEvent& e) {
     case TransportEvent::Kind::Connected:
       linkUp_ = true;
       transport_->SetTimeout(offline_ ? options_.timeoutSeconds : options_.linkTimeoutSeconds);
-      if (rejoining_) {
+      if (rejoining_ || moving_) {
         Send(Hello{appVersion_, nickname_});
         return;
       }
@@ -444,6 +450,7 @@ void NetSession::OnTransportEvent(TransportEvent& e) {
     case TransportEvent::Kind::Disconnected: {
       auto cause = static_cast<DisconnectCause>(e.cause);
       if (rejoining_) return EndRejoinAttempt(Now());
+      if (moving_) return FailMove(cause);
       // A link that dropped (rather than a relay that turned this client
       // away) in a room: get back in as the same player.
       bool dropped = cause == DisconnectCause::None || cause == DisconnectCause::Timeout;
@@ -499,6 +506,15 @@ void NetSession::Apply(Message& m) {
       Send(RejoinRoom{room_.name, actor_, joinSecret_, roomReceived_});
       return;
     }
+    if (moving_) {
+      // Another relay keeps another clock.
+      moving_ = false;
+      clock_.Reset();
+      clock_.Seed(welcome->serverTime, Now());
+      Send(Ticket{ticket_});
+      if (transport_) transport_->Send(kReliableChannel, pendingOp_);
+      return;
+    }
     clock_.Seed(welcome->serverTime, Now());
     state_ = ClientState::ConnectedToMaster;
     NoteKindOnly(NoteKind::ConnectedToMaster);
@@ -525,6 +541,8 @@ void NetSession::Apply(Message& m) {
       sentBacklogBytes_ -= sentBacklog_.front().size();
       sentBacklog_.pop_front();
     }
+  } else if (auto* move = std::get_if<MoveToRelay>(&m)) {
+    MoveTo(*move);
   } else if (auto* rejoined = std::get_if<RoomRejoined>(&m)) {
     if (rejoining_) OnRejoined(*rejoined);
   } else if (auto* failed = std::get_if<OpFailed>(&m); failed && failed->op == TypeOf<RejoinRoom>() && rejoining_) {
@@ -548,6 +566,7 @@ void NetSession::Apply(Message& m) {
     ClearRoom();
     joinSecret_ = std::move(pendingSecret_);
     pendingSecret_.clear();
+    moves_ = 0;
     actor_ = joined->actor;
     master_ = joined->master;
     players_ = joined->players;
@@ -710,6 +729,41 @@ void NetSession::LoseRoom() {
   state_ = ClientState::ConnectedToMaster;
   NoteKindOnly(NoteKind::LeftRoom);
   if (linkUp_) NoteKindOnly(NoteKind::ConnectedToMaster);
+}
+
+}  // namespace roost::net
+
+namespace roost::net {
+
+void NetSession::SendRoomOp(const Message& m) {
+  pendingOp_ = Encode(m);
+  moves_ = 0;
+  if (transport_) transport_->Send(kReliableChannel, pendingOp_);
+  if (offline_) Pump();
+}
+
+void NetSession::MoveTo(const MoveToRelay& m) {
+  // Only a request in progress moves, and not round and round.
+  if (state_ != ClientState::Joining || offline_ || pendingOp_.size() < 2 || m.port <= 0 || m.port > 65535 ||
+      moves_ >= 3)
+    return;
+  ++moves_;
+  host_ = m.host;
+  port_ = static_cast<uint16_t>(m.port);
+  ticket_ = m.ticket;
+  if (transport_) transport_->Disconnect();
+  transport_.reset();
+  linkUp_ = false;
+  moving_ = true;
+  moveStarted_ = Now();
+  if (!OpenTransport()) FailMove(DisconnectCause::ConnectFailed);
+}
+
+void NetSession::FailMove(DisconnectCause cause) {
+  moving_ = false;
+  Message failed = OpFailed{pendingOp_[1], FailCode::NotDelivered, FailCodeName(FailCode::NotDelivered)};
+  Apply(failed);
+  DropLink(cause, true);
 }
 
 }  // namespace roost::net

@@ -217,6 +217,9 @@ class NetSession {
   void OnRejoined(const wire::RoomRejoined& m);
   // The room is lost for good: the game sees it left.
   void LoseRoom();
+  void SendRoomOp(const wire::Message& m);
+  void MoveTo(const wire::MoveToRelay& m);
+  void FailMove(wire::DisconnectCause cause);
   void RemoveObjectViews(int32_t rootView);
   bool StartOperation();
   int32_t NextViewId();
@@ -260,6 +263,13 @@ class NetSession {
   double nextAttempt_ = 0;
   int attempts_ = 0;
   bool linkCut_ = false;
+  // Sent on to another relay of the fleet with the room request: the
+  // request goes again there, with the ticket, as if nothing had happened.
+  std::vector<uint8_t> pendingOp_;
+  std::string ticket_;
+  bool moving_ = false;
+  int moves_ = 0;
+  double moveStarted_ = 0;
 
   ClockSync clock_;
   double lastPing_ = -1e9;

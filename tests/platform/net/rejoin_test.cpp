@@ -30,6 +30,7 @@ class RejoinGameTest : public GameTest {
 TEST_F(RejoinGameTest, CutForFiveSecondsComesBackAsTheSamePlayerWithNothingTwice) {
   Peer& a = Host("a");
   Peer& b = QuickGuest("b");
+  ASSERT_TRUE(StepUntil([&] { return a.session().players().size() == 2; }));
   std::vector<std::pair<NoteKind, int32_t>> seenByA;
   a.net.notified.Add([&](const Notification& n) {
     if (n.kind == NoteKind::PlayerInactive || n.kind == NoteKind::PlayerReturned || n.kind == NoteKind::PlayerLeft ||

@@ -207,10 +207,16 @@ void Hub::Handle(Client& c, Message& m, std::span<const uint8_t> bytes) {
   }
   if (auto* ack = std::get_if<RoomAck>(&m)) return OnRoomAck(c, *ack);
   if (auto* rejoin = std::get_if<RejoinRoom>(&m)) return OnRejoin(c, *rejoin);
+  if (auto* ticket = std::get_if<Ticket>(&m)) {
+    c.ticketed = true;
+    c.ticket = std::move(ticket->ticket);
+    return;
+  }
 
   if (std::holds_alternative<JoinLobby>(m)) {
     if (c.room) return;
     c.inLobby = true;
+    if (fleet_) fleetListings_.try_emplace(c.appVersion, 0);
     SendTo(c.id, LobbyJoined{});
     return SendRoomList(c.appVersion, &c);
   }
@@ -310,23 +316,32 @@ bool Hub::Cache(Client& c, CacheEntry entry, uint8_t op) {
 
 void Hub::OnCreate(Client& c, CreateRoom& m) {
   constexpr uint8_t op = TypeOf<CreateRoom>();
+  bool ticketed = std::exchange(c.ticketed, false);
+  c.ticket.clear();
   if (c.room) return Fail(c, op, FailCode::InvalidRequest);
   if (m.name.size() > config_.maxRoomNameBytes || m.lobbyKeys.size() > config_.maxLobbyKeys)
     return Fail(c, op, FailCode::TooLarge);
   for (const std::string& key : m.lobbyKeys)
     if (key.size() > config_.maxKeyBytes) return Fail(c, op, FailCode::TooLarge);
   std::erase_if(m.properties, [](const auto& kv) { return kv.second.isNull(); });
-  std::string name = m.name;
-  if (name.empty()) {
-    do name = "room-" + std::to_string(++generatedNames_);
-    while (FindRoom(c.appVersion, name));
-  }
-  if (FindRoom(c.appVersion, name)) return Fail(c, op, FailCode::NameTaken);
   auto room = std::make_unique<Room>();
   room->lobbyKeys = std::move(m.lobbyKeys);
   size_t count, bytes, listed;
   if (CheckProperties(*room, m.properties, count, bytes, listed) != FailCode::None)
     return Fail(c, op, FailCode::TooLarge);
+  // In a fleet the least loaded relay makes the room.
+  if (fleet_ && !ticketed)
+    if (std::optional<Elsewhere> where = fleet_->PlaceNewRoom(c.appVersion)) return SendMove(c, *where);
+  auto taken = [&](const std::string& n) {
+    return FindRoom(c.appVersion, n) || (fleet_ && !fleet_->ClaimName(c.appVersion, n));
+  };
+  std::string name = m.name;
+  if (name.empty()) {
+    do name = "room-" + std::to_string(++generatedNames_);
+    while (taken(name));
+  } else if (taken(name)) {
+    return Fail(c, op, FailCode::NameTaken);
+  }
   room->appVersion = c.appVersion;
   room->name = name;
   room->password = m.password;
@@ -340,6 +355,10 @@ void Hub::OnCreate(Client& c, CreateRoom& m) {
   Room& r = *room;
   roomOrder_.push_back(&r);
   rooms_.emplace(RoomKey(c.appVersion, name), std::move(room));
+  if (fleet_) {
+    Publish(r);
+    fleet_->TakePlace(r, "");
+  }
   if (log_)
     log_->info("room '{}' created by {} ({}), {} places{}", name, c.nickname, c.appVersion, m.maxPlayers,
                r.password.empty() ? "" : ", password");
@@ -348,8 +367,15 @@ void Hub::OnCreate(Client& c, CreateRoom& m) {
 
 void Hub::OnJoin(Client& c, JoinRoom& m) {
   constexpr uint8_t op = TypeOf<JoinRoom>();
+  bool ticketed = std::exchange(c.ticketed, false);
+  std::string ticket = std::exchange(c.ticket, {});
   if (c.room) return Fail(c, op, FailCode::InvalidRequest);
   Room* room = FindRoom(c.appVersion, m.name);
+  if (!room && fleet_ && !ticketed) {
+    bool found = false;
+    if (std::optional<Elsewhere> where = fleet_->ClaimRemote(c.appVersion, m.name, found)) return SendMove(c, *where);
+    if (found) return Fail(c, op, FailCode::RoomFull);
+  }
   if (!room) return Fail(c, op, FailCode::RoomNotFound);
   if (!room->open) return Fail(c, op, FailCode::RoomClosed);
   if (room->kicked.count(c.id)) return Fail(c, op, FailCode::Kicked);
@@ -370,21 +396,33 @@ void Hub::OnJoin(Client& c, JoinRoom& m) {
       return Fail(c, op, FailCode::WrongPassword);
     }
   }
+  // The last places may be claimed by clients on their way from other relays.
+  if (fleet_ && !fleet_->TakePlace(*room, ticket) && (ticket.empty() || !fleet_->TakePlace(*room, "")))
+    return Fail(c, op, FailCode::RoomFull);
   EnterRoom(c, *room, false);
 }
 
 void Hub::OnJoinRandom(Client& c, JoinRandom& m) {
   constexpr uint8_t op = TypeOf<JoinRandom>();
+  bool ticketed = std::exchange(c.ticketed, false);
+  std::string ticket = std::exchange(c.ticket, {});
   if (c.room) return Fail(c, op, FailCode::InvalidRequest);
-  std::vector<std::pair<std::string, std::string>> expected;
-  for (const auto& [key, value] : m.expected) expected.emplace_back(key, EncodeValue(value));
-  for (Room* room : roomOrder_) {
-    if (room->appVersion != c.appVersion || !room->open || !room->visible || room->full()) continue;
-    if (!room->password.empty() || room->kicked.count(c.id)) continue;
-    if (m.maxPlayers != 0 && room->maxPlayers != m.maxPlayers) continue;
-    if (!Matches(room->properties, expected)) continue;
-    return EnterRoom(c, *room, false);
+  RandomQuery query;
+  for (const auto& [key, value] : m.expected) query.expected.emplace_back(key, EncodeValue(value));
+  query.maxPlayers = m.maxPlayers;
+  // A client sent here holds a place in one room: that room first.
+  for (int pass = ticket.empty() ? 1 : 0; pass < 2; ++pass) {
+    for (Room* room : roomOrder_) {
+      if (room->appVersion != c.appVersion || !room->open || !room->visible || room->full()) continue;
+      if (!room->password.empty() || room->kicked.count(c.id)) continue;
+      if (m.maxPlayers != 0 && room->maxPlayers != m.maxPlayers) continue;
+      if (!Matches(room->properties, query.expected)) continue;
+      if (fleet_ && !fleet_->TakePlace(*room, pass == 0 ? ticket : std::string())) continue;
+      return EnterRoom(c, *room, false);
+    }
   }
+  if (fleet_ && !ticketed)
+    if (std::optional<Elsewhere> where = fleet_->ClaimRandom(c.appVersion, query)) return SendMove(c, *where);
   Fail(c, op, FailCode::NoMatchFound);
 }
 
@@ -407,7 +445,10 @@ void Hub::EnterRoom(Client& c, Room& room, bool created) {
     // The caps keep this from happening; should they not, the join fails
     // rather than leaving the joiner in a room it knows nothing of.
     if (log_) log_->error("room '{}' welcome of {} bytes is over the message size", room.name, welcome.size());
-    if (room.members.empty()) RemoveRoom(room);
+    if (room.members.empty())
+      RemoveRoom(room);
+    else if (fleet_)
+      Publish(room);
     return Fail(c, created ? TypeOf<CreateRoom>() : TypeOf<JoinRoom>(), FailCode::TooLarge);
   }
   c.inLobby = false;
@@ -436,12 +477,16 @@ void Hub::EnterRoom(Client& c, Room& room, bool created) {
     std::erase_if(room.members, [&](const Member& mem) { return mem.client == c.id; });
     c.room = nullptr;
     c.actor = 0;
-    if (room.members.empty()) RemoveRoom(room);
+    if (room.members.empty())
+      RemoveRoom(room);
+    else if (fleet_)
+      Publish(room);
     return;
   }
 
   Broadcast(room, PlayerEntered{{c.actor, c.nickname}}, c.id);
   MarkListDirty(room.appVersion);
+  if (fleet_) Publish(room);
 }
 
 void Hub::LeaveRoom(Client& c) {
@@ -463,11 +508,13 @@ void Hub::LeaveRoom(Client& c) {
   if (room->master == actor) room->master = 0;
   PassMaster(*room);
   MarkListDirty(room->appVersion);
+  if (fleet_) Publish(*room);
 }
 
 void Hub::RemoveRoom(Room& room) {
   if (log_) log_->info("room '{}' removed", room.name);
   MarkListDirty(room.appVersion);
+  if (fleet_) fleet_->Remove(room);
   std::erase(roomOrder_, &room);
   rooms_.erase(RoomKey(room.appVersion, room.name));
 }
@@ -490,7 +537,24 @@ void Hub::Tick() {
   CarryOutKicks(now);
   ExpireInactive(now);
   DropLaggards();
-  if (dirtyLists_.empty() || now - lastListPush_ < config_.roomListInterval) return;
+  if (fleet_) {
+    fleet_->Tick(now);
+    if (now - lastLoad_ >= 1) {
+      lastLoad_ = now;
+      fleet_->SetLoad(clients_.size());
+    }
+  }
+  if (now - lastListPush_ < config_.roomListInterval) return;
+  // Rooms of the other relays change too: their lobby clients hear of it.
+  if (fleet_)
+    for (auto& [version, seen] : fleetListings_) {
+      uint64_t v = fleet_->ListingVersion(version);
+      if (v != seen) {
+        seen = v;
+        MarkListDirty(version);
+      }
+    }
+  if (dirtyLists_.empty()) return;
   lastListPush_ = now;
   auto versions = std::move(dirtyLists_);
   dirtyLists_.clear();
@@ -522,6 +586,18 @@ void Hub::SendRoomList(const std::string& version, Client* only) {
     }
     pages.back().push_back(&info);
     used += info.size();
+  }
+  if (fleet_) {
+    otherRooms_.clear();
+    fleet_->AppendOthers(version, otherRooms_);
+    for (const std::vector<uint8_t>& info : otherRooms_) {
+      if (used + info.size() > config_.limits.maxMessageBytes && !pages.back().empty()) {
+        pages.emplace_back();
+        used = kRoomListPageOverhead;
+      }
+      pages.back().push_back(&info);
+      used += info.size();
+    }
   }
   std::vector<uint8_t> bytes;
   for (size_t i = 0; i < pages.size(); ++i) {
@@ -561,6 +637,7 @@ void Hub::OnSetProperties(Client& c, SetProperties& m, std::span<const uint8_t> 
   if (listing) {
     room.ListingChanged();
     MarkListDirty(room.appVersion);
+    if (fleet_) Publish(room);
   }
   // Back to the sender too: everyone applies changes in the relay's order.
   SendTo(Recipients(room, 0), Stamp(bytes, c.actor), kReliableChannel);
@@ -860,5 +937,16 @@ void Hub::OnRejoin(Client& c, RejoinRoom& m) {
   if (wasInactive) Broadcast(*room, PlayerReturned{c.actor}, c.id);
   PassMaster(*room);
 }
+
+}  // namespace roost::relay
+
+namespace roost::relay {
+
+void Hub::SendMove(Client& c, const Elsewhere& where) {
+  if (log_) log_->debug("client {} sent on to {}:{}", c.id, where.host, where.port);
+  SendTo(c.id, MoveToRelay{where.host, where.port, where.ticket});
+}
+
+void Hub::Publish(Room& room) { fleet_->Publish(room); }
 
 }  // namespace roost::relay

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/net/rooms/fleet.h"
 #include "platform/net/rooms/hub_config.h"
 #include "platform/net/rooms/outbox.h"
 #include "platform/net/rooms/room.h"
@@ -51,6 +52,8 @@ class Hub {
   // carries out kicks; call regularly.
   void Tick();
 
+  // Joins this hub to a fleet of relays (not owned; outlives the hub's use).
+  void SetFleet(Fleet* fleet) { fleet_ = fleet; }
   double ServerTime() const;
   const HubStats& stats() const { return stats_; }
   size_t clientCount() const { return clients_.size(); }
@@ -83,6 +86,10 @@ class Hub {
     std::string secret;        // proves a rejoin
     bool inactive = false;     // its link dropped; kept for the rejoin window
     double inactiveSince = 0;
+    // The next room request was sent here by another relay of the fleet: it
+    // is served here or fails, never sent on again.
+    bool ticketed = false;
+    std::string ticket;
   };
   struct PendingKick {
     double at = 0;
@@ -117,6 +124,9 @@ class Hub {
   // The master role goes to the longest present active player when the
   // master is gone or inactive.
   void PassMaster(Room& room);
+  void SendMove(Client& c, const Elsewhere& where);
+  // The fleet hears of the room's listing.
+  void Publish(Room& room);
   void CarryOutKicks(double now);
 
   void Fail(Client& c, uint8_t op, wire::FailCode code);
@@ -166,6 +176,10 @@ class Hub {
   std::vector<ClientId> laggards_;
   std::vector<ClientId> sendable_;
   std::vector<ClientId> inactive_;
+  Fleet* fleet_ = nullptr;
+  std::map<std::string, uint64_t> fleetListings_;  // by version: the fleet's listing last pushed
+  std::vector<std::vector<uint8_t>> otherRooms_;
+  double lastLoad_ = -1e9;
   std::deque<std::pair<double, ClientId>> ungreeted_;  // in connection order
   std::vector<PendingKick> kicks_;
 };

@@ -183,6 +183,14 @@ template <class IO>
 void Fields(IO& io, PlayerReturned& m) {
   io(m.actor);
 }
+template <class IO>
+void Fields(IO& io, MoveToRelay& m) {
+  io(m.host), io(m.port), io(m.ticket);
+}
+template <class IO>
+void Fields(IO& io, Ticket& m) {
+  io(m.ticket);
+}
 
 struct Out {
   ByteWriter w;
@@ -270,13 +278,41 @@ Message Construct(size_t index) {
   }
 }
 
-constexpr const char* kNames[] = {
-    "Hello",         "Welcome",        "JoinLobby",     "LobbyJoined",   "LeaveLobby",        "RoomList",
-    "Ping",          "Pong",           "CreateRoom",    "JoinRoom",      "JoinRandom",        "LeaveRoom",
-    "OpFailed",      "RoomJoined",     "RoomLeft",      "PlayerEntered", "PlayerLeft",        "MasterChanged",
-    "SetProperties", "SetNickname",    "Instantiate",   "Destroy",       "TransferOwnership", "RequestOwnership",
-    "RemoteCall",    "Stream",         "KickPlayer",    "JoinSecret",    "RoomAck",           "RejoinRoom",
-    "RoomRejoined",  "PlayerInactive", "PlayerReturned"};
+constexpr const char* kNames[] = {"Hello",
+                                  "Welcome",
+                                  "JoinLobby",
+                                  "LobbyJoined",
+                                  "LeaveLobby",
+                                  "RoomList",
+                                  "Ping",
+                                  "Pong",
+                                  "CreateRoom",
+                                  "JoinRoom",
+                                  "JoinRandom",
+                                  "LeaveRoom",
+                                  "OpFailed",
+                                  "RoomJoined",
+                                  "RoomLeft",
+                                  "PlayerEntered",
+                                  "PlayerLeft",
+                                  "MasterChanged",
+                                  "SetProperties",
+                                  "SetNickname",
+                                  "Instantiate",
+                                  "Destroy",
+                                  "TransferOwnership",
+                                  "RequestOwnership",
+                                  "RemoteCall",
+                                  "Stream",
+                                  "KickPlayer",
+                                  "JoinSecret",
+                                  "RoomAck",
+                                  "RejoinRoom",
+                                  "RoomRejoined",
+                                  "PlayerInactive",
+                                  "PlayerReturned",
+                                  "MoveToRelay",
+                                  "Ticket"};
 static_assert(std::size(kNames) == std::variant_size_v<Message>);
 
 }  // namespace
@@ -361,7 +397,8 @@ bool HasSenderStamp(uint8_t type) {
 bool CountedInRoom(uint8_t type) {
   return type != TypeOf<Hello>() && type != TypeOf<Welcome>() && type != TypeOf<Ping>() && type != TypeOf<Pong>() &&
          type != TypeOf<RoomJoined>() && type != TypeOf<JoinSecret>() && type != TypeOf<RoomAck>() &&
-         type != TypeOf<RejoinRoom>() && type != TypeOf<RoomRejoined>();
+         type != TypeOf<RejoinRoom>() && type != TypeOf<RoomRejoined>() && type != TypeOf<MoveToRelay>() &&
+         type != TypeOf<Ticket>();
 }
 
 bool HasTimeStamp(uint8_t type) {

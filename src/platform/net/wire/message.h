@@ -257,12 +257,25 @@ struct PlayerReturned {
   int32_t actor = 0;
 };
 
+// --- a fleet of relays ---
+// The answer to a create or join whose room is (or is to be) on another
+// relay: the client takes its session there and sends its Ticket, then the
+// same request again.
+struct MoveToRelay {
+  std::string host;
+  int32_t port = 0;
+  std::string ticket;
+};
+struct Ticket {
+  std::string ticket;
+};
+
 // The variant index + 1 is the message type byte; append only.
-using Message =
-    std::variant<Hello, Welcome, JoinLobby, LobbyJoined, LeaveLobby, RoomList, Ping, Pong, CreateRoom, JoinRoom,
-                 JoinRandom, LeaveRoom, OpFailed, RoomJoined, RoomLeft, PlayerEntered, PlayerLeft, MasterChanged,
-                 SetProperties, SetNickname, Instantiate, Destroy, TransferOwnership, RequestOwnership, RemoteCall,
-                 Stream, KickPlayer, JoinSecret, RoomAck, RejoinRoom, RoomRejoined, PlayerInactive, PlayerReturned>;
+using Message = std::variant<Hello, Welcome, JoinLobby, LobbyJoined, LeaveLobby, RoomList, Ping, Pong, CreateRoom,
+                             JoinRoom, JoinRandom, LeaveRoom, OpFailed, RoomJoined, RoomLeft, PlayerEntered, PlayerLeft,
+                             MasterChanged, SetProperties, SetNickname, Instantiate, Destroy, TransferOwnership,
+                             RequestOwnership, RemoteCall, Stream, KickPlayer, JoinSecret, RoomAck, RejoinRoom,
+                             RoomRejoined, PlayerInactive, PlayerReturned, MoveToRelay, Ticket>;
 
 template <class T, class V>
 struct VariantIndex;
