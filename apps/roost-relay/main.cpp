@@ -7,6 +7,7 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "relay/redis_directory.h"
 #include "relay/relay.h"
 #include "relay/relay_fleet.h"
 #include "relay/room_directory.h"
@@ -20,10 +21,15 @@ int main(int argc, char** argv) {
   roost::relay::RelayConfig config;
   std::string logLevel = "info";
   size_t threads = 1;
+  std::string directory;
   CLI::App app{"roost-relay: lobby, matchmaking and rooms for Roost"};
   app.footer(
       "Fleet: --threads N runs N relay hosts in this process, on ports --port .. --port+N-1, one per core,\n"
-      "sharing one lobby; a room lives on one host and a client of another is sent there on its own.");
+      "sharing one lobby; a room lives on one host and a client of another is sent there on its own.\n"
+      "--directory redis://HOST:PORT makes the relay (or its hosts) one of a fleet of relays on any machines\n"
+      "sharing one Redis server as their room directory; each relay's keys expire within seconds unless it\n"
+      "refreshes them, and while Redis is unreachable each relay carries on with its own rooms.\n"
+      "Rejoining: a player whose link drops keeps its place for --rejoin-window seconds.");
   app.add_option("--port", config.port, "UDP port to listen on (the first of them with --threads)")
       ->capture_default_str();
   app.add_option("--bind", config.bind, "address to bind")->capture_default_str();
@@ -32,6 +38,8 @@ int main(int argc, char** argv) {
   app.add_option("--threads", threads, "relay hosts in this process, each on its own port and core")
       ->capture_default_str()
       ->check(CLI::Range(1, 256));
+  app.add_option("--directory", directory,
+                 "the room directory shared with relays of other processes and machines: redis://HOST:PORT");
   app.add_option("--max-clients", config.maxClients, "most clients connected at once (over all hosts)")
       ->capture_default_str();
   app.add_option("--peer-timeout", config.peerTimeoutSeconds, "seconds of silence after which a client has dropped")
@@ -51,7 +59,23 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnSignal);
   std::string error;
 
-  if (threads == 1) {
+  std::shared_ptr<roost::relay::RoomDirectory> rooms;
+  if (!directory.empty()) {
+    std::string host;
+    uint16_t port = 0;
+    if (!roost::relay::RedisDirectory::ParseUrl(directory, host, port)) {
+      log->error("--directory {}: expected redis://HOST:PORT", directory);
+      return 1;
+    }
+    auto redis = std::make_shared<roost::relay::RedisDirectory>(host, port, log);
+    // Unreachable now is not fatal: the relay serves its own rooms and
+    // joins the fleet when the server is back.
+    redis->Connect();
+    rooms = redis;
+  } else if (threads > 1) {
+    rooms = std::make_shared<roost::relay::InProcessDirectory>();
+  }
+  if (!rooms) {
     roost::relay::Relay relay(config, log);
     if (!relay.Start(&error)) {
       log->error("{}", error);
@@ -60,7 +84,7 @@ int main(int argc, char** argv) {
     relay.Run(stopRequested);
     return 0;
   }
-  roost::relay::RelayFleet fleet(config, threads, std::make_shared<roost::relay::InProcessDirectory>(), log);
+  roost::relay::RelayFleet fleet(config, threads, rooms, log);
   if (!fleet.Start(&error)) {
     log->error("{}", error);
     return 1;
