@@ -13,10 +13,15 @@
 namespace {
 
 struct NullOutbox : roost::relay::Outbox {
-  void Send(std::span<const roost::relay::ClientId>, uint8_t, std::span<const uint8_t> bytes,
+  void Send(std::span<const roost::relay::ClientId>, uint8_t channel, std::span<const uint8_t> bytes,
             std::vector<roost::relay::ClientId>&) override {
-    // What the hub sends out must always decode.
-    if (!roost::wire::Decode(bytes).ok()) __builtin_trap();
+    // What the hub builds must always decode; streams go on as their owner
+    // wrote them (only their header is read) and their receivers check them.
+    if (channel == roost::wire::kStreamChannel) {
+      if (bytes.size() < roost::wire::kStreamHeaderBytes) __builtin_trap();
+    } else if (!roost::wire::Decode(bytes).ok()) {
+      __builtin_trap();
+    }
   }
   void Disconnect(roost::relay::ClientId, roost::wire::DisconnectCause) override {}
 };

@@ -87,6 +87,7 @@ class Relay final : public Outbox {
   // Counts each client's unacknowledged bytes and frees the slots of
   // handshakes and disconnects that went quiet.
   void Sweep(double now);
+  void GrowPeerTable();
 
   RelayConfig config_;
   std::shared_ptr<spdlog::logger> log_;
@@ -98,6 +99,7 @@ class Relay final : public Outbox {
   std::vector<double> quietSince_;  // by transport slot: when it was last seen unattached
   std::vector<uint32_t> quietConnect_;
   double lastSweep_ = 0;
+  size_t allocatedPeers_ = 0;
   int receiveBuffer_ = 0, sendBuffer_ = 0;
 };
 

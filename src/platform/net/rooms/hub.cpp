@@ -177,6 +177,20 @@ void Hub::OnReceive(ClientId id, uint8_t channel, std::span<const uint8_t> bytes
     clients_.erase(it);
     out_.Disconnect(id, DisconnectCause::ProtocolMismatch);
     return;
+  } else if (channel == kStreamChannel) {
+    // The bulk of the traffic: only its header is read (type, sender, view);
+    // the values go on as the owner wrote them, and a receiver drops what it
+    // cannot decode.
+    if (bytes.size() < kStreamHeaderBytes || bytes[1] != TypeOf<Stream>()) {
+      ++stats_.malformed;
+      Strike(c, "not a stream on the stream channel");
+    } else if (!c.greeted) {
+      Strike(c, "message before hello");
+    } else if (!c.room) {
+      ++stats_.dropped;  // sent before it heard it left: a race, not an offence
+    } else {
+      ForwardStream(c, ReadStreamView(bytes), bytes);
+    }
   } else {
     DecodeResult r = Decode(bytes, config_.limits);
     if (!r.ok()) {
@@ -743,11 +757,13 @@ void Hub::OnRemoteCall(Client& c, RemoteCall& m, std::span<const uint8_t> bytes)
   }
 }
 
-void Hub::OnStream(Client& c, Stream& m, std::span<const uint8_t> bytes) {
+void Hub::OnStream(Client& c, Stream& m, std::span<const uint8_t> bytes) { ForwardStream(c, m.viewId, bytes); }
+
+void Hub::ForwardStream(Client& c, int32_t viewId, std::span<const uint8_t> bytes) {
   Room& room = *c.room;
   // A stream from the previous owner may still be on its way after a
   // handover: dropped without a strike.
-  if (!room.ViewExists(m.viewId) || room.ControllerOf(m.viewId) != c.actor) {
+  if (!room.ViewExists(viewId) || room.ControllerOf(viewId) != c.actor) {
     ++stats_.dropped;
     return;
   }

@@ -115,6 +115,7 @@ class Hub {
   void OnRequest(Client& c, wire::RequestOwnership& m, std::span<const uint8_t> bytes);
   void OnRemoteCall(Client& c, wire::RemoteCall& m, std::span<const uint8_t> bytes);
   void OnStream(Client& c, wire::Stream& m, std::span<const uint8_t> bytes);
+  void ForwardStream(Client& c, int32_t viewId, std::span<const uint8_t> bytes);
   void OnKick(Client& c, wire::KickPlayer& m);
   void OnRejoin(Client& c, wire::RejoinRoom& m);
   void OnRoomAck(Client& c, const wire::RoomAck& m);

@@ -411,6 +411,12 @@ void StampSender(std::vector<uint8_t>& bytes, int32_t sender) {
   for (int i = 0; i < 4; ++i) bytes[kSenderOffset + i] = static_cast<uint8_t>(u >> (8 * i));
 }
 
+int32_t ReadStreamView(std::span<const uint8_t> bytes) {
+  uint32_t u = 0;
+  for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(bytes[kSenderOffset + 4 + i]) << (8 * i);
+  return static_cast<int32_t>(u);
+}
+
 void StampTime(std::vector<uint8_t>& bytes, double serverTime) {
   if (bytes.size() < kSenderOffset + 12) return;
   uint64_t u;
