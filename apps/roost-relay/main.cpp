@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, 256));
   app.add_option("--directory", directory,
                  "the room directory shared with relays of other processes and machines: redis://HOST:PORT");
-  app.add_option("--max-clients", config.maxClients, "most clients connected at once (over all hosts)")
+  app.add_option("--max-clients", config.maxClients, "most clients connected at once (to each host)")
       ->capture_default_str();
   app.add_option("--peer-timeout", config.peerTimeoutSeconds, "seconds of silence after which a client has dropped")
       ->capture_default_str();

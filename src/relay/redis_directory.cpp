@@ -6,6 +6,8 @@
 #include <hiredis/hiredis.h>
 #include <spdlog/spdlog.h>
 
+#include "platform/net/wire/message.h"
+
 namespace roost::relay {
 
 namespace {
@@ -322,25 +324,59 @@ void RedisDirectory::Remove(const std::string& appVersion, const std::string& na
   Command({"INCR", ListingKey(appVersion)});
 }
 
+namespace {
+// A whole decimal number within `max`, or nothing.
+std::optional<uint64_t> Number(const std::map<std::string, std::string>& f, const char* key, uint64_t max) {
+  auto it = f.find(key);
+  if (it == f.end() || it->second.empty() || it->second.size() > 10 ||
+      it->second.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  uint64_t v = std::strtoull(it->second.c_str(), nullptr, 10);
+  if (v > max) return std::nullopt;
+  return v;
+}
+std::string Field(const std::map<std::string, std::string>& f, const char* key) {
+  auto it = f.find(key);
+  return it == f.end() ? std::string() : it->second;
+}
+// Well inside a room list page: the hub's caps keep real entries far smaller.
+constexpr size_t kMaxEntryBytes = 2048;
+}  // namespace
+
+std::optional<RoomRecord> ParseRoomFields(const std::map<std::string, std::string>& f, const std::string& appVersion,
+                                          const std::string& name) {
+  if (Field(f, "listed") != "1") return std::nullopt;
+  auto host = Number(f, "host", UINT32_MAX), maxPlayers = Number(f, "maxPlayers", 255),
+       capacity = Number(f, "capacity", 255), players = Number(f, "players", 100000);
+  if (!host || !maxPlayers || !capacity || !players) return std::nullopt;
+  std::string entry = Field(f, "entry");
+  if (entry.empty() || entry.size() > kMaxEntryBytes) return std::nullopt;
+  // The entry goes into room lists as it is: it must decode there.
+  std::vector<uint8_t> bytes(entry.begin(), entry.end()), page;
+  const std::vector<uint8_t>* one[] = {&bytes};
+  wire::EncodeRoomListPage(0, 1, one, page);
+  if (!wire::Decode(page).ok()) return std::nullopt;
+  RoomRecord r;
+  r.appVersion = appVersion;
+  r.name = name;
+  r.host = static_cast<uint32_t>(*host);
+  r.maxPlayers = static_cast<uint8_t>(*maxPlayers);
+  r.capacity = static_cast<size_t>(*capacity);
+  r.players = static_cast<size_t>(*players);
+  r.open = Field(f, "open") == "1";
+  r.visible = Field(f, "visible") == "1";
+  r.hasPassword = Field(f, "pass") == "1";
+  r.listed = UnpackListed(Field(f, "props"));
+  r.entry = std::move(bytes);
+  return r;
+}
+
 std::optional<RoomRecord> RedisDirectory::ReadRoom(redisReply* h, const std::string& appVersion,
                                                    const std::string& name) {
   if (!h || h->type != REDIS_REPLY_ARRAY || h->elements % 2 != 0 || h->elements == 0) return std::nullopt;
   std::map<std::string, std::string> f;
   for (size_t i = 0; i + 1 < h->elements; i += 2) f[Str(h->element[i])] = Str(h->element[i + 1]);
-  if (f["listed"] != "1") return std::nullopt;
-  RoomRecord r;
-  r.appVersion = appVersion;
-  r.name = name;
-  r.host = static_cast<uint32_t>(std::strtoul(f["host"].c_str(), nullptr, 10));
-  r.maxPlayers = static_cast<uint8_t>(std::strtoul(f["maxPlayers"].c_str(), nullptr, 10));
-  r.capacity = std::strtoul(f["capacity"].c_str(), nullptr, 10);
-  r.players = std::strtoul(f["players"].c_str(), nullptr, 10);
-  r.open = f["open"] == "1";
-  r.visible = f["visible"] == "1";
-  r.hasPassword = f["pass"] == "1";
-  r.listed = UnpackListed(f["props"]);
-  r.entry.assign(f["entry"].begin(), f["entry"].end());
-  return r;
+  return ParseRoomFields(f, appVersion, name);
 }
 
 std::vector<RoomRecord> RedisDirectory::Rooms(const std::string& appVersion) {

@@ -32,6 +32,12 @@ class logger;
 
 namespace roost::relay {
 
+// A room's hash as read back from the server. Whatever is there is outside
+// input (anyone who can write to the server could have put it there): empty
+// unless every field is sound, its room list entry included.
+std::optional<RoomRecord> ParseRoomFields(const std::map<std::string, std::string>& fields,
+                                          const std::string& appVersion, const std::string& name);
+
 class RedisDirectory final : public RoomDirectory {
  public:
   // Seconds a relay's keys live without a refresh.

@@ -37,8 +37,8 @@ bool RelayFleet::Start(std::string* error) {
   for (size_t i = 0; i < threads_; ++i) {
     RelayConfig c = config_;
     if (c.port != 0) c.port = static_cast<uint16_t>(config_.port + i);
-    // The clients spread over the hosts.
-    c.maxClients = (config_.maxClients + threads_ - 1) / threads_;
+    // Each host may take them all: a room's players gather on its host, so
+    // the hosts' shares of the clients are not even.
     auto host = std::make_unique<Host>();
     host->relay = std::make_unique<Relay>(c, log_);
     if (!host->relay->Start(error)) return false;
