@@ -313,7 +313,7 @@ void BM_Fleet(benchmark::State& state) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     relay::RelayConfig config;
     config.port = 0;
-    config.maxClients = static_cast<size_t>(perRelay) + 64;
+    config.maxClients = 3 * static_cast<size_t>(perRelay) + 64;  // a room's players gather on one relay
     relays.push_back(std::make_unique<relay::RelayFleet>(config, 1, dir));
     ok = relays.back()->Start();
     if (ok) relays.back()->RunInBackground(), ports.push_back(relays.back()->port(0));
@@ -546,7 +546,11 @@ int main(int argc, char** argv) {
   int count = static_cast<int>(args.size());
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  for (int r = 0; r < rounds; ++r) benchmark::RunSpecifiedBenchmarks();
+  for (int r = 0; r < rounds; ++r) {
+    benchmark::ConsoleReporter reporter(
+        benchmark::ConsoleReporter::OO_Tabular);  // the library's own does not outlive a run
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+  }
   PrintSummary();
   benchmark::Shutdown();
   return 0;
