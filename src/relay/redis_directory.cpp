@@ -211,6 +211,9 @@ void RedisDirectory::RegisterHost(uint32_t id) {
   std::string key = HostKey(id);
   Command({"HSET", key, "host", host, "port", std::to_string(port)});
   Command({"HSETNX", key, "load", "0"});
+  size_t rooms = 0;
+  for (auto& [k, room] : ownRooms_) rooms += room.host == id;
+  Command({"HSET", key, "rooms", std::to_string(rooms)});
   Command({"EXPIRE", key, std::to_string(kExpirySeconds)});
   Command({"SADD", kPrefix + "hosts", std::to_string(id)});
 }
@@ -252,12 +255,14 @@ void RedisDirectory::SetLoad(uint32_t host, size_t clients) {
 
 std::optional<HostRecord> RedisDirectory::FindHost(uint32_t host) {
   std::lock_guard lock(mutex_);
-  ReplyPtr r = Command({"HMGET", HostKey(host), "host", "port", "load"});
-  if (!r || r->type != REDIS_REPLY_ARRAY || r->elements != 3 || r->element[0]->type != REDIS_REPLY_STRING)
+  ReplyPtr r = Command({"HMGET", HostKey(host), "host", "port", "load", "rooms"});
+  if (!r || r->type != REDIS_REPLY_ARRAY || r->elements != 4 || r->element[0]->type != REDIS_REPLY_STRING)
     return std::nullopt;
   long long port = Int(r->element[1]);
   if (port <= 0 || port > 65535) return std::nullopt;
-  return HostRecord{host, Str(r->element[0]), static_cast<uint16_t>(port), static_cast<size_t>(Int(r->element[2]))};
+  return HostRecord{host, Str(r->element[0]), static_cast<uint16_t>(port),
+                    static_cast<size_t>(std::max(0LL, Int(r->element[2]))),
+                    static_cast<size_t>(std::max(0LL, Int(r->element[3])))};
 }
 
 std::optional<HostRecord> RedisDirectory::LeastLoaded() {
@@ -271,7 +276,7 @@ std::optional<HostRecord> RedisDirectory::LeastLoaded() {
   std::optional<HostRecord> best;
   for (uint32_t id : ids) {
     std::optional<HostRecord> h = FindHost(id);
-    if (h && (!best || h->load < best->load)) best = h;
+    if (h && (!best || h->load < best->load || (h->load == best->load && h->rooms < best->rooms))) best = h;
   }
   if (best) {
     // Counted at once, so that a burst of creates spreads before the next load report.
@@ -285,6 +290,7 @@ bool RedisDirectory::ClaimName(const std::string& appVersion, const std::string&
   std::lock_guard lock(mutex_);
   ReplyPtr r = Command(
       {"EVAL", kClaimName, "1", RoomKey(appVersion, name), std::to_string(host), std::to_string(kExpirySeconds)});
+  if (r && Int(r.get()) == 1) Command({"HINCRBY", HostKey(host), "rooms", "1"});
   // Without the server the relay's own check of its rooms is all there is.
   return !r || Int(r.get()) == 1;
 }
@@ -318,7 +324,10 @@ void RedisDirectory::Publish(const RoomRecord& room) {
 
 void RedisDirectory::Remove(const std::string& appVersion, const std::string& name) {
   std::lock_guard lock(mutex_);
-  ownRooms_.erase(RoomKey(appVersion, name));
+  if (auto it = ownRooms_.find(RoomKey(appVersion, name)); it != ownRooms_.end()) {
+    Command({"HINCRBY", HostKey(it->second.host), "rooms", "-1"});
+    ownRooms_.erase(it);
+  }
   Command({"DEL", RoomKey(appVersion, name), ClaimsKey(appVersion, name)});
   Command({"ZREM", OrderKey(appVersion), name});
   Command({"INCR", ListingKey(appVersion)});

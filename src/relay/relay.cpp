@@ -179,6 +179,12 @@ void Relay::HandleEvents(int timeoutMs) {
         event.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
         auto ms = static_cast<enet_uint32>(config_.peerTimeoutSeconds * 1000);
         enet_peer_timeout(event.peer, ENET_PEER_TIMEOUT_LIMIT, ms, ms);
+        // ENet's throttle drops unreliable packets whenever a round trip runs
+        // above its average, which a busy relay's do: streams are few per
+        // client and rate-capped by the hub, so they all go (the queue cap
+        // still turns away a client that cannot keep up).
+        enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                     ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
         peers_[id] = PeerState{event.peer};
         hub_.OnConnect(id);
         break;

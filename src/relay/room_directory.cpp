@@ -59,9 +59,12 @@ std::optional<HostRecord> InProcessDirectory::FindHost(uint32_t host) {
 
 std::optional<HostRecord> InProcessDirectory::LeastLoaded() {
   std::lock_guard lock(mutex_);
+  for (auto& [id, h] : hosts_) h.rooms = 0;
+  for (auto& [key, e] : rooms_)
+    if (auto it = hosts_.find(e.room.host); it != hosts_.end()) ++it->second.rooms;
   const HostRecord* best = nullptr;
   for (auto& [id, h] : hosts_)
-    if (!best || h.load < best->load) best = &h;
+    if (!best || h.load < best->load || (h.load == best->load && h.rooms < best->rooms)) best = &h;
   if (!best) return std::nullopt;
   // Counted at once, so that a burst of creates spreads before the next load report.
   const_cast<HostRecord*>(best)->load += 1;

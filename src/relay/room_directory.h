@@ -19,7 +19,8 @@ struct HostRecord {
   uint32_t id = 0;
   std::string host;
   uint16_t port = 0;
-  size_t load = 0;  // connected clients
+  size_t load = 0;   // connected clients
+  size_t rooms = 0;  // rooms it holds: among equally loaded relays the one with fewest gets the next
 };
 
 struct RoomRecord {

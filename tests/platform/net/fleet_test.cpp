@@ -26,6 +26,7 @@ class FleetTest : public RelayTest {
   size_t RoomsOn(size_t host) { return fleet_->host(host).hub().roomCount(); }
   TestClient& CreatorAt(size_t host, const std::string& room, RoomOptions o = {}) {
     TestClient& c = Client("maker of " + room, "v1", At(host));
+    Settle(0.25);  // the hosts tell their loads a tenth of a second after a change
     EXPECT_TRUE(c.session.CreateRoom(room, o));
     EXPECT_TRUE(PumpUntil([&] { return c.session.inRoom(); })) << room;
     return c;

@@ -112,6 +112,7 @@ class RedisFleetTest : public RelayTest {
   }
   TestClient& MakeRoom(int relay, const std::string& room, RoomOptions o) {
     TestClient& c = At(relay, "maker of " + room);
+    Settle(0.25);  // the relays tell their loads a tenth of a second after a change
     EXPECT_TRUE(c.session.CreateRoom(room, o));
     EXPECT_TRUE(PumpUntil([&] { return c.session.inRoom(); }, 5)) << room;
     return c;

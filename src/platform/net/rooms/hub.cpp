@@ -553,8 +553,10 @@ void Hub::Tick() {
   DropLaggards();
   if (fleet_) {
     fleet_->Tick(now);
-    if (now - lastLoad_ >= 1) {
+    // New rooms go where the fewest clients are: a change is told soon.
+    if (now - lastLoad_ >= 1 || (clients_.size() != lastLoadSent_ && now - lastLoad_ >= 0.1)) {
       lastLoad_ = now;
+      lastLoadSent_ = clients_.size();
       fleet_->SetLoad(clients_.size());
     }
   }

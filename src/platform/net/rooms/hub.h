@@ -181,6 +181,7 @@ class Hub {
   std::map<std::string, uint64_t> fleetListings_;  // by version: the fleet's listing last pushed
   std::vector<std::vector<uint8_t>> otherRooms_;
   double lastLoad_ = -1e9;
+  size_t lastLoadSent_ = 0;
   std::deque<std::pair<double, ClientId>> ungreeted_;  // in connection order
   std::vector<PendingKick> kicks_;
 };
