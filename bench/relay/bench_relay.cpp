@@ -1,21 +1,44 @@
-// Relay throughput and added latency: N clients over loopback in rooms of 10,
-// each streaming 2 views at 10 Hz and sending 2 remote calls a second, against
-// a bare ENet echo at the same message rate as the floor.
+// Relay throughput, loss and added latency: N clients over loopback in rooms
+// of 10, each streaming 2 views at 10 Hz and sending 2 remote calls a second
+// to its 9 room-mates. The floor is bare ENet forwarding each message to the
+// same 9 room-mates, on as many hosts (threads) as the relay case it is
+// compared with. Every message sent in the measured window is counted: those
+// that arrive (delivered) and those that never do (lost), so loss is
+// reported rather than hidden from the percentiles.
+//
+// Cases: the floor and the relay at 1,000 and 4,000 clients on 1 and 4
+// relay threads (`roost-relay --threads N`: hosts sharing the in-process
+// directory, rooms joined through the hand-over), and a fleet of 3 relays x
+// 1,000 clients sharing a real redis-server (skipped without one) against
+// one relay with 1,000. The summary after the table gives min and median
+// over the rounds (`--rounds 3`, the default).
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/net/net_session.h"
+#include "relay/redis_directory.h"
 #include "relay/relay.h"
+#include "relay/relay_fleet.h"
 
 namespace {
 
@@ -23,7 +46,9 @@ using namespace roost;
 using Clock = std::chrono::steady_clock;
 
 constexpr double kRunSeconds = 3.0;
+constexpr double kGraceSeconds = 0.5;  // what was sent in the window may still arrive after it
 constexpr int kRoomSize = 10;
+constexpr int kMates = kRoomSize - 1;
 constexpr int kClientThreads = 8;
 constexpr double kStreamInterval = 0.1;  // 10 per second per view
 constexpr double kCallInterval = 0.5;    // 2 per second
@@ -31,16 +56,16 @@ constexpr double kCallInterval = 0.5;    // 2 per second
 double Now() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
 
 // Client i's first stream and call, spread over one interval so that the
-// clients do not all send in the same instant (a thousand datagrams at once
-// overflow any receive buffer, and the floor would measure that instead).
+// clients do not all send in the same instant.
 void Stagger(double start, int i, double& nextStream, double& nextCall) {
-  nextStream = start + (i % 10) * 0.01;
-  nextCall = start + (i % 50) * 0.01;
+  nextStream = start + (i % 97) * (kStreamInterval / 97);
+  nextCall = start + (i % 89) * (kCallInterval / 89);
 }
 
-struct Latencies {
+struct Tally {
   std::vector<double> samples;
-  uint64_t received = 0;
+  uint64_t sent = 0;       // messages sent in the window, each meant for kMates room-mates
+  uint64_t delivered = 0;  // of those, arrivals
 };
 
 double Percentile(std::vector<double>& v, double p) {
@@ -50,17 +75,59 @@ double Percentile(std::vector<double>& v, double p) {
   return v[i];
 }
 
-void Report(benchmark::State& state, std::vector<Latencies>& parts, double seconds) {
+// Every repetition's figures, for the summary.
+struct Figures {
+  double rate = 0, delivered = 0, p50 = 0, p99 = 0, redisPerSecond = -1;
+};
+std::mutex figuresMutex;
+std::map<std::string, std::vector<Figures>> figures;
+std::vector<std::string> caseOrder;
+
+void Report(benchmark::State& state, const std::string& name, std::vector<Tally>& parts, double seconds,
+            double redisPerSecond = -1) {
   std::vector<double> all;
-  uint64_t received = 0;
+  uint64_t sent = 0, delivered = 0;
   for (auto& p : parts) {
     all.insert(all.end(), p.samples.begin(), p.samples.end());
-    received += p.received;
+    sent += p.sent;
+    delivered += p.delivered;
   }
-  state.counters["msgs_per_s"] = received / seconds;
-  state.counters["p50_us"] = Percentile(all, 0.50) * 1e6;
-  state.counters["p99_us"] = Percentile(all, 0.99) * 1e6;
+  Figures f;
+  f.rate = delivered / seconds;
+  f.delivered = sent ? static_cast<double>(delivered) / (static_cast<double>(sent) * kMates) : 0;
+  f.p50 = Percentile(all, 0.50) * 1e6;
+  f.p99 = Percentile(all, 0.99) * 1e6;
+  f.redisPerSecond = redisPerSecond;
+  state.counters["msgs_per_s"] = f.rate;
+  state.counters["delivered"] = f.delivered;
+  state.counters["lost"] = static_cast<double>(sent * kMates - std::min(sent * kMates, delivered));
+  state.counters["p50_us"] = f.p50;
+  state.counters["p99_us"] = f.p99;
+  if (redisPerSecond >= 0) state.counters["redis_cmds_per_s"] = redisPerSecond;
+  std::lock_guard lock(figuresMutex);
+  if (!figures.count(name)) caseOrder.push_back(name);
+  figures[name].push_back(f);
 }
+
+// Each client thread runs its share of the clients; with nothing to send or
+// take it sleeps rather than spin, leaving the cores to what is measured.
+template <class Step>
+void RunClients(int n, double start, double end, std::vector<Tally>& parts, Step step) {
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kClientThreads; ++t) {
+    threads.emplace_back([&, t] {
+      while (Now() < end + kGraceSeconds) {
+        bool busy = false;
+        for (int i = t; i < n; i += kClientThreads) busy = step(i, parts[t], Now() < end) || busy;
+        if (!busy) std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  (void)start;
+}
+
+// --- the relay's clients ---
 
 struct SimClient {
   net::NetSession session;
@@ -81,138 +148,260 @@ bool ServiceUntil(std::vector<std::unique_ptr<SimClient>>& clients, const std::f
     }
     if (all) return true;
     if (Now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
 }
 
-void BM_Relay(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  relay::RelayConfig config;
-  config.port = 0;
-  relay::Relay server(config);
-  if (!server.Start()) {
-    state.SkipWithError("relay did not start");
-    return;
+// Rooms of 10: room r's clients connect to port r % ports.size(); its
+// first creates it (wherever the fleet puts it), the others join by name.
+bool SeatClients(std::vector<std::unique_ptr<SimClient>>& clients, const std::vector<uint16_t>& ports) {
+  const int n = static_cast<int>(clients.size());
+  auto portOf = [&](int i) { return ports[(i / kRoomSize) % ports.size()]; };
+  for (int i = 0; i < n; ++i) clients[i]->session.Connect("bench", "127.0.0.1", portOf(i));
+  // Thousands of handshakes at once: a connect that timed out tries again.
+  auto settled = [](SimClient& c) { return c.session.connected() || !c.session.connectedOrConnecting(); };
+  for (int round = 0; round < 10 && ServiceUntil(clients, settled, 30); ++round) {
+    bool all = true;
+    for (int i = 0; i < n; ++i)
+      if (!clients[i]->session.connected()) {
+        all = false;
+        clients[i]->session.Connect("bench", "127.0.0.1", portOf(i));
+      }
+    if (all) break;
   }
-  std::atomic<bool> stop{false};
-  std::thread relayThread([&] { server.Run(stop); });
-
-  std::vector<std::unique_ptr<SimClient>> clients;
-  for (int i = 0; i < n; ++i) {
-    clients.push_back(std::make_unique<SimClient>());
-    clients.back()->session.Connect("bench", "127.0.0.1", server.port());
+  if (!ServiceUntil(
+          clients, [](SimClient& c) { return c.session.connected(); }, 30))
+    return false;
+  for (int i = 0; i < n; i += kRoomSize) {
+    net::RoomOptions o;
+    o.maxPlayers = kRoomSize;
+    clients[i]->session.CreateRoom("room" + std::to_string(i), o);
   }
-  bool ok = ServiceUntil(
-      clients, [](SimClient& c) { return c.session.connected(); }, 20);
-  for (int i = 0; ok && i < n; i += kRoomSize) clients[i]->session.CreateRoom("room" + std::to_string(i), {});
-  ok = ok && ServiceUntil(
-                 clients,
-                 [&](SimClient& c) {
-                   for (int i = 0; i < n; i += kRoomSize)
-                     if (clients[i].get() == &c) return c.session.inRoom();
-                   return true;
-                 },
-                 20);
-  for (int i = 0; ok && i < n; ++i)
+  auto creatorsIn = [&](SimClient& c) {
+    for (int i = 0; i < n; i += kRoomSize)
+      if (clients[i].get() == &c) return c.session.inRoom();
+    return true;
+  };
+  if (!ServiceUntil(clients, creatorsIn, 60)) return false;
+  for (int i = 0; i < n; ++i)
     if (i % kRoomSize) clients[i]->session.JoinRoom("room" + std::to_string(i - i % kRoomSize));
-  ok = ok && ServiceUntil(
-                 clients, [](SimClient& c) { return c.session.inRoom(); }, 20);
-  if (!ok) {
-    stop = true;
-    relayThread.join();
-    state.SkipWithError("clients did not all get into their rooms");
-    return;
-  }
+  if (!ServiceUntil(
+          clients, [](SimClient& c) { return c.session.inRoom(); }, 60))
+    return false;
   for (auto& c : clients)
     c->views = {c->session.Instantiate("Bench", {}, {}, {})[0], c->session.Instantiate("Bench", {}, {}, {})[0]};
   ServiceUntil(
-      clients, [](SimClient&) { return false; }, 0.5);
-
-  for (auto _ : state) {
-    std::vector<Latencies> parts(kClientThreads);
-    std::vector<std::thread> threads;
-    double start = Now(), end = start + kRunSeconds;
-    for (int t = 0; t < kClientThreads; ++t) {
-      threads.emplace_back([&, t] {
-        Latencies& lat = parts[t];
-        for (int i = t; i < n; i += kClientThreads) Stagger(start, i, clients[i]->nextStream, clients[i]->nextCall);
-        while (Now() < end) {
-          for (int i = t; i < n; i += kClientThreads) {
-            SimClient& c = *clients[i];
-            double now = Now();
-            if (now >= c.nextStream) {
-              c.nextStream += kStreamInterval;
-              for (int32_t v : c.views)
-                c.session.SendStream(v, {wire::Value(now), wire::Value(wire::Vec3{1, 2, 3}), wire::Value(90.f),
-                                         wire::Value(wire::Vec2{0, 1}), wire::Value(5.f)});
-            }
-            if (now >= c.nextCall) {
-              c.nextCall += kCallInterval;
-              c.session.RemoteCall(c.views[0], 0, "DamageRPC", {wire::Value(now), wire::Value(10)},
-                                   wire::Target::Others);
-            }
-            c.session.Service();
-            net::Notification note;
-            while (c.session.Poll(note)) {
-              double sent = -1;
-              if (auto* s = note.stream()) sent = *s->values[0].get<double>();
-              if (auto* call = note.call()) sent = *call->args[0].get<double>();
-              if (sent < 0) continue;
-              ++lat.received;
-              lat.samples.push_back(Now() - sent);
-            }
-          }
-        }
-      });
-    }
-    for (auto& th : threads) th.join();
-    Report(state, parts, Now() - start);
-  }
-  clients.clear();
-  stop = true;
-  relayThread.join();
+      clients, [](SimClient&) { return false; }, 1.0);
+  return true;
 }
 
-// The floor: the same clients and message rate, echoed straight back by a
-// bare ENet host.
-void BM_EnetEcho(benchmark::State& state) {
-  const int n = static_cast<int>(state.range(0));
-  enet_initialize();
-  ENetAddress address{};
-  enet_address_set_host_ip(&address, "127.0.0.1");
-  address.port = 0;
-  ENetHost* server = enet_host_create(&address, n + 1, 2, 0, 0);
-  server->duplicatePeers = n + 1;
-  std::atomic<bool> stop{false};
-  std::thread echo([&] {
-    ENetEvent e;
-    while (!stop) {
-      int r = enet_host_service(server, &e, 5);
-      while (r > 0) {
-        if (e.type == ENET_EVENT_TYPE_RECEIVE) {
-          ENetPacket* p = enet_packet_create(e.packet->data, e.packet->dataLength, e.packet->flags);
-          enet_peer_send(e.peer, e.channelID, p);
-          enet_packet_destroy(e.packet);
+void DriveRelayClients(benchmark::State& state, const std::string& name,
+                       std::vector<std::unique_ptr<SimClient>>& clients, const std::function<double()>& redisCommands) {
+  const int n = static_cast<int>(clients.size());
+  for (auto _ : state) {
+    std::vector<Tally> parts(kClientThreads);
+    double start = Now(), end = start + kRunSeconds;
+    for (int i = 0; i < n; ++i) Stagger(start, i, clients[i]->nextStream, clients[i]->nextCall);
+    double commandsBefore = redisCommands ? redisCommands() : 0;
+    RunClients(n, start, end, parts, [&](int i, Tally& tally, bool sending) {
+      SimClient& c = *clients[i];
+      double now = Now();
+      bool busy = false;
+      if (sending && now >= c.nextStream) {
+        c.nextStream += kStreamInterval;
+        for (int32_t v : c.views) {
+          c.session.SendStream(v, {wire::Value(now), wire::Value(wire::Vec3{1, 2, 3}), wire::Value(90.f),
+                                   wire::Value(wire::Vec2{0, 1}), wire::Value(5.f)});
+          ++tally.sent;
         }
-        r = enet_host_check_events(server, &e);
+        busy = true;
       }
-      enet_host_flush(server);
-    }
-  });
-  ENetAddress to = address;
-  to.port = server->address.port;
-  struct EchoClient {
+      if (sending && now >= c.nextCall) {
+        c.nextCall += kCallInterval;
+        c.session.RemoteCall(c.views[0], 0, "DamageRPC", {wire::Value(now), wire::Value(10)}, wire::Target::Others);
+        ++tally.sent;
+        busy = true;
+      }
+      c.session.Service();
+      net::Notification note;
+      while (c.session.Poll(note)) {
+        double sent = -1;
+        if (auto* s = note.stream()) sent = *s->values[0].get<double>();
+        if (auto* call = note.call()) sent = *call->args[0].get<double>();
+        busy = true;
+        if (sent < start || sent >= end) continue;
+        ++tally.delivered;
+        tally.samples.push_back(Now() - sent);
+      }
+      return busy;
+    });
+    double seconds = kRunSeconds;
+    Report(state, name, parts, seconds, redisCommands ? (redisCommands() - commandsBefore) / (Now() - start) : -1);
+  }
+}
+
+// The relay on `threads` hosts (one: a relay alone, as before the fleet).
+void BM_Relay(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const size_t hosts = static_cast<size_t>(state.range(1));
+  relay::RelayConfig config;
+  config.port = 0;
+  config.maxClients = static_cast<size_t>(n) + 64;
+  relay::RelayFleet fleet(config, hosts, std::make_shared<relay::InProcessDirectory>());
+  relay::Relay alone(config);
+  std::vector<uint16_t> ports;
+  std::atomic<bool> stop{false};
+  std::thread single;
+  if (hosts == 1) {
+    if (!alone.Start()) return state.SkipWithError("relay did not start");
+    single = std::thread([&] { alone.Run(stop); });
+    ports.push_back(alone.port());
+  } else {
+    if (!fleet.Start()) return state.SkipWithError("relay hosts did not start");
+    fleet.RunInBackground();
+    for (size_t i = 0; i < hosts; ++i) ports.push_back(fleet.port(i));
+  }
+  std::vector<std::unique_ptr<SimClient>> clients;
+  for (int i = 0; i < n; ++i) clients.push_back(std::make_unique<SimClient>());
+  if (SeatClients(clients, ports))
+    DriveRelayClients(state, "BM_Relay/" + std::to_string(n) + "/" + std::to_string(hosts), clients, nullptr);
+  else
+    state.SkipWithError("clients did not all get into their rooms");
+  clients.clear();
+  stop = true;
+  if (single.joinable()) single.join();
+  fleet.Stop();
+}
+
+// --- a fleet of relays with Redis ---
+
+uint16_t FreeTcpPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  ::close(fd);
+  return ntohs(a.sin_port);
+}
+
+// Three relays, each with its own connection to one redis-server, as three
+// processes would have; 1,000 clients each.
+void BM_Fleet(benchmark::State& state) {
+  const int perRelay = static_cast<int>(state.range(0));
+  const char* server = "/usr/bin/redis-server";
+  if (!std::filesystem::exists(server)) return state.SkipWithError("redis-server is not installed");
+  uint16_t redisPort = FreeTcpPort();
+  pid_t redis = ::fork();
+  if (redis == 0) {
+    int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, 1);
+    std::string port = std::to_string(redisPort);
+    ::execl(server, server, "--port", port.c_str(), "--bind", "127.0.0.1", "--save", "", "--appendonly", "no",
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  std::vector<std::shared_ptr<relay::RedisDirectory>> directories;
+  std::vector<std::unique_ptr<relay::RelayFleet>> relays;
+  std::vector<uint16_t> ports;
+  bool ok = true;
+  for (int i = 0; i < 3 && ok; ++i) {
+    auto dir = std::make_shared<relay::RedisDirectory>("127.0.0.1", redisPort);
+    for (int tries = 0; tries < 200 && !dir->Connect(); ++tries)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    relay::RelayConfig config;
+    config.port = 0;
+    config.maxClients = 3 * static_cast<size_t>(perRelay) + 64;  // a room's players gather on one relay
+    relays.push_back(std::make_unique<relay::RelayFleet>(config, 1, dir));
+    ok = relays.back()->Start();
+    if (ok) relays.back()->RunInBackground(), ports.push_back(relays.back()->port(0));
+    directories.push_back(dir);
+  }
+  std::vector<std::unique_ptr<SimClient>> clients;
+  for (int i = 0; i < 3 * perRelay; ++i) clients.push_back(std::make_unique<SimClient>());
+  if (!ok)
+    state.SkipWithError("relays did not start");
+  else if (!SeatClients(clients, ports))
+    state.SkipWithError("clients did not all get into their rooms");
+  else
+    DriveRelayClients(state, "BM_Fleet/3x" + std::to_string(perRelay), clients, [&] {
+      double total = 0;
+      for (auto& d : directories) total += static_cast<double>(d->commands());
+      return total;
+    });
+  clients.clear();
+  relays.clear();
+  directories.clear();
+  ::kill(redis, SIGTERM);
+  ::waitpid(redis, nullptr, 0);
+}
+
+// --- the floor ---
+
+// Bare ENet on `threads` hosts: each message goes to the sender's 9
+// room-mates (the room is the client's connect data), nothing else.
+void BM_EnetFloor(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const int hosts = static_cast<int>(state.range(1));
+  enet_initialize();
+  struct Forwarder {
+    ENetHost* host = nullptr;
+    std::map<uint32_t, std::vector<ENetPeer*>> rooms;
+  };
+  std::vector<Forwarder> forwarders(hosts);
+  for (auto& f : forwarders) {
+    ENetAddress address{};
+    enet_address_set_host_ip(&address, "127.0.0.1");
+    address.port = 0;
+    f.host = enet_host_create(&address, n / hosts + kRoomSize + 16, 2, 0, 0);
+    f.host->duplicatePeers = f.host->peerCount;
+    int buffer = 8 * 1024 * 1024;
+    setsockopt(static_cast<int>(f.host->socket), SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
+    setsockopt(static_cast<int>(f.host->socket), SOL_SOCKET, SO_SNDBUF, &buffer, sizeof buffer);
+  }
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> serving;
+  for (auto& f : forwarders) {
+    serving.emplace_back([&f, &stop] {
+      ENetEvent e;
+      while (!stop) {
+        int r = enet_host_service(f.host, &e, 1);
+        while (r > 0) {
+          if (e.type == ENET_EVENT_TYPE_CONNECT) {
+            e.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(e.data));
+            f.rooms[e.data].push_back(e.peer);
+          } else if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+            auto room = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(e.peer->data));
+            ENetPacket* p = enet_packet_create(e.packet->data, e.packet->dataLength, e.packet->flags);
+            for (ENetPeer* mate : f.rooms[room])
+              if (mate != e.peer) enet_peer_send(mate, e.channelID, p);
+            if (p->referenceCount == 0) enet_packet_destroy(p);
+            enet_packet_destroy(e.packet);
+          }
+          r = enet_host_check_events(f.host, &e);
+        }
+        enet_host_flush(f.host);
+      }
+    });
+  }
+  struct FloorClient {
     ENetHost* host;
     ENetPeer* peer;
     bool up = false;
     double nextStream = 0, nextCall = 0;
   };
-  std::vector<EchoClient> clients(n);
-  for (auto& c : clients) {
-    c.host = enet_host_create(nullptr, 1, 2, 0, 0);
-    c.peer = enet_host_connect(c.host, &to, 2, 0);
+  std::vector<FloorClient> clients(n);
+  for (int i = 0; i < n; ++i) {
+    int room = i / kRoomSize;
+    ENetAddress to{};
+    enet_address_set_host_ip(&to, "127.0.0.1");
+    to.port = forwarders[room % hosts].host->address.port;
+    clients[i].host = enet_host_create(nullptr, 1, 2, 0, 0);
+    clients[i].peer = enet_host_connect(clients[i].host, &to, 2, static_cast<enet_uint32>(room));
   }
-  double until = Now() + 20;
+  double until = Now() + 60;
   size_t up = 0;
   while (up < clients.size() && Now() < until) {
     for (auto& c : clients) {
@@ -220,66 +409,149 @@ void BM_EnetEcho(benchmark::State& state) {
       while (enet_host_service(c.host, &e, 0) > 0)
         if (e.type == ENET_EVENT_TYPE_CONNECT && !c.up) c.up = true, ++up;
     }
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
   }
-  // Runs the traffic for `seconds`; the first run only warms the links up
-  // (round-trip estimates start at half a second), as the relay's clients
-  // are warmed by joining their rooms.
-  auto run = [&](double seconds, std::vector<Latencies>& parts) {
-    std::vector<std::thread> threads;
+  // Runs the traffic; the first run only warms the links up (round-trip
+  // estimates start at half a second), as the relay's clients are warmed by
+  // joining their rooms.
+  auto run = [&](double seconds, std::vector<Tally>& parts) {
     double start = Now(), end = start + seconds;
-    for (int t = 0; t < kClientThreads; ++t) {
-      threads.emplace_back([&, t] {
-        Latencies& lat = parts[t];
-        for (int i = t; i < n; i += kClientThreads) Stagger(start, i, clients[i].nextStream, clients[i].nextCall);
-        while (Now() < end) {
-          for (int i = t; i < n; i += kClientThreads) {
-            EchoClient& c = clients[i];
-            double now = Now();
-            auto send = [&](uint8_t channel, size_t bytes) {
-              std::vector<uint8_t> body(bytes);
-              std::memcpy(body.data(), &now, 8);
-              enet_peer_send(c.peer, channel,
-                             enet_packet_create(body.data(), body.size(), channel ? 0 : ENET_PACKET_FLAG_RELIABLE));
-            };
-            if (now >= c.nextStream) {
-              c.nextStream += kStreamInterval;
-              send(1, 60), send(1, 60);
-            }
-            if (now >= c.nextCall) {
-              c.nextCall += kCallInterval;
-              send(0, 40);
-            }
-            ENetEvent e;
-            while (enet_host_service(c.host, &e, 0) > 0) {
-              if (e.type != ENET_EVENT_TYPE_RECEIVE) continue;
-              double sent;
-              std::memcpy(&sent, e.packet->data, 8);
-              ++lat.received;
-              lat.samples.push_back(Now() - sent);
-              enet_packet_destroy(e.packet);
-            }
-          }
-        }
-      });
-    }
-    for (auto& th : threads) th.join();
-    return Now() - start;
+    for (int i = 0; i < n; ++i) Stagger(start, i, clients[i].nextStream, clients[i].nextCall);
+    RunClients(n, start, end, parts, [&](int i, Tally& tally, bool sending) {
+      FloorClient& c = clients[i];
+      double now = Now();
+      bool busy = false;
+      auto send = [&](uint8_t channel, size_t bytes) {
+        uint8_t body[64] = {};
+        std::memcpy(body, &now, 8);
+        enet_peer_send(c.peer, channel, enet_packet_create(body, bytes, channel ? 0 : ENET_PACKET_FLAG_RELIABLE));
+        ++tally.sent;
+        busy = true;
+      };
+      if (sending && now >= c.nextStream) {
+        c.nextStream += kStreamInterval;
+        send(1, 60), send(1, 60);
+      }
+      if (sending && now >= c.nextCall) {
+        c.nextCall += kCallInterval;
+        send(0, 40);
+      }
+      ENetEvent e;
+      while (enet_host_service(c.host, &e, 0) > 0) {
+        if (e.type != ENET_EVENT_TYPE_RECEIVE) continue;
+        busy = true;
+        double sent;
+        std::memcpy(&sent, e.packet->data, 8);
+        enet_packet_destroy(e.packet);
+        if (sent < start || sent >= end) continue;
+        ++tally.delivered;
+        tally.samples.push_back(Now() - sent);
+      }
+      return busy;
+    });
+    return seconds;
   };
-  std::vector<Latencies> warm(kClientThreads);
+  std::vector<Tally> warm(kClientThreads);
   run(0.5, warm);
   for (auto _ : state) {
-    std::vector<Latencies> parts(kClientThreads);
+    std::vector<Tally> parts(kClientThreads);
     double seconds = run(kRunSeconds, parts);
-    Report(state, parts, seconds);
+    Report(state, "BM_EnetFloor/" + std::to_string(n) + "/" + std::to_string(hosts), parts, seconds);
   }
   for (auto& c : clients) enet_host_destroy(c.host);
   stop = true;
-  echo.join();
-  enet_host_destroy(server);
+  for (auto& t : serving) t.join();
+  for (auto& f : forwarders) enet_host_destroy(f.host);
+}
+
+void MinMedian(std::vector<double> v, double& min, double& median) {
+  std::sort(v.begin(), v.end());
+  min = v.empty() ? 0 : v.front();
+  median = v.empty() ? 0 : v[v.size() / 2];
+}
+
+// Added latency over the floor of the same clients and threads, and the
+// fleet against one relay with a third of its clients.
+void PrintSummary() {
+  std::printf("\nsummary: min / median over the rounds; added latency is over the median of the case's floor\n");
+  std::printf("  %-28s %14s %12s %19s %19s %14s\n", "case", "msgs/s", "delivered", "added p50 us", "added p99 us",
+              "redis cmds/s");
+  auto floorOf = [](const std::string& name) -> std::string {
+    // BM_Relay/N/T -> BM_EnetFloor/N/T; the fleet of 3 x N -> the floor of N on one thread
+    if (name.rfind("BM_Relay/", 0) == 0) return "BM_EnetFloor/" + name.substr(9);
+    if (name.rfind("BM_Fleet/3x", 0) == 0) return "BM_EnetFloor/" + name.substr(11) + "/1";
+    return "";
+  };
+  for (const std::string& name : caseOrder) {
+    const auto& runs = figures[name];
+    std::vector<double> rate, delivered, p50, p99, redis;
+    std::string floor = floorOf(name);
+    std::vector<double> fp50, fp99;
+    if (figures.count(floor))
+      for (const Figures& f : figures[floor]) fp50.push_back(f.p50), fp99.push_back(f.p99);
+    double floor50 = 0, floor99 = 0, ignore;
+    MinMedian(fp50, ignore, floor50);
+    MinMedian(fp99, ignore, floor99);
+    for (const Figures& f : runs) {
+      rate.push_back(f.rate);
+      delivered.push_back(f.delivered);
+      p50.push_back(f.p50 - floor50);
+      p99.push_back(f.p99 - floor99);
+      redis.push_back(f.redisPerSecond);
+    }
+    double a, b, c, d, e, g, h, i, j, k;
+    MinMedian(rate, a, b);
+    MinMedian(delivered, c, d);
+    MinMedian(p50, e, g);
+    MinMedian(p99, h, i);
+    MinMedian(redis, j, k);
+    std::printf("  %-28s %6.0f/%-7.0f %5.4f/%-6.4f %8.0f/%-10.0f %8.0f/%-10.0f", name.c_str(), a, b, c, d, e, g, h, i);
+    if (k >= 0) std::printf(" %6.0f/%-7.0f", j, k);
+    std::printf("%s\n", floor.empty() ? "  (floor)" : "");
+  }
+  std::fflush(stdout);
 }
 
 }  // namespace
 
-BENCHMARK(BM_EnetEcho)->Arg(100)->Arg(500)->Arg(1000)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
-BENCHMARK(BM_Relay)->Arg(100)->Arg(500)->Arg(1000)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
-BENCHMARK_MAIN();
+BENCHMARK(BM_EnetFloor)
+    ->Args({1000, 1})
+    ->Args({1000, 4})
+    ->Args({4000, 1})
+    ->Args({4000, 4})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_Relay)
+    ->Args({1000, 1})
+    ->Args({1000, 4})
+    ->Args({4000, 1})
+    ->Args({4000, 4})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_Fleet)->Arg(1000)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// `--rounds N` (default 3): the whole set runs N times, so that every case
+// is measured N times in one run; the summary gives min and median.
+int main(int argc, char** argv) {
+  int rounds = 3;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::string(argv[i]) == "--rounds" && i + 1 < argc)
+      rounds = std::max(1, std::atoi(argv[++i]));
+    else
+      args.push_back(argv[i]);
+  }
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  for (int r = 0; r < rounds; ++r) {
+    benchmark::ConsoleReporter reporter(
+        benchmark::ConsoleReporter::OO_Tabular);  // the library's own does not outlive a run
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+  }
+  PrintSummary();
+  benchmark::Shutdown();
+  return 0;
+}

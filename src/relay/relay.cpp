@@ -24,6 +24,7 @@ ClientId IdOf(ENetPeer* peer) { return static_cast<ClientId>(reinterpret_cast<ui
 
 constexpr size_t kMaxEnetPeers = ENET_PROTOCOL_MAXIMUM_PEER_ID;
 constexpr double kSweepInterval = 0.05;
+constexpr size_t kFirstPeers = 64;
 
 // What a queued message costs a peer: its bytes and one command per fragment.
 size_t QueuedCost(size_t bytes, size_t mtu) {
@@ -47,7 +48,10 @@ Relay::Relay(RelayConfig config, std::shared_ptr<spdlog::logger> log)
 }
 
 Relay::~Relay() {
-  if (host_) enet_host_destroy(host_);
+  if (host_) {
+    host_->peerCount = allocatedPeers_;
+    enet_host_destroy(host_);
+  }
 }
 
 bool Relay::Start(std::string* error) {
@@ -77,12 +81,21 @@ bool Relay::Start(std::string* error) {
   host_->duplicatePeers = host_->peerCount;
   quietSince_.assign(host_->peerCount, -1);
   quietConnect_.assign(host_->peerCount, 0);
+  // ENet walks its whole peer table on every service: the table in use
+  // starts small and grows with the clients (see Sweep).
+  allocatedPeers_ = host_->peerCount;
+  host_->peerCount = std::min<size_t>(allocatedPeers_, kFirstPeers);
   SizeSocketBuffers();
   port_ = host_->address.port;
   if (log_)
     log_->info("relay listening on {}:{}, up to {} clients (+{} handshakes), socket buffers {} / {} bytes",
                config_.bind, port_, config_.maxClients, handshakes, receiveBuffer_, sendBuffer_);
   return true;
+}
+
+std::string Relay::publicHost() const {
+  if (!config_.publicHost.empty()) return config_.publicHost;
+  return config_.bind == "0.0.0.0" ? "127.0.0.1" : config_.bind;
 }
 
 void Relay::SizeSocketBuffers() {
@@ -122,7 +135,16 @@ void Relay::Service(int timeoutMs) {
   enet_host_flush(host_);
 }
 
+void Relay::GrowPeerTable() {
+  size_t used = host_->peerCount, free = 0;
+  for (size_t i = 0; i < used; ++i) free += host_->peers[i].state == ENET_PEER_STATE_DISCONNECTED;
+  // Room for the next burst of connections before the next sweep.
+  if (free >= std::max<size_t>(16, used / 4) || used >= allocatedPeers_) return;
+  host_->peerCount = std::min(allocatedPeers_, used * 2);
+}
+
 void Relay::Sweep(double now) {
+  GrowPeerTable();
   for (auto& [id, state] : peers_) {
     state.queued = CountQueued(state.peer->outgoingCommands) + CountQueued(state.peer->sentReliableCommands);
     state.sentSince = 0;
@@ -157,6 +179,12 @@ void Relay::HandleEvents(int timeoutMs) {
         event.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(id));
         auto ms = static_cast<enet_uint32>(config_.peerTimeoutSeconds * 1000);
         enet_peer_timeout(event.peer, ENET_PEER_TIMEOUT_LIMIT, ms, ms);
+        // ENet's throttle drops unreliable packets whenever a round trip runs
+        // above its average, which a busy relay's do: streams are few per
+        // client and rate-capped by the hub, so they all go (the queue cap
+        // still turns away a client that cannot keep up).
+        enet_peer_throttle_configure(event.peer, ENET_PEER_PACKET_THROTTLE_INTERVAL,
+                                     ENET_PEER_PACKET_THROTTLE_ACCELERATION, 0);
         peers_[id] = PeerState{event.peer};
         hub_.OnConnect(id);
         break;
@@ -171,7 +199,8 @@ void Relay::HandleEvents(int timeoutMs) {
         ClientId id = IdOf(event.peer);
         if (id != 0) {
           peers_.erase(id);
-          hub_.OnDisconnect(id);
+          // A client that leaves says so; a link that timed out carries no cause.
+          hub_.OnDisconnect(id, event.data != 0);
         }
         event.peer->data = nullptr;
         break;
@@ -206,6 +235,7 @@ void Relay::Shutdown() {
     }
   }
   if (log_) log_->info("relay stopped");
+  host_->peerCount = allocatedPeers_;
   enet_host_destroy(host_);
   host_ = nullptr;
   peers_.clear();

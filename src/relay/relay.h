@@ -20,7 +20,9 @@ struct RelayConfig {
   std::string bind = "127.0.0.1";
   uint16_t port = 5055;  // 0: any free port (tests)
   size_t maxClients = 3000;
-  double peerTimeoutSeconds = 38;  // a silent client keeps its place this long
+  // A client silent this long has dropped; in a room it then stays inactive
+  // for the hub's rejoin window.
+  double peerTimeoutSeconds = 10;
   // Transport slots beyond maxClients for connections still shaking hands
   // (or being turned away), so that a burst of half-open handshakes does not
   // take the places of real clients; 0 picks as many as ENet allows, up to
@@ -39,6 +41,9 @@ struct RelayConfig {
   // client is turned away as one that cannot keep up. Above the room cache
   // cap so that a late joiner always takes its replay.
   size_t maxQueuedBytesPerPeer = 3 * 1024 * 1024;
+  // The address clients of other relays of a fleet are sent to (empty: the
+  // bind address, or loopback when bound to every address).
+  std::string publicHost;
   HubConfig hub;
 };
 
@@ -60,6 +65,8 @@ class Relay final : public Outbox {
   void Shutdown();
 
   Hub& hub() { return hub_; }
+  // The address clients sent here from another relay use.
+  std::string publicHost() const;
   size_t connectedClients() const { return peers_.size(); }
   // Socket buffer sizes the system granted, in bytes.
   int receiveBufferBytes() const { return receiveBuffer_; }
@@ -80,6 +87,7 @@ class Relay final : public Outbox {
   // Counts each client's unacknowledged bytes and frees the slots of
   // handshakes and disconnects that went quiet.
   void Sweep(double now);
+  void GrowPeerTable();
 
   RelayConfig config_;
   std::shared_ptr<spdlog::logger> log_;
@@ -91,6 +99,7 @@ class Relay final : public Outbox {
   std::vector<double> quietSince_;  // by transport slot: when it was last seen unattached
   std::vector<uint32_t> quietConnect_;
   double lastSweep_ = 0;
+  size_t allocatedPeers_ = 0;
   int receiveBuffer_ = 0, sendBuffer_ = 0;
 };
 

@@ -8,6 +8,13 @@
 
 namespace roost::net {
 
+namespace {
+// Every datagram from the relay is lost while the link is cut.
+int DropEverything(ENetHost*, ENetEvent*) { return 1; }
+// Where packets go while the link is cut: a loopback port nothing answers on.
+constexpr uint16_t kNowhere = 9;
+}  // namespace
+
 EnetTransport::EnetTransport() {
   static std::once_flag once;
   std::call_once(once, [] { enet_initialize(); });
@@ -21,6 +28,7 @@ bool EnetTransport::Connect(const std::string& host, uint16_t port) {
   if (enet_address_set_host_ip(&address, host.c_str()) != 0 && enet_address_set_host(&address, host.c_str()) != 0)
     return false;
   address.port = port;
+  relayPort_ = port;
   host_ = enet_host_create(nullptr, 1, wire::kChannelCount, 0, 0);
   if (!host_) return false;
   peer_ = enet_host_connect(host_, &address, wire::kChannelCount, wire::kProtocolVersion);
@@ -29,6 +37,7 @@ bool EnetTransport::Connect(const std::string& host, uint16_t port) {
     host_ = nullptr;
     return false;
   }
+  if (cut_) SetCut(true);
   return true;
 }
 
@@ -79,6 +88,17 @@ void EnetTransport::Disconnect() {
 void EnetTransport::SetTimeout(double seconds) {
   auto ms = static_cast<enet_uint32>(seconds * 1000);
   if (peer_) enet_peer_timeout(peer_, ENET_PEER_TIMEOUT_LIMIT, ms, ms);
+}
+
+}  // namespace roost::net
+
+namespace roost::net {
+
+void EnetTransport::SetCut(bool cut) {
+  cut_ = cut;
+  if (!host_) return;
+  host_->intercept = cut ? DropEverything : nullptr;
+  if (peer_) peer_->address.port = cut ? kNowhere : relayPort_;
 }
 
 }  // namespace roost::net

@@ -19,8 +19,11 @@ class EnetTransport final : public Transport {
   void Flush() override;
   void Disconnect() override;
   void SetTimeout(double seconds) override;
+  void SetCut(bool cut) override;
 
  private:
+  bool cut_ = false;
+  uint16_t relayPort_ = 0;
   _ENetHost* host_ = nullptr;
   _ENetPeer* peer_ = nullptr;
 };

@@ -30,7 +30,8 @@ const char* NoteKindName(NoteKind k) {
       "RoomListUpdated",   "CreatedRoom",       "CreateRoomFailed", "JoinedRoom",           "JoinRoomFailed",
       "JoinRandomFailed",  "LeftRoom",          "PlayerEntered",    "PlayerLeft",           "MasterChanged",
       "PropertiesChanged", "NicknameChanged",   "OwnershipRequest", "OwnershipTransferred", "Instantiated",
-      "Destroyed",         "RemoteCall",        "Stream",           "OperationFailed",      "Kicked"};
+      "Destroyed",         "RemoteCall",        "Stream",           "OperationFailed",      "Kicked",
+      "PlayerInactive",    "PlayerReturned"};
   auto i = static_cast<size_t>(k);
   return i < std::size(names) ? names[i] : "?";
 }
@@ -57,12 +58,9 @@ double NetSession::Now() const {
 bool NetSession::Connect(const std::string& appVersion, const std::string& host, uint16_t port) {
   if (state_ != ClientState::Disconnected) return false;
   appVersion_ = appVersion;
-  if (offline_)
-    transport_ = std::make_unique<LoopbackTransport>(options_.offlineClock ? options_.offlineClock : options_.clock);
-  else
-    transport_ = std::make_unique<EnetTransport>();
-  if (!transport_->Connect(host, port)) {
-    transport_.reset();
+  host_ = host;
+  port_ = port;
+  if (!OpenTransport()) {
     NoteKindOnly(NoteKind::ConnectFailed).cause = DisconnectCause::ConnectFailed;
     return false;
   }
@@ -72,6 +70,24 @@ bool NetSession::Connect(const std::string& appVersion, const std::string& host,
   clock_.Reset();
   Pump();
   return true;
+}
+
+bool NetSession::OpenTransport() {
+  if (offline_)
+    transport_ = std::make_unique<LoopbackTransport>(options_.offlineClock ? options_.offlineClock : options_.clock);
+  else
+    transport_ = std::make_unique<EnetTransport>();
+  if (linkCut_) transport_->SetCut(true);
+  if (!transport_->Connect(host_, port_)) {
+    transport_.reset();
+    return false;
+  }
+  return true;
+}
+
+void NetSession::SetLinkCut(bool cut) {
+  linkCut_ = cut;
+  if (transport_) transport_->SetCut(cut);
 }
 
 void NetSession::Disconnect() {
@@ -85,6 +101,8 @@ void NetSession::DropLink(DisconnectCause cause, bool notify) {
   transport_.reset();
   ClearRoom();
   roomList_.clear();
+  rejoining_ = false;
+  moving_ = false;
   state_ = ClientState::Disconnected;
   linkUp_ = false;
   held_.clear();
@@ -130,7 +148,7 @@ bool NetSession::JoinRandomRoom(const Table& expected, uint8_t maxPlayers) {
   if (!StartOperation()) return false;
   stateBeforeJoin_ = state_;
   state_ = ClientState::Joining;
-  Send(JoinRandom{expected, maxPlayers});
+  SendRoomOp(JoinRandom{expected, maxPlayers});
   return true;
 }
 
@@ -138,7 +156,7 @@ bool NetSession::JoinRoom(const std::string& name, const std::string& password) 
   if (!StartOperation()) return false;
   stateBeforeJoin_ = state_;
   state_ = ClientState::Joining;
-  Send(wire::JoinRoom{name, password});
+  SendRoomOp(wire::JoinRoom{name, password});
   return true;
 }
 
@@ -146,7 +164,7 @@ bool NetSession::CreateRoom(const std::string& name, const RoomOptions& o) {
   if (!StartOperation()) return false;
   stateBeforeJoin_ = state_;
   state_ = ClientState::Joining;
-  Send(wire::CreateRoom{name, o.maxPlayers, o.visible, o.open, o.properties, o.lobbyKeys, o.password});
+  SendRoomOp(wire::CreateRoom{name, o.maxPlayers, o.visible, o.open, o.properties, o.lobbyKeys, o.password});
   return true;
 }
 
@@ -328,8 +346,26 @@ void NetSession::SetMessageQueueRunning(bool running) {
 // --- the frame ---
 
 void NetSession::Send(const Message& m, uint8_t channel) {
-  if (!transport_) return;
   std::vector<uint8_t> bytes = Encode(m);
+  bool counted = channel != kStreamChannel && inRoom() && !offline_ && CountedInRoom(bytes[1]);
+  if (counted) {
+    // Kept until the relay has it: a dropped link may have lost it.
+    ++roomSent_;
+    if (!sentBacklogLost_) {
+      sentBacklogBytes_ += bytes.size();
+      sentBacklog_.push_back(bytes);
+      if (sentBacklogBytes_ > options_.maxBacklogBytes) {
+        sentBacklog_.clear();
+        sentBacklogBytes_ = 0;
+        sentBacklogLost_ = true;
+      }
+    }
+  }
+  if (!transport_) return;
+  // While rejoining only the link's own messages go out; the room's follow
+  // once the relay has taken this player back.
+  if (rejoining_ && (counted || channel == kStreamChannel || !linkUp_)) return;
+  if (moving_ && !linkUp_) return;
   transport_->Send(channel, bytes);
   if (offline_) Pump();
 }
@@ -354,6 +390,7 @@ void NetSession::Pump() {
 }
 
 void NetSession::Service() {
+  if (rejoining_) ServiceRejoin(Now());
   if (!transport_) return;
   Pump();
   if (!transport_) return;
@@ -362,12 +399,18 @@ void NetSession::Service() {
     DropLink(DisconnectCause::Timeout, true);
     return;
   }
+  if (moving_ && now - moveStarted_ > options_.connectTimeoutSeconds) {
+    FailMove(DisconnectCause::Timeout);
+    return;
+  }
   // Quick samples right after the greeting, then one a second.
   if (connected() && !offline_) {
     double interval = clock_.samples() < 4 ? 0.1 : options_.pingInterval;
     if (now - lastPing_ >= interval) {
       lastPing_ = now;
       Send(Ping{now});
+      // What this client has of the room, so that the relay can forget it.
+      if (inRoom() && !rejoining_) Send(RoomAck{roomReceived_});
     }
   }
   transport_->Flush();
@@ -396,12 +439,29 @@ void NetSession::OnTransportEvent(TransportEvent& e) {
   switch (e.kind) {
     case TransportEvent::Kind::Connected:
       linkUp_ = true;
-      transport_->SetTimeout(options_.timeoutSeconds);
+      transport_->SetTimeout(offline_ ? options_.timeoutSeconds : options_.linkTimeoutSeconds);
+      if (rejoining_ || moving_) {
+        Send(Hello{appVersion_, nickname_});
+        return;
+      }
       NoteKindOnly(NoteKind::Connected);
       Send(Hello{appVersion_, nickname_});
       return;
-    case TransportEvent::Kind::Disconnected: DropLink(static_cast<DisconnectCause>(e.cause), true); return;
+    case TransportEvent::Kind::Disconnected: {
+      auto cause = static_cast<DisconnectCause>(e.cause);
+      if (rejoining_) return EndRejoinAttempt(Now());
+      if (moving_) return FailMove(cause);
+      // A link that dropped (rather than a relay that turned this client
+      // away) in a room: get back in as the same player.
+      bool dropped = cause == DisconnectCause::None || cause == DisconnectCause::Timeout;
+      if (dropped && inRoom() && !offline_ && !joinSecret_.empty() && !sentBacklogLost_) return StartRejoin();
+      DropLink(cause, true);
+      return;
+    }
     case TransportEvent::Kind::Received: {
+      if (e.channel != kStreamChannel && e.bytes.size() >= 2 && CountedInRoom(e.bytes[1]) &&
+          (state_ == ClientState::InRoom || state_ == ClientState::Leaving) && !rejoining_)
+        ++roomReceived_;
       DecodeResult r = Decode(e.bytes);
       if (!r.ok()) return;  // a relay of another build; nothing sensible to do with it
       OnMessage(r.message);
@@ -415,7 +475,9 @@ void NetSession::OnMessage(Message& m) {
     clock_.AddSample(pong->clientTime, pong->serverTime, Now());
     return;
   }
-  if (!running_ && inRoom()) {
+  // The link's own messages are never held behind a loading scene.
+  bool link = rejoining_ || std::holds_alternative<RoomAck>(m) || std::holds_alternative<RoomRejoined>(m);
+  if (!running_ && inRoom() && !link) {
     held_.push_back(std::move(m));
     return;
   }
@@ -423,6 +485,11 @@ void NetSession::OnMessage(Message& m) {
 }
 
 void NetSession::ClearRoom() {
+  joinSecret_.clear();
+  roomReceived_ = roomSent_ = 0;
+  sentBacklog_.clear();
+  sentBacklogBytes_ = 0;
+  sentBacklogLost_ = false;
   room_ = RoomJoined{};
   players_.clear();
   properties_.clear();
@@ -434,6 +501,20 @@ void NetSession::ClearRoom() {
 
 void NetSession::Apply(Message& m) {
   if (auto* welcome = std::get_if<Welcome>(&m)) {
+    if (rejoining_) {
+      rejoinSent_ = true;
+      Send(RejoinRoom{room_.name, actor_, joinSecret_, roomReceived_});
+      return;
+    }
+    if (moving_) {
+      // Another relay keeps another clock.
+      moving_ = false;
+      clock_.Reset();
+      clock_.Seed(welcome->serverTime, Now());
+      Send(Ticket{ticket_});
+      if (transport_) transport_->Send(kReliableChannel, pendingOp_);
+      return;
+    }
     clock_.Seed(welcome->serverTime, Now());
     state_ = ClientState::ConnectedToMaster;
     NoteKindOnly(NoteKind::ConnectedToMaster);
@@ -452,6 +533,22 @@ void NetSession::Apply(Message& m) {
     roomList_ = std::move(pendingRooms_);
     pendingRooms_.clear();
     NoteKindOnly(NoteKind::RoomListUpdated);
+  } else if (auto* secret = std::get_if<JoinSecret>(&m)) {
+    pendingSecret_ = std::move(secret->secret);
+  } else if (auto* ack = std::get_if<RoomAck>(&m)) {
+    int32_t first = roomSent_ - static_cast<int32_t>(sentBacklog_.size()) + 1;
+    for (int32_t n = first; n <= ack->received && !sentBacklog_.empty(); ++n) {
+      sentBacklogBytes_ -= sentBacklog_.front().size();
+      sentBacklog_.pop_front();
+    }
+  } else if (auto* move = std::get_if<MoveToRelay>(&m)) {
+    MoveTo(*move);
+  } else if (auto* rejoined = std::get_if<RoomRejoined>(&m)) {
+    if (rejoining_) OnRejoined(*rejoined);
+  } else if (auto* failed = std::get_if<OpFailed>(&m); failed && failed->op == TypeOf<RejoinRoom>() && rejoining_) {
+    // The relay no longer keeps this player (the window passed, or it cannot
+    // be restored): the room is left and the game may join again.
+    LoseRoom();
   } else if (auto* failed = std::get_if<OpFailed>(&m)) {
     bool room = failed->op == TypeOf<wire::CreateRoom>() || failed->op == TypeOf<wire::JoinRandom>() ||
                 failed->op == TypeOf<wire::JoinRoom>();
@@ -467,6 +564,9 @@ void NetSession::Apply(Message& m) {
     n.message = failed->message;
   } else if (auto* joined = std::get_if<RoomJoined>(&m)) {
     ClearRoom();
+    joinSecret_ = std::move(pendingSecret_);
+    pendingSecret_.clear();
+    moves_ = 0;
     actor_ = joined->actor;
     master_ = joined->master;
     players_ = joined->players;
@@ -502,6 +602,10 @@ void NetSession::Apply(Message& m) {
     for (auto& [id, v] : views_)
       if (v.owner == actor) v.owner = 0;
     NoteKindOnly(NoteKind::PlayerLeft).actor = actor;
+  } else if (auto* inactive = std::get_if<PlayerInactive>(&m)) {
+    NoteKindOnly(NoteKind::PlayerInactive).actor = inactive->actor;
+  } else if (auto* back = std::get_if<PlayerReturned>(&m)) {
+    NoteKindOnly(NoteKind::PlayerReturned).actor = back->actor;
   } else if (auto* master = std::get_if<MasterChanged>(&m)) {
     master_ = master->master;
     NoteKindOnly(NoteKind::MasterChanged).actor = master_;
@@ -562,6 +666,104 @@ void NetSession::Apply(Message& m) {
     n.viewId = stream->viewId;
     n.payload = std::move(*stream);
   }
+}
+
+}  // namespace roost::net
+
+namespace roost::net {
+
+void NetSession::StartRejoin() {
+  transport_.reset();
+  linkUp_ = false;
+  rejoining_ = true;
+  rejoinSent_ = false;
+  linkLostAt_ = Now();
+  attempts_ = 0;
+  nextAttempt_ = linkLostAt_;
+  NoteKindOnly(NoteKind::PlayerInactive).actor = actor_;
+}
+
+void NetSession::ServiceRejoin(double now) {
+  if (now - linkLostAt_ > options_.timeoutSeconds) {
+    // The relay has let this player go by now.
+    transport_.reset();
+    LoseRoom();
+    DropLink(DisconnectCause::Timeout, true);
+    return;
+  }
+  if (transport_) {
+    if (now - attemptStarted_ > options_.rejoinAttemptSeconds) EndRejoinAttempt(now);
+    return;
+  }
+  if (now < nextAttempt_) return;
+  attemptStarted_ = now;
+  linkUp_ = false;
+  rejoinSent_ = false;
+  if (!OpenTransport()) EndRejoinAttempt(now);
+}
+
+void NetSession::EndRejoinAttempt(double now) {
+  transport_.reset();
+  linkUp_ = false;
+  double pause = options_.rejoinBackoffSeconds * std::pow(2.0, std::min(attempts_, 16));
+  ++attempts_;
+  nextAttempt_ = now + std::min(pause, options_.rejoinBackoffMaxSeconds);
+}
+
+void NetSession::OnRejoined(const RoomRejoined& m) {
+  rejoining_ = false;
+  attempts_ = 0;
+  // What the relay did not get before the link dropped goes again, in order.
+  int32_t first = roomSent_ - static_cast<int32_t>(sentBacklog_.size()) + 1;
+  for (int32_t n = first; n <= m.received && !sentBacklog_.empty(); ++n) {
+    sentBacklogBytes_ -= sentBacklog_.front().size();
+    sentBacklog_.pop_front();
+  }
+  for (const std::vector<uint8_t>& bytes : sentBacklog_) transport_->Send(kReliableChannel, bytes);
+  NoteKindOnly(NoteKind::PlayerReturned).actor = actor_;
+}
+
+void NetSession::LoseRoom() {
+  rejoining_ = false;
+  ClearRoom();
+  state_ = ClientState::ConnectedToMaster;
+  NoteKindOnly(NoteKind::LeftRoom);
+  if (linkUp_) NoteKindOnly(NoteKind::ConnectedToMaster);
+}
+
+}  // namespace roost::net
+
+namespace roost::net {
+
+void NetSession::SendRoomOp(const Message& m) {
+  pendingOp_ = Encode(m);
+  moves_ = 0;
+  if (transport_) transport_->Send(kReliableChannel, pendingOp_);
+  if (offline_) Pump();
+}
+
+void NetSession::MoveTo(const MoveToRelay& m) {
+  // Only a request in progress moves, and not round and round.
+  if (state_ != ClientState::Joining || offline_ || pendingOp_.size() < 2 || m.port <= 0 || m.port > 65535 ||
+      moves_ >= 3)
+    return;
+  ++moves_;
+  host_ = m.host;
+  port_ = static_cast<uint16_t>(m.port);
+  ticket_ = m.ticket;
+  if (transport_) transport_->Disconnect();
+  transport_.reset();
+  linkUp_ = false;
+  moving_ = true;
+  moveStarted_ = Now();
+  if (!OpenTransport()) FailMove(DisconnectCause::ConnectFailed);
+}
+
+void NetSession::FailMove(DisconnectCause cause) {
+  moving_ = false;
+  Message failed = OpFailed{pendingOp_[1], FailCode::NotDelivered, FailCodeName(FailCode::NotDelivered)};
+  Apply(failed);
+  DropLink(cause, true);
 }
 
 }  // namespace roost::net

@@ -43,9 +43,23 @@ struct RoomOptions {
 };
 
 struct SessionOptions {
-  double timeoutSeconds = 38;        // silence a connection survives (a game in the background)
+  // How long a player whose link dropped in a room (a game in the
+  // background, a Wi-Fi drop) keeps trying to rejoin it as the same player;
+  // the relay keeps its place as long.
+  double timeoutSeconds = 38;
+  // Silence after which the link counts as dropped and, in a room, the
+  // session starts rejoining.
+  double linkTimeoutSeconds = 5;
   double connectTimeoutSeconds = 5;  // how long a connect may take
-  double pingInterval = 1;           // clock samples once synced
+  // Rejoin attempts: each may take `rejoinAttemptSeconds`; the pause between
+  // them doubles from `rejoinBackoffSeconds` up to `rejoinBackoffMaxSeconds`.
+  double rejoinAttemptSeconds = 2;
+  double rejoinBackoffSeconds = 0.25;
+  double rejoinBackoffMaxSeconds = 4;
+  // This client's room messages kept until the relay has them; past it a
+  // dropped link cannot be resumed and the room is left.
+  size_t maxBacklogBytes = 1024 * 1024;
+  double pingInterval = 1;  // clock samples once synced
   // Local monotonic seconds; the default is the steady clock.
   std::function<double()> clock;
   // The clock of an offline room, when it should not be the wall clock (a
@@ -83,12 +97,17 @@ class NetSession {
   bool connectedOrConnecting() const { return state_ != ClientState::Disconnected; }
   bool inLobby() const { return state_ == ClientState::InLobby; }
   bool inRoom() const { return state_ == ClientState::InRoom; }
+  // In a room whose link dropped: trying to get back in as the same player
+  // (the room stays as it was; what is sent meanwhile goes out on return).
+  bool rejoining() const { return rejoining_; }
   const std::string& appVersion() const { return appVersion_; }
 
   void SetNickname(const std::string& name);
   // Replaces the offline room's clock (takes effect at the next connect).
   void SetOfflineClock(std::function<double()> clock) { options_.offlineClock = std::move(clock); }
   const std::string& nickname() const { return nickname_; }
+  // Timings take effect at the next connection (or rejoin attempt).
+  SessionOptions& options() { return options_; }
 
   // --- lobby and matchmaking ---
   bool JoinLobby();
@@ -169,6 +188,12 @@ class NetSession {
   bool Poll(Notification& out);
   size_t pendingNotifications() const { return notes_.size(); }
 
+  // Test use: while cut, every packet to and from the relay is lost, as
+  // when a Wi-Fi link drops (also for the connections of rejoin attempts).
+  void SetLinkCut(bool cut);
+  // Test use: the secret that proves a rejoin to this room.
+  const std::string& joinSecret() const { return joinSecret_; }
+
   // Test use: puts bytes on the wire as they are.
   void SendRaw(std::span<const uint8_t> bytes, uint8_t channel = wire::kReliableChannel);
   // Test use: handles bytes as if the relay had sent them.
@@ -185,6 +210,16 @@ class NetSession {
   Notification& NoteKindOnly(NoteKind k);
   void ClearRoom();
   void DropLink(wire::DisconnectCause cause, bool notify);
+  bool OpenTransport();
+  void StartRejoin();
+  void ServiceRejoin(double now);
+  void EndRejoinAttempt(double now);
+  void OnRejoined(const wire::RoomRejoined& m);
+  // The room is lost for good: the game sees it left.
+  void LoseRoom();
+  void SendRoomOp(const wire::Message& m);
+  void MoveTo(const wire::MoveToRelay& m);
+  void FailMove(wire::DisconnectCause cause);
   void RemoveObjectViews(int32_t rootView);
   bool StartOperation();
   int32_t NextViewId();
@@ -209,6 +244,32 @@ class NetSession {
   int32_t master_ = 0;
   std::map<int32_t, ViewInfo> views_;
   int32_t lastViewSlot_ = 0;
+
+  // Rejoining: the relay's secret for this join and the room messages
+  // counted both ways since it (see wire::RoomAck), with ours kept until
+  // the relay acknowledges them.
+  std::string host_;
+  uint16_t port_ = 0;
+  std::string joinSecret_, pendingSecret_;
+  int32_t roomReceived_ = 0;
+  int32_t roomSent_ = 0;
+  std::deque<std::vector<uint8_t>> sentBacklog_;
+  size_t sentBacklogBytes_ = 0;
+  bool sentBacklogLost_ = false;
+  bool rejoining_ = false;
+  bool rejoinSent_ = false;
+  double linkLostAt_ = 0;
+  double attemptStarted_ = 0;
+  double nextAttempt_ = 0;
+  int attempts_ = 0;
+  bool linkCut_ = false;
+  // Sent on to another relay of the fleet with the room request: the
+  // request goes again there, with the ticket, as if nothing had happened.
+  std::vector<uint8_t> pendingOp_;
+  std::string ticket_;
+  bool moving_ = false;
+  int moves_ = 0;
+  double moveStarted_ = 0;
 
   ClockSync clock_;
   double lastPing_ = -1e9;

@@ -107,6 +107,12 @@ void NetworkService::Dispatch(Notification& n) {
     case NoteKind::Stream: OnStream(*n.stream(), n.actor); break;
     case NoteKind::OperationFailed: operationFailed.Raise(RoomOpFailure{n.failure, n.message, n.op}); break;
     case NoteKind::Kicked: kicked.Raise(); break;
+    case NoteKind::PlayerInactive: playerInactive.Raise(n.actor); break;
+    case NoteKind::PlayerReturned:
+      // The streams it missed were lost on the way: every stream sends again.
+      lastSent_.clear();
+      playerReturned.Raise(n.actor);
+      break;
   }
 }
 

@@ -93,6 +93,11 @@ class NetworkService : public EngineSystem {
   Event<> leftRoom;
   Event<int32_t> playerEntered;  // actor
   Event<int32_t> playerLeft;
+  // A player's link dropped (this player's own too: the session is
+  // rejoining); it keeps its actor, objects and place while the relay
+  // waits for it, and comes back with playerReturned, or leaves.
+  Event<int32_t> playerInactive;
+  Event<int32_t> playerReturned;
   Event<int32_t> masterChanged;  // the new master client
   Event<const PropertiesChange&> propertiesChanged;
   Event<int32_t> nicknameChanged;

@@ -35,6 +35,8 @@ enum class NoteKind : uint8_t {
   Stream,                // `stream`
   OperationFailed,       // `op`: the message type refused, `failure`, `message`
   Kicked,                // the master client removed this player; LeftRoom follows
+  PlayerInactive,        // `actor`: its link dropped (this player's own too); it keeps its place
+  PlayerReturned,        // `actor`: back after a dropped link, as the same player
 };
 const char* NoteKindName(NoteKind k);
 

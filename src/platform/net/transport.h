@@ -30,6 +30,9 @@ class Transport {
   virtual void Disconnect() = 0;
   // How long the link survives silence once connected.
   virtual void SetTimeout(double seconds) = 0;
+  // Test use: while cut, every packet to and from the relay is lost (the
+  // link itself notices nothing until it times out).
+  virtual void SetCut(bool) {}
 };
 
 }  // namespace roost::net

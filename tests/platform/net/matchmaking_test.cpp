@@ -173,10 +173,14 @@ TEST_F(RelayTest, PropertiesMergeEverywhereInRelayOrder) {
 
 TEST_F(RelayTest, SilentClientIsDroppedAfterTheTimeout) {
   config.peerTimeoutSeconds = 0.3;
+  config.hub.rejoinWindow = 0.5;
   StartRelay();
   TestClient& a = Creator("a", "room");
   TestClient& b = Joiner("b", "room");
   Pause(&b);  // a game in the background: nothing serviced
+  // First inactive (it could still come back), then gone after the window.
+  EXPECT_TRUE(PumpUntil([&] { return a.Count(NoteKind::PlayerInactive) == 1; }, 5));
+  EXPECT_EQ(a.Count(NoteKind::PlayerLeft), 0);
   EXPECT_TRUE(PumpUntil([&] { return a.Count(NoteKind::PlayerLeft) == 1; }, 5));
   EXPECT_EQ(a.session.players().size(), 1u);
 }

@@ -52,6 +52,7 @@ struct TestClient {
 class RelayTest : public ::testing::Test {
  protected:
   relay::RelayConfig config;
+  SessionOptions clientOptions;  // for the clients made from here on
 
   void StartRelay() {
     config.port = 0;
@@ -70,11 +71,12 @@ class RelayTest : public ::testing::Test {
   std::vector<std::unique_ptr<TestClient>> clientsSpare_;  // serviced by the test itself
 
   // A client connected and greeted; with `room`, also in that room.
-  TestClient& Client(const std::string& nick, const std::string& version = "v1") {
-    clients_.push_back(std::make_unique<TestClient>());
+  // `at`: the relay's port, when not this fixture's own relay.
+  TestClient& Client(const std::string& nick, const std::string& version = "v1", uint16_t at = 0) {
+    clients_.push_back(std::make_unique<TestClient>(clientOptions));
     TestClient& c = *clients_.back();
     c.session.SetNickname(nick);
-    EXPECT_TRUE(c.session.Connect(version, "127.0.0.1", port()));
+    EXPECT_TRUE(c.session.Connect(version, "127.0.0.1", at ? at : port()));
     EXPECT_TRUE(PumpUntil([&] { return c.session.state() == ClientState::ConnectedToMaster; })) << nick;
     return c;
   }

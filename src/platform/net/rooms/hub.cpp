@@ -1,6 +1,7 @@
 #include "platform/net/rooms/hub.h"
 
 #include <algorithm>
+#include <random>
 
 #include <spdlog/spdlog.h>
 
@@ -28,6 +29,26 @@ std::string Clip(std::string s, size_t max) {
   s.resize(n);
   return s;
 }
+// 128 bits from the system's random source, as hex.
+std::string MakeSecret() {
+  static thread_local std::random_device device;
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (int i = 0; i < 4; ++i) {
+    uint32_t v = device();
+    for (int j = 0; j < 8; ++j) out.push_back(digits[(v >> (4 * j)) & 15]);
+  }
+  return out;
+}
+
+// Takes as long whatever the first difference: a rejoin cannot guess the
+// secret byte by byte from the answer's timing.
+bool SameSecret(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  unsigned diff = 0;
+  for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned>(a[i] ^ b[i]);
+  return diff == 0;
+}
 }  // namespace
 
 Hub::Hub(HubConfig config, Outbox& out, Clock clock, std::shared_ptr<spdlog::logger> log)
@@ -50,11 +71,62 @@ void Hub::OnConnect(ClientId id) {
   ungreeted_.emplace_back(now, id);
 }
 
-void Hub::OnDisconnect(ClientId id) {
+void Hub::OnDisconnect(ClientId id, bool goodbye) {
   auto it = clients_.find(id);
   if (it == clients_.end()) return;
-  LeaveRoom(it->second);
+  Client& c = it->second;
+  if (!goodbye && c.room && !c.inactive && !c.backlogLost && config_.rejoinWindow > 0) return MarkInactive(c);
+  LeaveRoom(c);
   clients_.erase(it);
+}
+
+void Hub::MarkInactive(Client& c) {
+  Room& room = *c.room;
+  Member* mem = room.Find(c.actor);
+  if (!mem) return;
+  ++stats_.inactive;
+  c.inactive = true;
+  c.inactiveSince = clock_();
+  mem->inactive = true;
+  inactive_.push_back(c.id);
+  if (log_)
+    log_->info("{} dropped from room '{}' (actor {}), kept {} s", c.nickname, room.name, c.actor, config_.rejoinWindow);
+  Broadcast(room, PlayerInactive{c.actor}, c.id);
+  PassMaster(room);
+}
+
+void Hub::PassMaster(Room& room) {
+  Member* master = room.Find(room.master);
+  if (master && !master->inactive) return;
+  for (const Member& m : room.members)
+    if (!m.inactive) {
+      room.master = m.actor;
+      Broadcast(room, MasterChanged{room.master});
+      return;
+    }
+  // Nobody active: the role stays until someone is.
+  if (!master && !room.members.empty()) room.master = room.members.front().actor;
+}
+
+void Hub::ExpireInactive(double now) {
+  for (size_t i = 0; i < inactive_.size();) {
+    auto it = clients_.find(inactive_[i]);
+    if (it == clients_.end() || !it->second.inactive) {
+      inactive_[i] = inactive_.back();
+      inactive_.pop_back();
+      continue;
+    }
+    if (now - it->second.inactiveSince < config_.rejoinWindow && !it->second.backlogLost) {
+      ++i;
+      continue;
+    }
+    Client c = std::move(it->second);
+    clients_.erase(it);
+    inactive_[i] = inactive_.back();
+    inactive_.pop_back();
+    if (log_) log_->info("{} did not come back to room '{}' in time", c.nickname, c.room ? c.room->name : "");
+    LeaveRoom(c);
+  }
 }
 
 void Hub::Strike(Client& c, const char* why, double weight, DisconnectCause cause) {
@@ -89,6 +161,7 @@ void Hub::OnReceive(ClientId id, uint8_t channel, std::span<const uint8_t> bytes
   if (it == clients_.end()) return;
   Client& c = it->second;
   ++stats_.received;
+  if (channel == kReliableChannel && c.room && bytes.size() >= 2 && CountedInRoom(bytes[1])) ++c.receivedInRoom;
   double now = clock_();
   // Bytes count as well as messages: a few large messages cost the room as
   // much as many small ones.
@@ -104,6 +177,20 @@ void Hub::OnReceive(ClientId id, uint8_t channel, std::span<const uint8_t> bytes
     clients_.erase(it);
     out_.Disconnect(id, DisconnectCause::ProtocolMismatch);
     return;
+  } else if (channel == kStreamChannel) {
+    // The bulk of the traffic: only its header is read (type, sender, view);
+    // the values go on as the owner wrote them, and a receiver drops what it
+    // cannot decode.
+    if (bytes.size() < kStreamHeaderBytes || bytes[1] != TypeOf<Stream>()) {
+      ++stats_.malformed;
+      Strike(c, "not a stream on the stream channel");
+    } else if (!c.greeted) {
+      Strike(c, "message before hello");
+    } else if (!c.room) {
+      ++stats_.dropped;  // sent before it heard it left: a race, not an offence
+    } else {
+      ForwardStream(c, ReadStreamView(bytes), bytes);
+    }
   } else {
     DecodeResult r = Decode(bytes, config_.limits);
     if (!r.ok()) {
@@ -132,10 +219,18 @@ void Hub::Handle(Client& c, Message& m, std::span<const uint8_t> bytes) {
     SendTo(c.id, Pong{ping->clientTime, ServerTime()});
     return;
   }
+  if (auto* ack = std::get_if<RoomAck>(&m)) return OnRoomAck(c, *ack);
+  if (auto* rejoin = std::get_if<RejoinRoom>(&m)) return OnRejoin(c, *rejoin);
+  if (auto* ticket = std::get_if<Ticket>(&m)) {
+    c.ticketed = true;
+    c.ticket = std::move(ticket->ticket);
+    return;
+  }
 
   if (std::holds_alternative<JoinLobby>(m)) {
     if (c.room) return;
     c.inLobby = true;
+    if (fleet_) fleetListings_.try_emplace(c.appVersion, 0);
     SendTo(c.id, LobbyJoined{});
     return SendRoomList(c.appVersion, &c);
   }
@@ -235,23 +330,32 @@ bool Hub::Cache(Client& c, CacheEntry entry, uint8_t op) {
 
 void Hub::OnCreate(Client& c, CreateRoom& m) {
   constexpr uint8_t op = TypeOf<CreateRoom>();
+  bool ticketed = std::exchange(c.ticketed, false);
+  c.ticket.clear();
   if (c.room) return Fail(c, op, FailCode::InvalidRequest);
   if (m.name.size() > config_.maxRoomNameBytes || m.lobbyKeys.size() > config_.maxLobbyKeys)
     return Fail(c, op, FailCode::TooLarge);
   for (const std::string& key : m.lobbyKeys)
     if (key.size() > config_.maxKeyBytes) return Fail(c, op, FailCode::TooLarge);
   std::erase_if(m.properties, [](const auto& kv) { return kv.second.isNull(); });
-  std::string name = m.name;
-  if (name.empty()) {
-    do name = "room-" + std::to_string(++generatedNames_);
-    while (FindRoom(c.appVersion, name));
-  }
-  if (FindRoom(c.appVersion, name)) return Fail(c, op, FailCode::NameTaken);
   auto room = std::make_unique<Room>();
   room->lobbyKeys = std::move(m.lobbyKeys);
   size_t count, bytes, listed;
   if (CheckProperties(*room, m.properties, count, bytes, listed) != FailCode::None)
     return Fail(c, op, FailCode::TooLarge);
+  // In a fleet the least loaded relay makes the room.
+  if (fleet_ && !ticketed)
+    if (std::optional<Elsewhere> where = fleet_->PlaceNewRoom(c.appVersion)) return SendMove(c, *where);
+  auto taken = [&](const std::string& n) {
+    return FindRoom(c.appVersion, n) || (fleet_ && !fleet_->ClaimName(c.appVersion, n));
+  };
+  std::string name = m.name;
+  if (name.empty()) {
+    do name = "room-" + std::to_string(++generatedNames_);
+    while (taken(name));
+  } else if (taken(name)) {
+    return Fail(c, op, FailCode::NameTaken);
+  }
   room->appVersion = c.appVersion;
   room->name = name;
   room->password = m.password;
@@ -265,6 +369,10 @@ void Hub::OnCreate(Client& c, CreateRoom& m) {
   Room& r = *room;
   roomOrder_.push_back(&r);
   rooms_.emplace(RoomKey(c.appVersion, name), std::move(room));
+  if (fleet_) {
+    Publish(r);
+    fleet_->TakePlace(r, "");
+  }
   if (log_)
     log_->info("room '{}' created by {} ({}), {} places{}", name, c.nickname, c.appVersion, m.maxPlayers,
                r.password.empty() ? "" : ", password");
@@ -273,8 +381,15 @@ void Hub::OnCreate(Client& c, CreateRoom& m) {
 
 void Hub::OnJoin(Client& c, JoinRoom& m) {
   constexpr uint8_t op = TypeOf<JoinRoom>();
+  bool ticketed = std::exchange(c.ticketed, false);
+  std::string ticket = std::exchange(c.ticket, {});
   if (c.room) return Fail(c, op, FailCode::InvalidRequest);
   Room* room = FindRoom(c.appVersion, m.name);
+  if (!room && fleet_ && !ticketed) {
+    bool found = false;
+    if (std::optional<Elsewhere> where = fleet_->ClaimRemote(c.appVersion, m.name, found)) return SendMove(c, *where);
+    if (found) return Fail(c, op, FailCode::RoomFull);
+  }
   if (!room) return Fail(c, op, FailCode::RoomNotFound);
   if (!room->open) return Fail(c, op, FailCode::RoomClosed);
   if (room->kicked.count(c.id)) return Fail(c, op, FailCode::Kicked);
@@ -295,21 +410,33 @@ void Hub::OnJoin(Client& c, JoinRoom& m) {
       return Fail(c, op, FailCode::WrongPassword);
     }
   }
+  // The last places may be claimed by clients on their way from other relays.
+  if (fleet_ && !fleet_->TakePlace(*room, ticket) && (ticket.empty() || !fleet_->TakePlace(*room, "")))
+    return Fail(c, op, FailCode::RoomFull);
   EnterRoom(c, *room, false);
 }
 
 void Hub::OnJoinRandom(Client& c, JoinRandom& m) {
   constexpr uint8_t op = TypeOf<JoinRandom>();
+  bool ticketed = std::exchange(c.ticketed, false);
+  std::string ticket = std::exchange(c.ticket, {});
   if (c.room) return Fail(c, op, FailCode::InvalidRequest);
-  std::vector<std::pair<std::string, std::string>> expected;
-  for (const auto& [key, value] : m.expected) expected.emplace_back(key, EncodeValue(value));
-  for (Room* room : roomOrder_) {
-    if (room->appVersion != c.appVersion || !room->open || !room->visible || room->full()) continue;
-    if (!room->password.empty() || room->kicked.count(c.id)) continue;
-    if (m.maxPlayers != 0 && room->maxPlayers != m.maxPlayers) continue;
-    if (!Matches(room->properties, expected)) continue;
-    return EnterRoom(c, *room, false);
+  RandomQuery query;
+  for (const auto& [key, value] : m.expected) query.expected.emplace_back(key, EncodeValue(value));
+  query.maxPlayers = m.maxPlayers;
+  // A client sent here holds a place in one room: that room first.
+  for (int pass = ticket.empty() ? 1 : 0; pass < 2; ++pass) {
+    for (Room* room : roomOrder_) {
+      if (room->appVersion != c.appVersion || !room->open || !room->visible || room->full()) continue;
+      if (!room->password.empty() || room->kicked.count(c.id)) continue;
+      if (m.maxPlayers != 0 && room->maxPlayers != m.maxPlayers) continue;
+      if (!Matches(room->properties, query.expected)) continue;
+      if (fleet_ && !fleet_->TakePlace(*room, pass == 0 ? ticket : std::string())) continue;
+      return EnterRoom(c, *room, false);
+    }
   }
+  if (fleet_ && !ticketed)
+    if (std::optional<Elsewhere> where = fleet_->ClaimRandom(c.appVersion, query)) return SendMove(c, *where);
   Fail(c, op, FailCode::NoMatchFound);
 }
 
@@ -332,11 +459,20 @@ void Hub::EnterRoom(Client& c, Room& room, bool created) {
     // The caps keep this from happening; should they not, the join fails
     // rather than leaving the joiner in a room it knows nothing of.
     if (log_) log_->error("room '{}' welcome of {} bytes is over the message size", room.name, welcome.size());
-    if (room.members.empty()) RemoveRoom(room);
+    if (room.members.empty())
+      RemoveRoom(room);
+    else if (fleet_)
+      Publish(room);
     return Fail(c, created ? TypeOf<CreateRoom>() : TypeOf<JoinRoom>(), FailCode::TooLarge);
   }
   c.inLobby = false;
+  c.secret = MakeSecret();
+  SendTo(c.id, JoinSecret{c.secret});
   c.room = &room;
+  c.sentInRoom = c.receivedInRoom = 0;
+  c.backlog.clear();
+  c.backlogBytes = 0;
+  c.backlogLost = false;
   c.actor = room.nextActor++;
   if (room.members.empty()) room.master = c.actor;
   room.members.push_back({c.actor, c.id, c.nickname});
@@ -355,12 +491,16 @@ void Hub::EnterRoom(Client& c, Room& room, bool created) {
     std::erase_if(room.members, [&](const Member& mem) { return mem.client == c.id; });
     c.room = nullptr;
     c.actor = 0;
-    if (room.members.empty()) RemoveRoom(room);
+    if (room.members.empty())
+      RemoveRoom(room);
+    else if (fleet_)
+      Publish(room);
     return;
   }
 
   Broadcast(room, PlayerEntered{{c.actor, c.nickname}}, c.id);
   MarkListDirty(room.appVersion);
+  if (fleet_) Publish(room);
 }
 
 void Hub::LeaveRoom(Client& c) {
@@ -369,22 +509,26 @@ void Hub::LeaveRoom(Client& c) {
   int32_t actor = c.actor;
   c.room = nullptr;
   c.actor = 0;
+  c.backlog.clear();
+  c.backlogBytes = 0;
+  c.secret.clear();
+  c.inactive = false;
   std::erase_if(room->members, [&](const Member& m) { return m.actor == actor; });
   if (log_) log_->info("{} left room '{}' (actor {})", c.nickname, room->name, actor);
   if (room->members.empty()) return RemoveRoom(*room);
   room->ListingChanged();
   room->RemoveActor(actor);
   Broadcast(*room, PlayerLeft{actor});
-  if (room->master == actor) {
-    room->master = room->members.front().actor;
-    Broadcast(*room, MasterChanged{room->master});
-  }
+  if (room->master == actor) room->master = 0;
+  PassMaster(*room);
   MarkListDirty(room->appVersion);
+  if (fleet_) Publish(*room);
 }
 
 void Hub::RemoveRoom(Room& room) {
   if (log_) log_->info("room '{}' removed", room.name);
   MarkListDirty(room.appVersion);
+  if (fleet_) fleet_->Remove(room);
   std::erase(roomOrder_, &room);
   rooms_.erase(RoomKey(room.appVersion, room.name));
 }
@@ -405,8 +549,28 @@ void Hub::Tick() {
     if (it != clients_.end() && !it->second.greeted) TurnAway(id, DisconnectCause::NoHello);
   }
   CarryOutKicks(now);
+  ExpireInactive(now);
   DropLaggards();
-  if (dirtyLists_.empty() || now - lastListPush_ < config_.roomListInterval) return;
+  if (fleet_) {
+    fleet_->Tick(now);
+    // New rooms go where the fewest clients are: a change is told soon.
+    if (now - lastLoad_ >= 1 || (clients_.size() != lastLoadSent_ && now - lastLoad_ >= 0.1)) {
+      lastLoad_ = now;
+      lastLoadSent_ = clients_.size();
+      fleet_->SetLoad(clients_.size());
+    }
+  }
+  if (now - lastListPush_ < config_.roomListInterval) return;
+  // Rooms of the other relays change too: their lobby clients hear of it.
+  if (fleet_)
+    for (auto& [version, seen] : fleetListings_) {
+      uint64_t v = fleet_->ListingVersion(version);
+      if (v != seen) {
+        seen = v;
+        MarkListDirty(version);
+      }
+    }
+  if (dirtyLists_.empty()) return;
   lastListPush_ = now;
   auto versions = std::move(dirtyLists_);
   dirtyLists_.clear();
@@ -438,6 +602,18 @@ void Hub::SendRoomList(const std::string& version, Client* only) {
     }
     pages.back().push_back(&info);
     used += info.size();
+  }
+  if (fleet_) {
+    otherRooms_.clear();
+    fleet_->AppendOthers(version, otherRooms_);
+    for (const std::vector<uint8_t>& info : otherRooms_) {
+      if (used + info.size() > config_.limits.maxMessageBytes && !pages.back().empty()) {
+        pages.emplace_back();
+        used = kRoomListPageOverhead;
+      }
+      pages.back().push_back(&info);
+      used += info.size();
+    }
   }
   std::vector<uint8_t> bytes;
   for (size_t i = 0; i < pages.size(); ++i) {
@@ -477,6 +653,7 @@ void Hub::OnSetProperties(Client& c, SetProperties& m, std::span<const uint8_t> 
   if (listing) {
     room.ListingChanged();
     MarkListDirty(room.appVersion);
+    if (fleet_) Publish(room);
   }
   // Back to the sender too: everyone applies changes in the relay's order.
   SendTo(Recipients(room, 0), Stamp(bytes, c.actor), kReliableChannel);
@@ -582,15 +759,17 @@ void Hub::OnRemoteCall(Client& c, RemoteCall& m, std::span<const uint8_t> bytes)
   }
 }
 
-void Hub::OnStream(Client& c, Stream& m, std::span<const uint8_t> bytes) {
+void Hub::OnStream(Client& c, Stream& m, std::span<const uint8_t> bytes) { ForwardStream(c, m.viewId, bytes); }
+
+void Hub::ForwardStream(Client& c, int32_t viewId, std::span<const uint8_t> bytes) {
   Room& room = *c.room;
   // A stream from the previous owner may still be on its way after a
   // handover: dropped without a strike.
-  if (!room.ViewExists(m.viewId) || room.ControllerOf(m.viewId) != c.actor) {
+  if (!room.ViewExists(viewId) || room.ControllerOf(viewId) != c.actor) {
     ++stats_.dropped;
     return;
   }
-  SendTo(Recipients(room, c.id), Stamp(bytes, c.actor), kStreamChannel);
+  SendTo(Recipients(room, c.id, false), Stamp(bytes, c.actor), kStreamChannel);
 }
 
 void Hub::OnKick(Client& c, KickPlayer& m) {
@@ -631,10 +810,10 @@ std::vector<uint8_t>& Hub::Stamp(std::span<const uint8_t> bytes, int32_t sender)
   return scratch_;
 }
 
-std::span<const ClientId> Hub::Recipients(const Room& room, ClientId except) {
+std::span<const ClientId> Hub::Recipients(const Room& room, ClientId except, bool inactive) {
   recipients_.clear();
   for (const Member& m : room.members)
-    if (m.client != except) recipients_.push_back(m.client);
+    if (m.client != except && (inactive || !m.inactive)) recipients_.push_back(m.client);
   return recipients_;
 }
 
@@ -657,6 +836,34 @@ bool Hub::SendTo(std::span<const ClientId> to, std::span<const uint8_t> bytes, u
     return false;
   }
   failed_.clear();
+  if (channel != kStreamChannel && CountedInRoom(bytes[1])) {
+    // Room messages are counted and kept for each player until it
+    // acknowledges them, so that a rejoin resumes where its link dropped;
+    // an inactive player's wait there for its return.
+    std::shared_ptr<const std::vector<uint8_t>> kept;
+    sendable_.clear();
+    for (ClientId id : to) {
+      auto it = clients_.find(id);
+      if (it != clients_.end() && it->second.room) {
+        Client& c = it->second;
+        ++c.sentInRoom;
+        if (!c.backlogLost) {
+          if (!kept) kept = std::make_shared<const std::vector<uint8_t>>(bytes.begin(), bytes.end());
+          c.backlog.push_back(kept);
+          c.backlogBytes += bytes.size();
+          if (c.backlogBytes > config_.maxBacklogBytes) {
+            c.backlog.clear();
+            c.backlogBytes = 0;
+            c.backlogLost = true;
+          }
+        }
+        if (c.inactive) continue;
+      }
+      sendable_.push_back(id);
+    }
+    to = sendable_;
+    if (to.empty()) return true;
+  }
   out_.Send(to, channel, bytes, failed_);
   stats_.delivered += to.size() - failed_.size();
   stats_.unsent += failed_.size();
@@ -667,5 +874,97 @@ bool Hub::SendTo(std::span<const ClientId> to, std::span<const uint8_t> bytes, u
       if (std::find(laggards_.begin(), laggards_.end(), id) == laggards_.end()) laggards_.push_back(id);
   return failed_.empty();
 }
+
+}  // namespace roost::relay
+
+namespace roost::relay {
+
+bool Hub::SendUncounted(ClientId to, std::span<const uint8_t> bytes) {
+  failed_.clear();
+  ClientId list[] = {to};
+  out_.Send(list, kReliableChannel, bytes, failed_);
+  stats_.delivered += 1 - failed_.size();
+  stats_.unsent += failed_.size();
+  for (ClientId id : failed_)
+    if (std::find(laggards_.begin(), laggards_.end(), id) == laggards_.end()) laggards_.push_back(id);
+  return failed_.empty();
+}
+
+void Hub::OnRoomAck(Client& c, const RoomAck& m) {
+  if (!c.room) return;
+  int32_t first = c.sentInRoom - static_cast<int32_t>(c.backlog.size()) + 1;  // the oldest kept message
+  for (int32_t n = first; n <= m.received && !c.backlog.empty(); ++n) {
+    c.backlogBytes -= c.backlog.front()->size();
+    c.backlog.pop_front();
+  }
+  SendTo(c.id, RoomAck{c.receivedInRoom});
+}
+
+void Hub::OnRejoin(Client& c, RejoinRoom& m) {
+  constexpr uint8_t op = TypeOf<RejoinRoom>();
+  if (c.room) return Fail(c, op, FailCode::InvalidRequest);
+  Room* room = FindRoom(c.appVersion, m.name);
+  if (!room) return Fail(c, op, FailCode::RoomNotFound);
+  Member* mem = room->Find(m.actor);
+  auto old = mem ? clients_.find(mem->client) : clients_.end();
+  if (old == clients_.end() || old->second.room != room || old->second.id == c.id)
+    return Fail(c, op, FailCode::NotAllowed);
+  Client& o = old->second;
+  if (o.secret.empty() || !SameSecret(o.secret, m.secret)) {
+    if (log_) log_->info("client {} tried to take actor {} of room '{}' without its secret", c.id, m.actor, room->name);
+    Strike(c, "rejoin without the secret", config_.passwordStrike);
+    return Fail(c, op, FailCode::NotAllowed);
+  }
+  // Only what the client is missing can be sent again.
+  int32_t first = o.sentInRoom - static_cast<int32_t>(o.backlog.size());
+  if (o.backlogLost || m.received < first || m.received > o.sentInRoom) {
+    if (log_) log_->info("actor {} of room '{}' cannot be restored", m.actor, room->name);
+    return Fail(c, op, FailCode::NotAllowed);
+  }
+  // The old connection may not have been noticed as dropped yet: this one
+  // takes its place.
+  bool wasInactive = o.inactive;
+  if (!wasInactive) out_.Disconnect(o.id, DisconnectCause::Timeout);
+  ClientId oldId = o.id;
+  c.room = room;
+  c.actor = o.actor;
+  c.nickname = o.nickname;
+  c.secret = std::move(o.secret);
+  c.sentInRoom = o.sentInRoom;
+  c.receivedInRoom = o.receivedInRoom;
+  c.backlog = std::move(o.backlog);
+  c.backlogBytes = o.backlogBytes;
+  clients_.erase(old);
+  std::erase(inactive_, oldId);
+  mem->client = c.id;
+  mem->inactive = false;
+  for (PendingKick& k : kicks_)
+    if (k.client == oldId) k.client = c.id;
+  if (room->kicked.count(oldId)) room->kicked.insert(c.id);
+  ++stats_.rejoined;
+  if (log_) log_->info("{} is back in room '{}' as actor {}", c.nickname, room->name, c.actor);
+
+  SendTo(c.id, RoomRejoined{c.actor, c.receivedInRoom});
+  for (int32_t n = first + 1; n <= m.received && !c.backlog.empty(); ++n) {
+    c.backlogBytes -= c.backlog.front()->size();
+    c.backlog.pop_front();
+  }
+  for (const auto& kept : c.backlog)
+    if (!SendUncounted(c.id, *kept)) return;
+  // The others saw the player go inactive only if the relay noticed.
+  if (wasInactive) Broadcast(*room, PlayerReturned{c.actor}, c.id);
+  PassMaster(*room);
+}
+
+}  // namespace roost::relay
+
+namespace roost::relay {
+
+void Hub::SendMove(Client& c, const Elsewhere& where) {
+  if (log_) log_->debug("client {} sent on to {}:{}", c.id, where.host, where.port);
+  SendTo(c.id, MoveToRelay{where.host, where.port, where.ticket});
+}
+
+void Hub::Publish(Room& room) { fleet_->Publish(room); }
 
 }  // namespace roost::relay

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/net/rooms/fleet.h"
 #include "platform/net/rooms/hub_config.h"
 #include "platform/net/rooms/outbox.h"
 #include "platform/net/rooms/room.h"
@@ -32,6 +33,8 @@ struct HubStats {
   uint64_t refused = 0;    // operations answered with a failure
   uint64_t unsent = 0;     // messages that could not go to one of their recipients
   uint64_t kicked = 0;     // clients turned away
+  uint64_t inactive = 0;   // players whose link dropped in a room
+  uint64_t rejoined = 0;   // of them, players that came back
 };
 
 class Hub {
@@ -42,11 +45,15 @@ class Hub {
 
   void OnConnect(ClientId client);
   void OnReceive(ClientId client, uint8_t channel, std::span<const uint8_t> bytes);
-  void OnDisconnect(ClientId client);
+  // `goodbye`: the client said it is leaving. A player whose link dropped
+  // without one stays in its room as inactive for the rejoin window.
+  void OnDisconnect(ClientId client, bool goodbye = true);
   // Pushes pending room lists, turns away clients that never greeted and
   // carries out kicks; call regularly.
   void Tick();
 
+  // Joins this hub to a fleet of relays (not owned; outlives the hub's use).
+  void SetFleet(Fleet* fleet) { fleet_ = fleet; }
   double ServerTime() const;
   const HubStats& stats() const { return stats_; }
   size_t clientCount() const { return clients_.size(); }
@@ -68,6 +75,21 @@ class Hub {
     double strikes = 0;
     double strikeTime = 0;
     wire::DisconnectCause strikeCause = wire::DisconnectCause::TooManyBadMessages;
+    // In a room: the reliable room messages counted both ways since the
+    // join, and those sent that the client has not acknowledged yet (the
+    // last `backlog.size()` of `sentInRoom`).
+    int32_t sentInRoom = 0;
+    int32_t receivedInRoom = 0;
+    std::deque<std::shared_ptr<const std::vector<uint8_t>>> backlog;
+    size_t backlogBytes = 0;
+    bool backlogLost = false;  // over the cap: this player cannot be restored
+    std::string secret;        // proves a rejoin
+    bool inactive = false;     // its link dropped; kept for the rejoin window
+    double inactiveSince = 0;
+    // The next room request was sent here by another relay of the fleet: it
+    // is served here or fails, never sent on again.
+    bool ticketed = false;
+    std::string ticket;
   };
   struct PendingKick {
     double at = 0;
@@ -93,7 +115,19 @@ class Hub {
   void OnRequest(Client& c, wire::RequestOwnership& m, std::span<const uint8_t> bytes);
   void OnRemoteCall(Client& c, wire::RemoteCall& m, std::span<const uint8_t> bytes);
   void OnStream(Client& c, wire::Stream& m, std::span<const uint8_t> bytes);
+  void ForwardStream(Client& c, int32_t viewId, std::span<const uint8_t> bytes);
   void OnKick(Client& c, wire::KickPlayer& m);
+  void OnRejoin(Client& c, wire::RejoinRoom& m);
+  void OnRoomAck(Client& c, const wire::RoomAck& m);
+  void MarkInactive(Client& c);
+  // Inactive players past the window (or beyond restoring) leave.
+  void ExpireInactive(double now);
+  // The master role goes to the longest present active player when the
+  // master is gone or inactive.
+  void PassMaster(Room& room);
+  void SendMove(Client& c, const Elsewhere& where);
+  // The fleet hears of the room's listing.
+  void Publish(Room& room);
   void CarryOutKicks(double now);
 
   void Fail(Client& c, uint8_t op, wire::FailCode code);
@@ -116,8 +150,12 @@ class Hub {
   bool SendTo(std::span<const ClientId> to, std::span<const uint8_t> bytes, uint8_t channel);
   // The client's bytes with the real sender (and relay time) written in.
   std::vector<uint8_t>& Stamp(std::span<const uint8_t> bytes, int32_t sender);
-  // Every member of the room but `except` (0: everyone).
-  std::span<const ClientId> Recipients(const Room& room, ClientId except);
+  // Every member of the room but `except` (0: everyone); inactive members
+  // only with `inactive` (their reliable messages wait in their backlog).
+  std::span<const ClientId> Recipients(const Room& room, ClientId except, bool inactive = true);
+  // Bytes that are not room messages of the client's count (or are resent
+  // from its backlog): straight to the transport.
+  bool SendUncounted(ClientId to, std::span<const uint8_t> bytes);
   bool Broadcast(Room& room, const wire::Message& m, ClientId except = 0);
   void TransferNow(Room& room, int32_t viewId, int32_t newOwner, int32_t by);
 
@@ -137,6 +175,13 @@ class Hub {
   std::vector<ClientId> recipients_;
   std::vector<ClientId> failed_;
   std::vector<ClientId> laggards_;
+  std::vector<ClientId> sendable_;
+  std::vector<ClientId> inactive_;
+  Fleet* fleet_ = nullptr;
+  std::map<std::string, uint64_t> fleetListings_;  // by version: the fleet's listing last pushed
+  std::vector<std::vector<uint8_t>> otherRooms_;
+  double lastLoad_ = -1e9;
+  size_t lastLoadSent_ = 0;
   std::deque<std::pair<double, ClientId>> ungreeted_;  // in connection order
   std::vector<PendingKick> kicks_;
 };

@@ -61,6 +61,16 @@ struct HubConfig {
   // A kicked player is taken out of the room this long after the master's
   // kick, which is when its own client leaves.
   double kickDelay = 1.14;
+
+  // A player whose link dropped without a goodbye stays in its room this
+  // long as inactive (actor, objects, buffered calls, place) for its client
+  // to rejoin with the join's secret; then it leaves as any player does.
+  // 0: it leaves at once.
+  double rejoinWindow = 38;
+  // Room messages kept for a player until its client acknowledges them (or,
+  // inactive, until it rejoins); past it the player can no longer be
+  // restored and leaves when its link drops.
+  size_t maxBacklogBytes = 3 * 1024 * 1024;
 };
 
 }  // namespace roost::relay

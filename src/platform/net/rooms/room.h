@@ -21,6 +21,7 @@ struct Member {
   int32_t actor = 0;
   ClientId client = 0;
   std::string nickname;
+  bool inactive = false;  // its link dropped; it may still rejoin
 };
 
 struct ViewRecord {

@@ -159,6 +159,38 @@ template <class IO>
 void Fields(IO& io, KickPlayer& m) {
   io(m.sender), io(m.actor);
 }
+template <class IO>
+void Fields(IO& io, JoinSecret& m) {
+  io(m.secret);
+}
+template <class IO>
+void Fields(IO& io, RoomAck& m) {
+  io(m.received);
+}
+template <class IO>
+void Fields(IO& io, RejoinRoom& m) {
+  io(m.name), io(m.actor), io(m.secret), io(m.received);
+}
+template <class IO>
+void Fields(IO& io, RoomRejoined& m) {
+  io(m.actor), io(m.received);
+}
+template <class IO>
+void Fields(IO& io, PlayerInactive& m) {
+  io(m.actor);
+}
+template <class IO>
+void Fields(IO& io, PlayerReturned& m) {
+  io(m.actor);
+}
+template <class IO>
+void Fields(IO& io, MoveToRelay& m) {
+  io(m.host), io(m.port), io(m.ticket);
+}
+template <class IO>
+void Fields(IO& io, Ticket& m) {
+  io(m.ticket);
+}
 
 struct Out {
   ByteWriter w;
@@ -246,11 +278,41 @@ Message Construct(size_t index) {
   }
 }
 
-constexpr const char* kNames[] = {
-    "Hello",    "Welcome",           "JoinLobby",        "LobbyJoined",   "LeaveLobby",    "RoomList",    "Ping",
-    "Pong",     "CreateRoom",        "JoinRoom",         "JoinRandom",    "LeaveRoom",     "OpFailed",    "RoomJoined",
-    "RoomLeft", "PlayerEntered",     "PlayerLeft",       "MasterChanged", "SetProperties", "SetNickname", "Instantiate",
-    "Destroy",  "TransferOwnership", "RequestOwnership", "RemoteCall",    "Stream",        "KickPlayer"};
+constexpr const char* kNames[] = {"Hello",
+                                  "Welcome",
+                                  "JoinLobby",
+                                  "LobbyJoined",
+                                  "LeaveLobby",
+                                  "RoomList",
+                                  "Ping",
+                                  "Pong",
+                                  "CreateRoom",
+                                  "JoinRoom",
+                                  "JoinRandom",
+                                  "LeaveRoom",
+                                  "OpFailed",
+                                  "RoomJoined",
+                                  "RoomLeft",
+                                  "PlayerEntered",
+                                  "PlayerLeft",
+                                  "MasterChanged",
+                                  "SetProperties",
+                                  "SetNickname",
+                                  "Instantiate",
+                                  "Destroy",
+                                  "TransferOwnership",
+                                  "RequestOwnership",
+                                  "RemoteCall",
+                                  "Stream",
+                                  "KickPlayer",
+                                  "JoinSecret",
+                                  "RoomAck",
+                                  "RejoinRoom",
+                                  "RoomRejoined",
+                                  "PlayerInactive",
+                                  "PlayerReturned",
+                                  "MoveToRelay",
+                                  "Ticket"};
 static_assert(std::size(kNames) == std::variant_size_v<Message>);
 
 }  // namespace
@@ -332,6 +394,13 @@ bool HasSenderStamp(uint8_t type) {
          type == TypeOf<RemoteCall>() || type == TypeOf<Stream>() || type == TypeOf<KickPlayer>();
 }
 
+bool CountedInRoom(uint8_t type) {
+  return type != TypeOf<Hello>() && type != TypeOf<Welcome>() && type != TypeOf<Ping>() && type != TypeOf<Pong>() &&
+         type != TypeOf<RoomJoined>() && type != TypeOf<JoinSecret>() && type != TypeOf<RoomAck>() &&
+         type != TypeOf<RejoinRoom>() && type != TypeOf<RoomRejoined>() && type != TypeOf<MoveToRelay>() &&
+         type != TypeOf<Ticket>();
+}
+
 bool HasTimeStamp(uint8_t type) {
   return type == TypeOf<Instantiate>() || type == TypeOf<RemoteCall>() || type == TypeOf<Stream>();
 }
@@ -340,6 +409,12 @@ void StampSender(std::vector<uint8_t>& bytes, int32_t sender) {
   if (bytes.size() < kSenderOffset + 4) return;
   auto u = static_cast<uint32_t>(sender);
   for (int i = 0; i < 4; ++i) bytes[kSenderOffset + i] = static_cast<uint8_t>(u >> (8 * i));
+}
+
+int32_t ReadStreamView(std::span<const uint8_t> bytes) {
+  uint32_t u = 0;
+  for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(bytes[kSenderOffset + 4 + i]) << (8 * i);
+  return static_cast<int32_t>(u);
 }
 
 void StampTime(std::vector<uint8_t>& bytes, double serverTime) {

@@ -222,11 +222,60 @@ struct KickPlayer {
   int32_t actor = 0;
 };
 
+// --- rejoining after a dropped link ---
+// The relay hands each joiner a secret just before its RoomJoined; a player
+// whose link dropped proves with it that a new connection is the same player.
+struct JoinSecret {
+  std::string secret;
+};
+// Reliable room messages are counted from the RoomJoined on, both ways (all
+// but Ping, Pong, RoomAck and the rejoin messages): each side acknowledges
+// what it has so the other can forget it, and a rejoin resumes from there.
+struct RoomAck {
+  int32_t received = 0;
+};
+// In place of a join, on a new connection: `received` counts the relay's
+// room messages this client has.
+struct RejoinRoom {
+  std::string name;
+  int32_t actor = 0;
+  std::string secret;
+  int32_t received = 0;
+};
+// The rejoin is accepted: the relay's room messages from `received` on
+// follow, and `received` says how many of the client's it had.
+struct RoomRejoined {
+  int32_t actor = 0;
+  int32_t received = 0;
+};
+// A player's link dropped; it keeps its actor, objects and place for the
+// relay's rejoin window.
+struct PlayerInactive {
+  int32_t actor = 0;
+};
+struct PlayerReturned {
+  int32_t actor = 0;
+};
+
+// --- a fleet of relays ---
+// The answer to a create or join whose room is (or is to be) on another
+// relay: the client takes its session there and sends its Ticket, then the
+// same request again.
+struct MoveToRelay {
+  std::string host;
+  int32_t port = 0;
+  std::string ticket;
+};
+struct Ticket {
+  std::string ticket;
+};
+
 // The variant index + 1 is the message type byte; append only.
 using Message = std::variant<Hello, Welcome, JoinLobby, LobbyJoined, LeaveLobby, RoomList, Ping, Pong, CreateRoom,
                              JoinRoom, JoinRandom, LeaveRoom, OpFailed, RoomJoined, RoomLeft, PlayerEntered, PlayerLeft,
                              MasterChanged, SetProperties, SetNickname, Instantiate, Destroy, TransferOwnership,
-                             RequestOwnership, RemoteCall, Stream, KickPlayer>;
+                             RequestOwnership, RemoteCall, Stream, KickPlayer, JoinSecret, RoomAck, RejoinRoom,
+                             RoomRejoined, PlayerInactive, PlayerReturned, MoveToRelay, Ticket>;
 
 template <class T, class V>
 struct VariantIndex;
@@ -273,8 +322,16 @@ namespace roost::wire {
 // relay time (always the last field of the messages that carry one).
 inline constexpr size_t kSenderOffset = 2;
 bool HasSenderStamp(uint8_t type);
+// Whether a reliable message of this type counts among a room's messages
+// (see RoomAck): everything but the link's own upkeep and the join and
+// rejoin answers themselves.
+bool CountedInRoom(uint8_t type);
 bool HasTimeStamp(uint8_t type);
 void StampSender(std::vector<uint8_t>& bytes, int32_t sender);
 void StampTime(std::vector<uint8_t>& bytes, double serverTime);
+// The fixed part of a stream: header, sender, view, an empty list, time.
+inline constexpr size_t kStreamHeaderBytes = kSenderOffset + 4 + 4 + 1 + 8;
+// The view a stream is for (its bytes at least kStreamHeaderBytes long).
+int32_t ReadStreamView(std::span<const uint8_t> bytes);
 
 }  // namespace roost::wire

@@ -263,3 +263,33 @@ TEST_F(HubTest, MessageThatCannotBeSentFailsItsOperation) {
 
 }  // namespace
 }  // namespace roost::relay
+
+namespace roost::relay {
+namespace {
+
+// What an inactive player missed is kept for its return, within the cap;
+// past it the player cannot be restored and leaves at once, its place freed.
+TEST_F(HubTest, AnInactivePlayerWhoseMissedMessagesPassTheCapLeaves) {
+  config.maxBacklogBytes = 4096;
+  Make();
+  Greet(1);
+  Greet(2);
+  Send(1, CreateRoom{"r", 2, true, true, {}, {}, ""});
+  Send(2, JoinRoom{"r", ""});
+  Send(1, Instantiate{0, "t", {}, {}, {1001}, {}, false, OwnershipOption::Fixed, 0});
+  hub->OnDisconnect(2, false);
+  ASSERT_EQ(out.Of<PlayerInactive>(1).size(), 1u);
+  Greet(3);
+  Send(3, JoinRoom{"r", ""});
+  EXPECT_EQ(out.Of<OpFailed>(3).back().code, FailCode::RoomFull) << "the inactive player keeps its place";
+
+  for (int i = 0; i < 100; ++i)
+    Send(1, RemoteCall{0, 1001, 0, "Say", {Value(std::string(60, 'x'))}, Target::OthersBuffered, 0});
+  hub->Tick();
+  ASSERT_EQ(out.Of<PlayerLeft>(1).size(), 1u);
+  Send(3, JoinRoom{"r", ""});
+  EXPECT_EQ(out.Of<RoomJoined>(3).size(), 1u);
+}
+
+}  // namespace
+}  // namespace roost::relay
