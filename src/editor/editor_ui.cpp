@@ -21,6 +21,8 @@ const std::map<std::string, std::string, std::less<>>& English() {
   static const std::map<std::string, std::string, std::less<>> table = {
       {"Редактор карт. Левый джойстик — осмотр, правый — ходьба.",
        "Map editor. Left joystick looks, right joystick walks."},
+      {"Редактор карт. Правая кнопка мыши — осмотр, WASD — полёт, левая — инструмент, Esc — меню.",
+       "Map editor. Hold the right mouse button to look, WASD to fly, left click uses the tool, Escape for the menu."},
       {"Сохранить", "Save"},
       {"Загрузить", "Load"},
       {"Тест", "Test"},

@@ -108,7 +108,9 @@ void MapEditorController::Start() {
   BuildWorld();
   BuildInterface();
   UpdateToolLabel();
-  SetStatus(Tr("Редактор карт. Левый джойстик — осмотр, правый — ходьба."));
+  SetStatus(context().Get<Input>().touchSupported()
+                ? Tr("Редактор карт. Левый джойстик — осмотр, правый — ходьба.")
+                : Tr("Редактор карт. Правая кнопка мыши — осмотр, WASD — полёт, левая — инструмент, Esc — меню."));
   CustomMapSession& session = CustomMapSession::For(context());
   if (session.MapNameToLoad && !session.MapNameToLoad->empty()) {
     std::string name = *session.MapNameToLoad;
@@ -278,6 +280,12 @@ void MapEditorController::Update() {
   HandleTaps();
 
   Input& in = context().Get<Input>();
+  // The mouse and keys fly on a desktop: the sticks would only be in the way.
+  if (in.touchSupported() != sticksShown_) {
+    sticksShown_ = in.touchSupported();
+    for (MapEditorVirtualJoystick* stick : {moveJoystick, lookJoystick})
+      if (stick) stick->gameObject().SetActive(sticksShown_);
+  }
   if (in.touchSupported() || typing) return;
   // Desktop shortcuts: the wheel scales the selected cube, number keys pick
   // a tool, C cycles the colour, Delete removes the selection.
@@ -290,6 +298,13 @@ void MapEditorController::Update() {
   if (in.GetKeyDown(Key::Alpha4)) SetTool(MapEditorTool::Scale);
   if (in.GetKeyDown(Key::C)) CycleColor();
   if (in.GetKeyDown(Key::Delete)) DeleteSelected();
+  // Escape closes the maps list, or leaves the editor as Menu does.
+  if (in.GetKeyDown(Key::Escape)) {
+    if (loadPanel && loadPanel->activeSelf())
+      loadPanel->SetActive(false);
+    else
+      ExitEditor();
+  }
 }
 
 void MapEditorController::HandleTaps() {

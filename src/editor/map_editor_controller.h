@@ -93,6 +93,7 @@ class MapEditorController : public Component {
   void ScaleSelected(float step);
   void HandleTaps();
   bool registered_ = false;
+  bool sticksShown_ = true;  // the touch sticks, hidden on a desktop
 };
 
 }  // namespace roost

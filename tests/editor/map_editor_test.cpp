@@ -59,11 +59,13 @@ TEST(MapEditor, OpensFromTheMenuWithItsWorldAndInterface) {
   EXPECT_TRUE(MapEditorController::IsEditorActive(*g.ctx));
   EXPECT_TRUE(g.session().offlineMode());
   for (const char* name : {"EditorGround", "EditorLight", "Blocks", "EditorCameraPivot", "EditorCamera", "MapEditorUI",
-                           "MoveJoystick", "LookJoystick", "TopBar", "BottomBar", "MapName", "ToolLabel", "Status"})
+                           "TopBar", "BottomBar", "MapName", "ToolLabel", "Status"})
     EXPECT_TRUE(g.Shown(name)) << name;
   EXPECT_FALSE(g.Shown("LoadPanel"));
   EXPECT_EQ(g.TextOf("ToolLabel"), "Mode: Navigate");
-  EXPECT_EQ(g.status(), "Map editor. Left joystick looks, right joystick walks.");
+  EXPECT_EQ(g.status(),
+            "Map editor. Hold the right mouse button to look, WASD to fly, left click uses the tool, Escape for the "
+            "menu.");
   EXPECT_EQ(g.ed()->editorCamera->gameObject().tag, "MainCamera");
   EXPECT_EQ(g.Get<InputField>("MapName")->text, "MyMap");
   const char* buttons[] = {"Btn_Сохранить", "Btn_Загрузить", "Btn_Тест",   "Btn_Меню",    "Btn_Навигация",
@@ -376,6 +378,7 @@ TEST(MapEditor, CameraFliesAndPitchStopsAt85) {
 TEST(MapEditor, TouchesOnAJoystickSteerAndNeverPlace) {
   EditorGame g;
   g.ctx->Get<Input>().SetTouchSupported(true);
+  g.Frames(1);  // the sticks show for a touch screen
   ASSERT_TRUE(g.Press("Btn_Куб +"));
   MapEditorVirtualJoystick* move = g.ed()->moveJoystick;
   vec2 centre = move->background->screenCenter();
@@ -415,6 +418,29 @@ TEST(MapEditor, RussianInterfaceShowsTheFixedTexts) {
   ed->DeleteSelected();
   EXPECT_EQ(ed->status(), "Нет выбранного куба.");
   LocalizatioManager::SetLanguageKey(LanguageKey::English);
+}
+
+TEST(MapEditor, OnADesktopTheSticksHideAndEscapeLeaves) {
+  EditorGame g;
+  g.Frames(2);
+  EXPECT_FALSE(g.ed()->moveJoystick->gameObject().activeSelf()) << "the mouse and keys fly";
+  EXPECT_FALSE(g.ed()->lookJoystick->gameObject().activeSelf());
+  g.ctx->Get<Input>().SetTouchSupported(true);
+  g.Frames(1);
+  EXPECT_TRUE(g.ed()->moveJoystick->gameObject().activeSelf()) << "a finger needs them";
+  g.ctx->Get<Input>().SetTouchSupported(false);
+  g.Frames(1);
+  // Escape closes the maps list first, then leaves as Menu does.
+  ASSERT_TRUE(g.Press("Btn_Загрузить"));
+  ASSERT_TRUE(g.ed()->loadPanel->activeSelf());
+  Input& in = g.ctx->Get<Input>();
+  in.TapKey(Key::Escape);
+  g.Frames(2);
+  EXPECT_FALSE(g.ed()->loadPanel->activeSelf());
+  EXPECT_EQ(g.scene(), "MapEditor");
+  in.TapKey(Key::Escape);
+  g.Frames(3);
+  EXPECT_EQ(g.scene(), "MainMenu");
 }
 
 }  // namespace
