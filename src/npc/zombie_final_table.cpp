@@ -27,15 +27,18 @@ void ZombieSurvivalFinalTable::Show() {
   ZombieManager* m = ZombieManager::instance();
   const ZombieManager::RunResult run = m ? m->lastRun() : ZombieManager::RunResult{};
   const int best = StorageController::SurvivalScore();
-  const bool newBest = run.kills > best;
-  StorageController::SetSurvivalScore(run.kills);
+  const bool newBest = run.played && run.kills > best;
+  if (run.played) StorageController::SetSurvivalScore(run.kills);
   if (survivedLabel) survivedLabel->SetActive(run.survived);
   if (fallenLabel) fallenLabel->SetActive(!run.survived);
   if (newBestLabel) newBestLabel->SetActive(newBest);
   if (scoreLabel) scoreLabel->text = std::to_string(run.kills);
   if (bestScoreLabel) bestScoreLabel->text = std::to_string(newBest ? run.kills : best);
   if (waveLabel) waveLabel->text = std::to_string(run.wave);
-  Grant(run.kills * kExpPerKill, run.wave * kCoinsPerWave);
+  if (run.played)
+    Grant(run.kills * kExpPerKill, run.wave * kCoinsPerWave);
+  else
+    Grant(0, 0);
   StartSequence(AdStep(0.35f));
 }
 

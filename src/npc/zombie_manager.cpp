@@ -121,6 +121,23 @@ Sequence ZombieManager::StartUp() {
   started_ = true;
   if (isMaster()) StartSpawning();
   ShowWave();
+  // Joined between two runs: the one the room is on has ended, so this peer
+  // shows the same end panel until the master starts the next.
+  if (!isMaster()) ReadRunOver();
+}
+
+void ZombieManager::ReadRunOver() {
+  const wire::Table& props = net::NetworkService::For(context()).session().roomProperties();
+  auto it = props.find(kRunOverKey);
+  const wire::Array* a = it == props.end() ? nullptr : it->second.get<wire::Array>();
+  if (!a || a->size() != 4) return;
+  const double* start = (*a)[0].get<double>();
+  const int32_t* wave = (*a)[1].get<int32_t>();
+  const int32_t* killCount = (*a)[2].get<int32_t>();
+  const bool* survived = (*a)[3].get<bool>();
+  // A record of an earlier run, left from before the restart, is not this one.
+  if (!start || !wave || !killCount || !survived || *start != zstarttime) return;
+  FinishRun(*wave, *killCount, *survived, false);
 }
 
 bool ZombieManager::ReadStartTime() {
@@ -241,11 +258,17 @@ void ZombieManager::EndRun(bool survived) {
 
 void ZombieManager::SurvivalOverR(int32_t wave, int32_t killCount, bool survived, const net::CallInfo& info) {
   // Only the master client ends a run.
-  if (!info.fromMaster() || runOver_) return;
+  if (!info.fromMaster()) return;
+  FinishRun(wave, killCount, survived, true);
+}
+
+void ZombieManager::FinishRun(int32_t wave, int32_t killCount, bool survived, bool played) {
+  if (runOver_) return;
   runOver_ = true;
   lastRun_.wave = std::clamp(wave, 0, std::max(0, static_cast<int>(waves.size()) - 1)) + 1;
   lastRun_.kills = std::max(0, killCount);
   lastRun_.survived = survived;
+  lastRun_.played = played;
   StopSpawning();
   if (isMaster()) {
     // The zombies are room objects: the master clears the arena for the next run.
@@ -254,6 +277,11 @@ void ZombieManager::SurvivalOverR(int32_t wave, int32_t killCount, bool survived
     for (BotController* b : bots)
       if (dynamic_cast<InvZombie*>(b) && b->isMine() && !b->destroyed()) net.Destroy(&b->gameObject());
     Invoke("RestartRun", kRestartDelay);
+    // Kept with the run's start time so a player joining before the restart
+    // sees this run's end, and a later run never shows a stale one.
+    net.session().SetRoomProperties(
+        {{kRunOverKey, wire::Value(wire::Array{wire::Value(zstarttime), wire::Value(wave), wire::Value(killCount),
+                                               wire::Value(survived)})}});
   }
   GameController* gc = GameController::instance();
   if (gc) gc->matchFinished = true;

@@ -39,6 +39,8 @@ class ZombieManager : public Component {
   // Between the end of a run and the next one's first wave.
   static constexpr float kRestartDelay = 8.0f;
   static constexpr const char* kStartTimeKey = "zstarttime";
+  // The ended run's start time, wave, kills and outcome, until the next run.
+  static constexpr const char* kRunOverKey = "zrunover";
 
   std::vector<std::string> zombiePrefabs;
   std::vector<Wave> waves = std::vector<Wave>(12);
@@ -76,6 +78,9 @@ class ZombieManager : public Component {
     int wave = 0;  // 1 for the first wave
     int kills = 0;
     bool survived = false;
+    // False for a player who joined after it ended: it sees the panel but
+    // earns nothing from it.
+    bool played = true;
   };
   const RunResult& lastRun() const { return lastRun_; }
   void RestartRun();
@@ -96,6 +101,8 @@ class ZombieManager : public Component {
   void OnMasterChanged();
   void ShowWave();
   bool ReadStartTime();
+  void ReadRunOver();
+  void FinishRun(int32_t wave, int32_t kills, bool survived, bool played);
   void EndRun(bool survived);
   void OnPlayerKilled();
   bool isMaster() const;

@@ -379,8 +379,28 @@ TEST_F(OnlineMatch, TheMasterEndsARunForEveryPeerAndAGuestCannot) {
   for (Game* g : {&host, &guest}) {
     EXPECT_TRUE(Manager(*g)->lastRun().survived);
     EXPECT_EQ(Manager(*g)->lastRun().wave, 2);
+    Manager(*g)->waves = std::vector<Wave>(12);  // the next run lasts the test out
   }
-  // The next run starts for both.
+  // A player joining between the runs sees the same end, earns nothing from
+  // it, and carries on into the next run with the others.
+  Game& late = NewGame("Late");
+  ASSERT_TRUE(EnterMatch(late, "zs", false, GameMode::ZombieSurvival, "Base01"));
+  ASSERT_TRUE(Manager(host)->runOver()) << "the test joins within the restart delay";
+  ASSERT_TRUE(StepUntil([&] { return shown(late); }, 5));
+  {
+    ContextScope s(*late.ctx);
+    const ZombieManager::RunResult& run = Manager(late)->lastRun();
+    EXPECT_TRUE(run.survived);
+    EXPECT_EQ(run.wave, 2);
+    EXPECT_EQ(run.kills, Manager(host)->lastRun().kills);
+    auto* t = dynamic_cast<ZombieSurvivalFinalTable*>(MatchWindow::instance()->zombieFinalTable);
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(t->survivedLabel->activeSelf());
+    EXPECT_EQ(t->waveLabel->text, "2");
+    EXPECT_EQ(t->grantedCoins(), 0);
+    EXPECT_EQ(t->grantedExp(), 0);
+  }
+  // The next run starts for all.
   std::vector<int> heard;
   Subscription sub;
   {
@@ -388,7 +408,15 @@ TEST_F(OnlineMatch, TheMasterEndsARunForEveryPeerAndAGuestCannot) {
     sub = Subscription(ZombieManager::WaveChanged(), [&](int w) { heard.push_back(w); });
   }
   const double before = Manager(host)->zstarttime;
-  ASSERT_TRUE(StepUntil([&] { return !Manager(host)->runOver() && !Manager(guest)->runOver(); }, 20));
+  ASSERT_TRUE(StepUntil(
+      [&] { return !Manager(host)->runOver() && !Manager(guest)->runOver() && !Manager(late)->runOver(); }, 20));
   EXPECT_EQ(heard.front(), 0);
   EXPECT_NE(Manager(host)->zstarttime, before) << "the next run has its own start";
+  // Joining during the new run shows no end panel from the old one.
+  Game& later = NewGame("Later");
+  ASSERT_TRUE(EnterMatch(later, "zs", false, GameMode::ZombieSurvival, "Base01"));
+  ASSERT_TRUE(StepUntil([&] { return Manager(later)->zstarttime == Manager(host)->zstarttime; }, 5));
+  Settle(0.3);
+  EXPECT_FALSE(Manager(later)->runOver());
+  EXPECT_FALSE(shown(later));
 }
