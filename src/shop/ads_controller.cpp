@@ -1,5 +1,6 @@
 #include "shop/ads_controller.h"
 
+#include "core/localization.h"
 #include "platform/engine/context.h"
 #include "platform/engine/instance.h"
 #include "platform/engine/object.h"
@@ -21,17 +22,30 @@ struct AdsState {
 
 AdsState& State() { return Context::Current().Get<AdsState>(); }
 AdService& Service() { return AdService::For(Context::Current()); }
+
+// The service about to show a card: the local card speaks the interface
+// language of the moment it opens.
+AdService& ServiceToShow() {
+  AdService& service = Service();
+  if (auto* local = dynamic_cast<LocalAdService*>(&service)) {
+    static const AdCardTexts kEnglish;
+    static const AdCardTexts kRussian{"Досмотрите до конца ради монет", "Петухи. Ракеты. Потасовка.", "Награда через ",
+                                      "Закроется через "};
+    local->texts = LocalizatioManager::currentLangKey() == LanguageKey::Russian ? kRussian : kEnglish;
+  }
+  return service;
+}
 double Now() { return Context::Current().time().time; }
 
 }  // namespace
 
 // ---- the wrapper ------------------------------------------------------------------
 
-void AdsNetwork::ShowAd() { Service().Show(); }
+void AdsNetwork::ShowAd() { ServiceToShow().Show(); }
 
 void AdsNetwork::ShowRewardedAd() {
   Context& ctx = Context::Current();
-  Service().Show(kRewardedPlacement, [&ctx](AdResult r) {
+  ServiceToShow().Show(kRewardedPlacement, [&ctx](AdResult r) {
     ContextScope scope(ctx);
     if (r == AdResult::Failed) RewardedVideoFailed().Raise();
     if (r == AdResult::Finished) RewardedVideoFinished().Raise();

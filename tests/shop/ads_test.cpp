@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "../match/match_fixture.h"
+#include "core/localization.h"
 #include "platform/ads/ad_service.h"
 #include "shop/ads_controller.h"
 #include "shop/free_money.h"
@@ -171,6 +172,47 @@ TEST(Ads, ARewardedVideoPaysWhenWatchedToTheEndAndNothingWhenClosedEarly) {
   g.ctx->StepSeconds(1.3f);
   EXPECT_FALSE(g.Shown(kFree + "FailedLoadWindow"));
   EXPECT_TRUE(g.Shown(kFree + "MainWindow"));
+}
+
+TEST(Ads, TheCardSpeaksTheInterfaceLanguage) {
+  struct Case {
+    LanguageKey lang;
+    bool rewarded;
+    const char* line;
+    const char* countdown;
+  };
+  const Case cases[] = {
+      {LanguageKey::English, false, "Roosters. Rockets. Rumble.", "Closes in 5"},
+      {LanguageKey::English, true, "Watch to the end for coins", "Reward in 5"},
+      {LanguageKey::Russian, false, "Петухи. Ракеты. Потасовка.", "Закроется через 5"},
+      {LanguageKey::Russian, true, "Досмотрите до конца ради монет", "Награда через 5"},
+      {LanguageKey::English, true, "Watch to the end for coins", "Reward in 5"},  // and back
+  };
+  ShopGame g;
+  g.Frames(2);
+  Local(*g.ctx).interstitialsEnabled = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    {
+      ContextScope s(*g.ctx);
+      LocalizatioManager::SetLanguageKey(c.lang);
+      if (c.rewarded)
+        AdsNetwork::ShowRewardedAd();
+      else
+        AdsNetwork::ShowAd();
+    }
+    g.Frames(1);
+    ASSERT_NE(Local(*g.ctx).card(), nullptr);
+    EXPECT_EQ(g.TextOf("AdCard/Back/Picture/Line"), c.line);
+    EXPECT_EQ(g.TextOf("AdCard/Back/Countdown"), c.countdown);
+    g.ctx->StepSeconds(1.2f);
+    std::string later = c.countdown;
+    later.back() = '4';
+    EXPECT_EQ(g.TextOf("AdCard/Back/Countdown"), later) << "the count goes on in the same words";
+    Local(*g.ctx).CloseCard();
+    g.Frames(2);
+    ASSERT_EQ(Local(*g.ctx).card(), nullptr);
+  }
 }
 
 TEST(Ads, AVideoAskedForWhenNoneIsReadyFailsCleanly) {

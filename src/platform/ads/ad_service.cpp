@@ -58,9 +58,9 @@ Color Hue(int n) {
   return Color(mix(r[i % 6]), mix(g[i % 6]), mix(b[i % 6]), 1.0f);
 }
 
-std::string CountdownText(bool rewarded, float left) {
+std::string CountdownText(const std::string& prefix, float left) {
   const int s = static_cast<int>(std::ceil(std::max(0.0f, left)));
-  return (rewarded ? "Reward in " : "Closes in ") + std::to_string(s);
+  return prefix + std::to_string(s);
 }
 
 }  // namespace
@@ -122,13 +122,14 @@ void LocalAdService::Open(bool rewarded, std::function<void(AdResult)> onResult)
        Color(hue.x * 0.55f, hue.y * 0.55f, hue.z * 0.55f, 1.0f));
   Caption(Element(ctx_, "Title", back, vec2(0.5f, 0.9f), vec2(900, 100)), "ROOST", 84);
   Caption(Element(ctx_, "Line", picture, vec2(0.5f, 0.5f), vec2(700, 80)),
-          rewarded ? "Watch to the end for coins" : "Roosters. Rockets. Rumble.", 40, Color(0.1f, 0.1f, 0.1f, 1));
+          rewarded ? texts.rewardedLine : texts.interstitialLine, 40, Color(0.1f, 0.1f, 0.1f, 1));
   auto* c = root->AddComponent<AdCard>();
   c->rewarded = rewarded;
+  c->countdownPrefix = rewarded ? texts.rewardIn : texts.closesIn;
   c->secondsLeft = countdownSeconds;
   c->onResult = std::move(onResult);
   c->countdown = Caption(Element(ctx_, "Countdown", back, vec2(0.5f, 0.14f), vec2(600, 60)),
-                         CountdownText(rewarded, countdownSeconds), 36, Color(1.0f, 0.95f, 0.76f, 1));
+                         CountdownText(c->countdownPrefix, countdownSeconds), 36, Color(1.0f, 0.95f, 0.76f, 1));
   GameObject* close = Element(ctx_, "CloseBtn", back, vec2(1, 1), vec2(90, 90), vec2(-24, -24));
   Fill(close, Color(0.91f, 0.34f, 0.29f, 1.0f), true);
   Caption(Element(ctx_, "X", close, vec2(0.5f), vec2(90, 90)), "X", 48);
@@ -147,7 +148,7 @@ void AdCard::Update() {
   secondsLeft -= context().time().unscaledDeltaTime;
   // The text changes once a second, not every frame.
   if (countdown && std::ceil(before) != std::ceil(secondsLeft))
-    countdown->SetText(CountdownText(rewarded, secondsLeft));
+    countdown->SetText(CountdownText(countdownPrefix, secondsLeft));
   if (secondsLeft <= 0.0f) End(AdResult::Finished);
 }
 

@@ -34,6 +34,15 @@ class AdService {
   static void Install(Context& ctx, std::unique_ptr<AdService> service);
 };
 
+// The words on the local card. The game sets them in its interface language;
+// the countdown shows the prefix and the seconds left ("Reward in 5").
+struct AdCardTexts {
+  std::string rewardedLine = "Watch to the end for coins";
+  std::string interstitialLine = "Roosters. Rockets. Rumble.";
+  std::string rewardIn = "Reward in ";
+  std::string closesIn = "Closes in ";
+};
+
 // The game's own card: the title, a coloured picture and a countdown. A
 // rewarded placement finishes when the countdown runs out and fails when the
 // card is closed before; an interstitial can be closed at any time and
@@ -46,6 +55,8 @@ class LocalAdService : public AdService {
   float countdownSeconds = 5.0f;
   // Off: no interstitial is ever ready (rewarded videos still are).
   bool interstitialsEnabled = true;
+  // Read when a card opens.
+  AdCardTexts texts;
 
   bool IsReady(std::string_view placement = {}) override;
   void Show() override;
@@ -70,6 +81,7 @@ class AdCard : public Component {
  public:
   float secondsLeft = 5.0f;
   bool rewarded = false;
+  std::string countdownPrefix;
   Text* countdown = nullptr;
   std::function<void(AdResult)> onResult;
 
