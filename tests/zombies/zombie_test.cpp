@@ -399,6 +399,7 @@ TEST_F(OnlineMatch, TheMasterEndsARunForEveryPeerAndAGuestCannot) {
     EXPECT_EQ(t->waveLabel->text, "2");
     EXPECT_EQ(t->grantedCoins(), 0);
     EXPECT_EQ(t->grantedExp(), 0);
+    EXPECT_TRUE(late.me()->isPaused) << "it waits for the next run like the others";
   }
   // The next run starts for all.
   std::vector<int> heard;
