@@ -35,6 +35,25 @@ function(roost_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${ARG_PROPERTIES})
 endfunction()
 
+# roost_display_test(NAME TARGET exe SCREEN WxH [ARGS ...]): a test that opens a
+# window, run under a private X server. Mesa's software rasteriser is what CI
+# machines have, and OpenAL gets no device. Under the sanitizers the GL driver
+# and D-Bus leak on their own: leaks are looked for everywhere but in the tests
+# that open a display. Without xvfb-run the test is reported as skipped.
+function(roost_display_test name)
+  cmake_parse_arguments(ARG "" "TARGET;SCREEN" "ARGS" ${ARGN})
+  find_program(XVFB_RUN xvfb-run)
+  if(XVFB_RUN)
+    add_test(NAME ${name}
+      COMMAND ${XVFB_RUN} -a -s "-screen 0 ${ARG_SCREEN}x24" $<TARGET_FILE:${ARG_TARGET}> ${ARG_ARGS})
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1;ALSOFT_DRIVERS=null;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 120)
+  else()
+    add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E echo "xvfb-run missing: skipped")
+    set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "skipped")
+  endif()
+endfunction()
+
 # Adds every immediate subfolder that has a CMakeLists.txt, in name order.
 function(roost_add_subfolders)
   file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)

@@ -2,18 +2,14 @@
 
 #include <algorithm>
 
-#include "camera_input/control_contracts.h"
-#include "camera_input/game_input_controller.h"
 #include "camera_input/joystick_controller.h"
 #include "character/character_motor.h"
 #include "match/game_controller.h"
 #include "platform/engine/context.h"
 #include "platform/engine/object.h"
-#include "platform/engine/screen.h"
 #include "platform/engine/type_registry.h"
-#include "platform/input/gamepad.h"
-#include "platform/input/input.h"
 #include "vehicles/helicopter_controller.h"
+#include "vehicles/pilot_controls.h"
 
 namespace roost {
 
@@ -52,30 +48,13 @@ void HeliInputController::Update() {
     if (shootBtn) shootBtn->SetActive(heli && heli->Shootable());
   }
   if (!heli) return;
-  GameInputController* gi = GameInputController::instance();
-  const bool blocked = gi && gi->host && gi->host->BlocksPlay();
-  Input& in = context().Get<Input>();
-  vec2 d = stick_;
-  float up = liftBtn_;
-  bool fireDown = false, fireUp = in.GetMouseButtonUp(MouseButton::Left);
-  if (!blocked) {
-    d += vec2(in.GetAxisRaw("Horizontal"), in.GetAxisRaw("Vertical"));
-    if (in.GetKey(Key::Space)) up = 1.0f;
-    if (in.GetKey(Key::LeftShift) || in.GetKey(Key::C)) up = -1.0f;
-    fireDown = context().screen().cursorLocked && in.GetMouseButtonDown(MouseButton::Left);
-    if (Gamepad* gp = context().TryGet<Gamepad>(); gp && gp->connected()) {
-      d += gp->leftStick();
-      up += gp->GetAxis(PadAxis::RightTrigger) - gp->GetAxis(PadAxis::LeftTrigger);
-      fireDown = fireDown || gp->GetButtonDown(PadButton::West);
-      fireUp = fireUp || gp->GetButtonUp(PadButton::West);
-    }
-  }
-  joystickDelta = vec2(std::clamp(d.x, -1.0f, 1.0f), std::clamp(d.y, -1.0f, 1.0f));
+  const PilotControls c = ReadPilotControls(context(), stick_, liftBtn_);
+  joystickDelta = c.stick;
   heli->SetDelta(joystickDelta);
-  lift = std::clamp(up, -1.0f, 1.0f);
+  lift = std::clamp(c.climb, -1.0f, 1.0f);
   heli->SetLiftForce(lift);
-  if (fireDown && heli->Shootable()) ShootBtnDown();
-  if (fireUp && shooting_) ShootBtnUp();
+  if (c.fireDown && heli->Shootable()) ShootBtnDown();
+  if (c.fireUp && shooting_) ShootBtnUp();
 }
 
 void HeliInputController::ShootBtnDown() {

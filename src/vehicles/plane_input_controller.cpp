@@ -2,17 +2,13 @@
 
 #include <algorithm>
 
-#include "camera_input/control_contracts.h"
-#include "camera_input/game_input_controller.h"
 #include "camera_input/joystick_controller.h"
 #include "character/character_motor.h"
 #include "match/game_controller.h"
 #include "platform/engine/context.h"
 #include "platform/engine/object.h"
-#include "platform/engine/screen.h"
 #include "platform/engine/type_registry.h"
-#include "platform/input/gamepad.h"
-#include "platform/input/input.h"
+#include "vehicles/pilot_controls.h"
 #include "vehicles/plane_controller.h"
 
 namespace roost {
@@ -53,30 +49,15 @@ void PlaneInputController::Update() {
     if (shootBtn) shootBtn->SetActive(plane && plane->Shootable());
   }
   if (!plane) return;
-  GameInputController* gi = GameInputController::instance();
-  const bool blocked = gi && gi->host && gi->host->BlocksPlay();
-  Input& in = context().Get<Input>();
-  vec2 d = stick_;
-  float pitch = liftBtn_;
-  bool fireDown = false, fireUp = in.GetMouseButtonUp(MouseButton::Left);
-  if (!blocked) {
-    d += vec2(in.GetAxisRaw("Horizontal"), in.GetAxisRaw("Vertical"));
-    if (in.GetKey(Key::Space)) pitch = -1.0f;
-    if (in.GetKey(Key::LeftShift) || in.GetKey(Key::C)) pitch = 1.0f;
-    fireDown = context().screen().cursorLocked && in.GetMouseButtonDown(MouseButton::Left);
-    if (Gamepad* gp = context().TryGet<Gamepad>(); gp && gp->connected()) {
-      d += gp->leftStick();
-      pitch += gp->GetAxis(PadAxis::LeftTrigger) - gp->GetAxis(PadAxis::RightTrigger);
-      fireDown = fireDown || gp->GetButtonDown(PadButton::West);
-      fireUp = fireUp || gp->GetButtonUp(PadButton::West);
-    }
-  }
-  joystickDelta = vec2(std::clamp(d.x, -1.0f, 1.0f), std::clamp(d.y, -1.0f, 1.0f));
+  // The plane's lift is the pitch, nose down positive: a climb is the nose
+  // pulled up, so its buttons and the shared keys are read with the sign turned.
+  const PilotControls c = ReadPilotControls(context(), stick_, -liftBtn_);
+  joystickDelta = c.stick;
   plane->SetDelta(joystickDelta);
-  lift = std::clamp(pitch, -1.0f, 1.0f);
+  lift = std::clamp(-c.climb, -1.0f, 1.0f);
   plane->SetAccel(lift);
-  if (fireDown && plane->Shootable()) ShootBtnDown();
-  if (fireUp && shooting_) ShootBtnUp();
+  if (c.fireDown && plane->Shootable()) ShootBtnDown();
+  if (c.fireUp && shooting_) ShootBtnUp();
 }
 
 void PlaneInputController::ShootBtnDown() {

@@ -5,45 +5,14 @@
 // messages, made as a player's own presses make them.
 
 #include <array>
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
-#include <execinfo.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "bots_fixture.h"
 #include "platform/physics/physics.h"
-
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-std::atomic<int> gTraces{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  if (gCounting.load(std::memory_order_relaxed)) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (gTraces.load() > 0) {
-      gCounting = false;
-      --gTraces;
-      void* frames[24];
-      const int k = backtrace(frames, 24);
-      backtrace_symbols_fd(frames, k, 2);
-      (void)!write(2, "----\n", 5);
-      gCounting = true;
-    }
-  }
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "support/alloc_counter.h"
 
 using namespace roost;
 using namespace roost::test;

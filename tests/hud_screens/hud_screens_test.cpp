@@ -58,18 +58,8 @@ class HudScreens : public ::testing::Test, public roost::test::WindowedGame {
   }
   void TearDown() override { Close(); }
   CharacterMotor* PlayOffline() {
-    {
-      ContextScope s(*ctx);
-      SetCurrentGameMode(GameMode::PvP);
-      MultiplayerController* link = MultiplayerController::instance();
-      if (!link) return nullptr;
-      link->selectedMapID = MapID::Dust;
-      net::NetworkService::For(*ctx).session().SetOfflineMode(true);
-      link->CreateRoom("offline", 10, std::string());
-    }
-    Frames(30);
+    CharacterMotor* me = WindowedGame::PlayOffline(GameMode::PvP, MapID::Dust);
     ContextScope s(*ctx);
-    auto* me = dynamic_cast<CharacterMotor*>(GameController::instance()->ourPlayer());
     if (!me) return nullptr;
     me->PlaceAt(me->transform().position(), mathf::Euler(0, 0, 0));
     me->TargetAndLookPoint = me->transform().position() + vec3(0, 1.5f, 100);

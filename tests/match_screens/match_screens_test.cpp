@@ -46,14 +46,8 @@ class MatchScreens : public ::testing::TestWithParam<Size>, public roost::test::
   }
   void TearDown() override { Close(); }
   void OpenRoom(GameMode mode, const char* map) {
-    ContextScope s(*ctx);
-    SetCurrentGameMode(mode);
-    MultiplayerController* link = MultiplayerController::instance();
-    ASSERT_NE(link, nullptr);
-    link->selectedMapID = *ParseMapID(map);
-    net::NetworkService::For(*ctx).session().SetOfflineMode(true);
     // The service link joins the room at once and loads its map.
-    link->CreateRoom("offline", 10, std::string());
+    ASSERT_TRUE(OpenOfflineRoom(mode, *ParseMapID(map)));
     Frames(4);
   }
   MatchCharacter* Listed(const char* name, TeamID team, int kills, int score) {

@@ -45,14 +45,7 @@ class ModeScreens : public ::testing::Test, public roost::test::WindowedGame {
   // An offline match of `mode` on `map`, on team A where there are teams,
   // seen from behind the character.
   CharacterMotor* Play(GameMode mode, const char* map) {
-    {
-      ContextScope s(*ctx);
-      SetCurrentGameMode(mode);
-      MultiplayerController* link = MultiplayerController::instance();
-      link->selectedMapID = *ParseMapID(map);
-      net::NetworkService::For(*ctx).session().SetOfflineMode(true);
-      link->CreateRoom("offline", 10, std::string());
-    }
+    if (!OpenOfflineRoom(mode, *ParseMapID(map))) return nullptr;
     Frames(10);
     {
       ContextScope s(*ctx);

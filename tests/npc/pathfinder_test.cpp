@@ -1,9 +1,6 @@
 // The grid path search on small yards: walls, pens, ledges and gaps.
 
-#include <atomic>
-#include <cstdlib>
 #include <functional>
-#include <new>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,23 +8,7 @@
 #include "npc/npc_raycast_pathfinder.h"
 #include "npc_fixture.h"
 #include "platform/physics/rigidbody.h"
-
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// Counts every allocation of this test program while a search runs.
-void* operator new(std::size_t n) {
-  if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+#include "support/alloc_counter.h"
 
 using namespace roost;
 using namespace roost::test;

@@ -41,13 +41,7 @@ class SandboxScreens : public ::testing::Test, public roost::test::WindowedGame 
  protected:
   void SetUp() override {
     if (!Open(1280, 720, "Builder")) GTEST_SKIP() << "no display";
-    ContextScope s(*ctx);
-    SetCurrentGameMode(GameMode::Sandbox);
-    MultiplayerController* link = MultiplayerController::instance();
-    ASSERT_NE(link, nullptr);
-    link->selectedMapID = MapID::Plains;
-    net::NetworkService::For(*ctx).session().SetOfflineMode(true);
-    link->CreateRoom("offline", 10, std::string());
+    ASSERT_TRUE(OpenOfflineRoom(GameMode::Sandbox, MapID::Plains));
   }
   void TearDown() override { Close(); }
   PlayerInventaryManager* manager() { return PlayerInventaryManager::Local(*ctx); }

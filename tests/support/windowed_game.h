@@ -13,12 +13,17 @@
 #include <unistd.h>
 
 #include "boot/game_boot.h"
+#include "character/character_motor.h"
+#include "core/game_config.h"
 #include "core/storage.h"
+#include "match/game_controller.h"
 #include "platform/engine/context.h"
+#include "platform/net/network_service.h"
 #include "platform/render/bitmap.h"
 #include "platform/render/window.h"
 #include "platform/ui/ui_system.h"
 #include "platform/ui/ui_window.h"
+#include "rooms/multiplayer_controller.h"
 
 namespace roost::test {
 
@@ -50,6 +55,25 @@ struct WindowedGame {
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) window->RunFrame(1.0f / 60);
+  }
+  // Starts an offline room of `mode` on `map` as the menus do; false when the
+  // managers are missing. The map loads over the next frames.
+  bool OpenOfflineRoom(GameMode mode, MapID map) {
+    ContextScope s(*ctx);
+    SetCurrentGameMode(mode);
+    MultiplayerController* link = MultiplayerController::instance();
+    if (!link) return false;
+    link->selectedMapID = map;
+    net::NetworkService::For(*ctx).session().SetOfflineMode(true);
+    link->CreateRoom("offline", 10, std::string());
+    return true;
+  }
+  // The local player once an offline room has had 30 frames to load.
+  CharacterMotor* PlayOffline(GameMode mode, MapID map) {
+    if (!OpenOfflineRoom(mode, map)) return nullptr;
+    Frames(30);
+    ContextScope s(*ctx);
+    return dynamic_cast<CharacterMotor*>(GameController::instance()->ourPlayer());
   }
   // The next frame as a picture named `name`.
   Bitmap Shoot(const std::string& name) {

@@ -41,20 +41,6 @@ class VehicleScreens : public ::testing::Test, public roost::test::WindowedGame 
     ContextScope s(*ctx);
   }
   void TearDown() override { Close(); }
-  CharacterMotor* PlayOffline(GameMode mode, MapID map) {
-    {
-      ContextScope s(*ctx);
-      SetCurrentGameMode(mode);
-      MultiplayerController* link = MultiplayerController::instance();
-      if (!link) return nullptr;
-      link->selectedMapID = map;
-      net::NetworkService::For(*ctx).session().SetOfflineMode(true);
-      link->CreateRoom("offline", 10, std::string());
-    }
-    Frames(30);
-    ContextScope s(*ctx);
-    return dynamic_cast<CharacterMotor*>(GameController::instance()->ourPlayer());
-  }
 };
 
 }  // namespace

@@ -33,20 +33,7 @@ class WeaponsScreens : public ::testing::Test, public roost::test::WindowedGame 
     if (!Open(1280, 720)) GTEST_SKIP() << "no display";
   }
   void TearDown() override { Close(); }
-  CharacterMotor* PlayOffline(MapID map) {
-    {
-      ContextScope s(*ctx);
-      SetCurrentGameMode(GameMode::PvP);
-      MultiplayerController* link = MultiplayerController::instance();
-      if (!link) return nullptr;
-      link->selectedMapID = map;
-      net::NetworkService::For(*ctx).session().SetOfflineMode(true);
-      link->CreateRoom("offline", 10, std::string());
-    }
-    Frames(30);
-    ContextScope s(*ctx);
-    return dynamic_cast<CharacterMotor*>(GameController::instance()->ourPlayer());
-  }
+  CharacterMotor* PlayOffline(MapID map) { return WindowedGame::PlayOffline(GameMode::PvP, map); }
   // Summed brightness of the left and right quarters of the picture, where
   // the blast's particles do not reach but its light does.
   static double Sides(const Bitmap& img) {
