@@ -283,7 +283,13 @@ TEST_F(SandboxMatch, APlacedBarrelBombBlowsOnceAfterItsFuse) {
     me->DamagedBySomeone.Add([&](int32_t) { ++hurt; });
   }
   const float full = me->HP();
-  game.ctx->StepSeconds(3.0f);
+  game.ctx->StepSeconds(1.0f);
+  {
+    // Walking into it does not set it off early.
+    ContextScope s(*game.ctx);
+    me->PlaceAt(bomb->transform().position() + vec3(0.0f, 0.0f, -0.6f), mathf::kIdentity);
+  }
+  game.ctx->StepSeconds(2.0f);
   EXPECT_TRUE(b.get()) << "not before its fuse has burnt";
   EXPECT_TRUE(c.get());
   EXPECT_EQ(me->HP(), full);
