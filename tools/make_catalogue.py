@@ -91,7 +91,8 @@ SANDBOX = {
                    ("Ball", None, "Sphere", [0.8, 0.8, 0.8], "#E74C3C"), ("Fence", None, "Cube", [3, 1, 0.15], "#C8A165"),
                    ("Wall", None, "Cube", [4, 2.5, 0.3], "#D9D4C7"), ("Lamp", None, "Cube", [0.5, 0.5, 0.5], "#3D4A5C"),
                    ("Sign", None, "Cube", [1.6, 1, 0.1], "#E8D6A8"), ("Bridge", None, "Cube", [2, 0.3, 6], "#8E6B45"),
-                   ("Arch", None, "Cube", [2, 1.5, 0.4], "#7F8C8D")],
+                   ("Arch", None, "Cube", [2, 1.5, 0.4], "#7F8C8D"),
+                   ("BigBarrelBomb", None, "Cylinder", [0.7, 0.5, 0.7], "#B71C1C")],
     ("Vehicles", 1): [("SandboxSedan", None, "Cube", [2, 1.2, 4], "#C0392B")],
     ("Buildings", 2): [("Hut", None, "Cube", [4, 3, 4], "#E8DCC8"), ("Tower", None, "Cylinder", [2, 3, 2], "#BDC3C7"),
                        ("House", None, "Cube", [5, 3, 5], "#F2E3C6"), ("Door", None, "Cube", [1.2, 2.2, 0.12], "#8B5A2B")],
@@ -107,7 +108,7 @@ SANDBOX = {
 # fields, extra parts, and whether it falls and rolls (a rigid body).
 # Objects that do not fall are put on the ground below where they are made.
 SANDBOX_PHYSICS = {"Crate", "Barrel", "TrafficCone", "Ball", "Lamp", "Watermelon", "Burger", "Apple", "MemeFace",
-                   "PetDog", "PetCat", "SandboxSedan", "Tractor", "HorseBrown"}
+                   "PetDog", "PetCat", "SandboxSedan", "Tractor", "HorseBrown", "BigBarrelBomb"}
 SANDBOX_FIELDS = {
     # Breaks at the first shot and is gone a little later.
     "Crate": {"destroyOnShot": True, "destroyDelaySeconds": 1.5},
@@ -118,6 +119,8 @@ SANDBOX_FIELDS = {
              "useTextMaxChars": 24},
     "Door": {"isUseObject": True, "toggleChildObjectsActiveState": True},
     "Apple": {"shouldDeselectAfterCreation": True},
+    # Set down at once: it blows 3.23 s after it appears.
+    "BigBarrelBomb": {"shouldDeselectAfterCreation": True},
 }
 
 
@@ -176,12 +179,25 @@ ARCH_MESH = {
 }
 
 
+def sandbox_bomb_template(inv):
+    """The time bomb of the weapons' hazards, made placeable: the player sets
+    it down and it blows where it lies, clearing what was built around it."""
+    doc = weapon_content.hazard_templates()["BigBarrelBomb"]
+    doc["comment"] = "A placeable time bomb, written by tools/make_catalogue.py."
+    doc["layer"] = "Placeable"
+    doc["components"] = ([{"type": "NetView", "ownershipOption": "Request"}, {"type": "NetTransform"}] +
+                         doc["components"] + [inv])
+    return doc
+
+
 def sandbox_template(ctype, tname, shop_id, mesh, scale, color):
     kind = "InventoryCarObject" if ctype == "Vehicles" else "InventoryObject"
     inv = {"type": kind, "itemIcon": "icon_" + tname, "isPhysicsObject": tname in SANDBOX_PHYSICS}
     if tname not in SANDBOX_PHYSICS:
         inv["raycastGroundForSpawnPoint"] = True
     inv.update(SANDBOX_FIELDS.get(tname, {}))
+    if tname == "BigBarrelBomb":
+        return sandbox_bomb_template(inv)
     children, size = sandbox_parts(tname, mesh, scale, color)
     comps = [{"type": "NetView", "ownershipOption": "Request"}, {"type": "NetTransform"}]
     if tname == "Arch":

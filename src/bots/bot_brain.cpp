@@ -20,6 +20,7 @@
 #include "platform/net/net_view.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/physics.h"
+#include "weapons/pickups.h"
 #include "weapons/player_weapon_manager.h"
 #include "weapons/weapon_script.h"
 
@@ -39,6 +40,11 @@ constexpr float kUnstickAfter = 0.8f;   // jump and side-step
 constexpr float kRescueAfter = 2.2f;    // back to a spawn point
 constexpr float kAimedDegrees = 4.0f;   // close enough to the stray aim to fire
 constexpr float kRepressAfter = 0.35f;  // a held trigger that has not shot for this long is pressed again
+constexpr float kMineScanPeriod = 3.0f;
+constexpr size_t kMinesKept = 32;
+constexpr float kMineLookAhead = 4.0f;  // metres along the way checked for mines
+constexpr float kMineClearance = 1.5f;  // a mine's trigger and a bot's body, with room to spare
+constexpr float kMinePassBy = 1.8f;     // how wide of a mine the bot walks round it
 // Walls, ground and props stop sight; characters, pickups, shots and triggers do not.
 const int kSightMask =
     ~(layermask::Of(layer::Player) | layermask::Of(layer::Pickup) | layermask::Of(layer::Projectile) |
@@ -90,6 +96,7 @@ PlayerWeaponManager* BotBrain::weapons() const {
 
 void BotBrain::Awake() {
   corners_.reserve(256);
+  mines_.reserve(kMinesKept);
   if (net::NetView* v = gameObject().GetComponent<net::NetView>())
     if (v->instantiationData().size() > kLevelPayloadIndex)
       if (const int32_t* l = v->instantiationData()[kLevelPayloadIndex].get<int32_t>())
@@ -193,6 +200,7 @@ void BotBrain::Update() {
     Aim(dt, look);
   }
   CheckStuck(now, cornerCount_ > 0 && !strafing_, jump, moveDir);
+  AvoidMines(moveDir);
 
   // Into the controls, as the touch and keyboard input would feed them.
   const vec3 look = DirectionOf(yaw_, pitch_);
@@ -236,6 +244,7 @@ void BotBrain::Update() {
 // ---- deciding -------------------------------------------------------------------------------
 
 void BotBrain::Think(float now) {
+  RefreshMines(now);
   ChooseFlagRole();
   ChooseTarget();
   if (!target_) targetSeenAt_ = -1.0f;
@@ -476,13 +485,84 @@ void BotBrain::Repath() {
 vec3 BotBrain::SteerDirection() {
   if (cornerCount_ == 0) return vec3(0.0f);
   const vec3 me = transform().position();
-  while (corner_ < cornerCount_ && mathf::Magnitude(Flat(corners_[corner_] - me)) < kCornerReach) ++corner_;
+  // A corner by a mine counts as reached from further off: the bot goes on
+  // to the next one rather than over the mine.
+  auto reached = [&](const vec3& c) {
+    const float d = mathf::Magnitude(Flat(c - me));
+    return d < kCornerReach || (d < kMineClearance + kMinePassBy && NearMine(c));
+  };
+  while (corner_ < cornerCount_ && reached(corners_[corner_])) ++corner_;
   if (corner_ >= cornerCount_) {
     cornerCount_ = 0;
     hasGoal_ = false;
     return vec3(0.0f);
   }
   return mathf::Normalized(Flat(corners_[corner_] - me));
+}
+
+// ---- mines --------------------------------------------------------------------------------------
+
+void BotBrain::RefreshMines(float now) {
+  if (now < nextMineScan_) return;
+  // Bots scan on their own think frames, so their scans spread out too.
+  nextMineScan_ = now + kMineScanPeriod;
+  mines_.clear();
+  for (GameObject* g : context().allObjects()) {
+    if (g->pendingDestroy() || !g->activeInHierarchy()) continue;
+    if (GroundMine* m = g->GetComponent<GroundMine>(); m && m->enabled() && mines_.size() < kMinesKept)
+      mines_.emplace_back(m);
+  }
+}
+
+GroundMine* BotBrain::MineAhead(const vec3& dir) const {
+  const vec3 me = transform().position();
+  GroundMine* found = nullptr;
+  float nearest = INFINITY;
+  for (const Weak<GroundMine>& w : mines_) {
+    GroundMine* m = w.get();
+    if (!m) continue;
+    const vec3 p = m->transform().position();
+    if (std::abs(p.y - me.y) > 2.0f) continue;  // another floor
+    const vec3 to = Flat(p - me);
+    const float along = glm::dot(to, dir);
+    if (along < 0.0f || along > kMineLookAhead) continue;
+    const float across = mathf::Magnitude(to - dir * along);
+    if (across < kMineClearance && along < nearest) nearest = along, found = m;
+  }
+  return found;
+}
+
+bool BotBrain::NearMine(const vec3& p) const {
+  for (const Weak<GroundMine>& w : mines_)
+    if (const GroundMine* m = w.get()) {
+      const vec3 d = m->transform().position() - p;
+      if (std::abs(d.y) < 2.0f && mathf::Magnitude(Flat(d)) < kMineClearance) return true;
+    }
+  return false;
+}
+
+void BotBrain::AvoidMines(vec3& moveDir) {
+  const float speed = mathf::Magnitude(moveDir);
+  if (speed < 1e-3f || mines_.empty()) return;
+  const vec3 dir = moveDir / speed;
+  GroundMine* mine = MineAhead(dir);
+  if (!mine) {
+    dodging_ = nullptr;
+    return;
+  }
+  const vec3 to = Flat(mine->transform().position() - transform().position());
+  const vec3 left(-dir.z, 0.0f, dir.x);
+  // By the hand that is already clear of it; the hand chosen stays while
+  // the bot goes round the same mine, so it does not sway from side to side.
+  if (dodging_.get() != mine) {
+    dodging_ = mine;
+    const float side = glm::dot(to, left);
+    dodgeSide_ = std::abs(side) > 0.2f ? (side > 0.0f ? -1.0f : 1.0f) : strafeSign_;
+  }
+  // Toward a point beside the mine; once past it the way ahead is clear again.
+  const vec3 beside = to + left * (dodgeSide_ * kMinePassBy);
+  if (mathf::SqrMagnitude(beside) < 1e-4f) return;
+  moveDir = mathf::Normalized(beside) * speed;
 }
 
 // ---- fighting -----------------------------------------------------------------------------------

@@ -25,6 +25,7 @@ class CharacterMotor;
 class Collider;
 class Flag;
 class FlagPoint;
+class GroundMine;
 class MatchCharacter;
 class PlayerWeaponManager;
 
@@ -79,6 +80,11 @@ class BotBrain : public Component {
   bool FindPickup(const char* tag, vec3& where) const;
   void Repath();
   vec3 SteerDirection();
+  void RefreshMines(float now);
+  // The nearest mine within a step's width of the next few metres along `dir`.
+  GroundMine* MineAhead(const vec3& dir) const;
+  bool NearMine(const vec3& p) const;
+  void AvoidMines(vec3& moveDir);
   void Aim(float dt, const vec3& wantDir);
   void Fight(float now, vec3& moveDir, bool& fire);
   void ChooseWeapon(float distance);
@@ -119,6 +125,11 @@ class BotBrain : public Component {
   std::vector<vec3> corners_;
   int cornerCount_ = 0;
   int corner_ = 0;
+  // The mines of the scene, looked up now and then: they are few and seldom move.
+  std::vector<Weak<GroundMine>> mines_;
+  float nextMineScan_ = 0.0f;
+  Weak<GroundMine> dodging_;  // the mine being walked round, and by which hand
+  float dodgeSide_ = 1.0f;
 
   vec3 stuckFrom_{0.0f};  // where the bot stood when it last made headway
   float stuckSince_ = -1.0f;

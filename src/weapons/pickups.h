@@ -94,6 +94,8 @@ class BigBarrelBomb : public ArmGrenade {
   void Start() override;
   void Throw(float, float) override;
   void Explode() override;
+  // Only the fuse sets it off: someone walking into it does not.
+  void OnCollisionEnter(const Collision&) override {}
 };
 
 class GroundMine : public ArmGrenade {

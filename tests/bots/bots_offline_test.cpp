@@ -1,7 +1,8 @@
 // Offline matches with bots, whole games in stepped time: a deathmatch cycle
 // from start to result table and on again, team fights without friendly
 // damage and with even sides, a boxed-in bot getting out, bots capturing a
-// flag, the levels against each other and a bot finding an idle player.
+// flag, the levels against each other, a bot finding an idle player and one
+// walking round a mine.
 
 #include <gtest/gtest.h>
 
@@ -159,7 +160,7 @@ TEST(BotsOffline, ABoxedInBotGetsOutWithinThreeSeconds) {
 TEST(BotsOffline, BotsCaptureAFlagWithinACycle) {
   // Two against one, three against three and four against four (the player
   // parked on one side): runners round the middle, a defender by each flag
-  // in the fuller rooms, escorts for the carrier.
+  // in the fuller rooms, escorts for the carrier; the map's mines where they lie.
   for (int bots : {3, 6, 8}) {
     SCOPED_TRACE(bots);
     Game g;
@@ -168,8 +169,6 @@ TEST(BotsOffline, BotsCaptureAFlagWithinACycle) {
     ASSERT_TRUE(WaitForBots(g, static_cast<size_t>(bots)));
     ContextScope s(*g.ctx);
     g.me()->EnterPauseMode();  // the player keeps out of it
-    // Bots do not look out for mines yet: the map's mines would decide the run.
-    for (GroundMine* mine : g.ctx->FindObjectsOfType<GroundMine>()) g.ctx->DestroyImmediate(&mine->gameObject());
     CaptureFlagModeManager* cf = CaptureFlagModeManager::instance();
     ASSERT_NE(cf, nullptr);
     float at = -1.0f;
@@ -261,6 +260,41 @@ TEST(BotsOffline, ABotLowOnHitPointsOrShotsGoesForTheHeartOrTheAmmunition) {
     for (float t = 0; t < 8.0f && pickup; t += kStep) g.ctx->Step(kStep);
     EXPECT_FALSE(pickup) << "still lying there after 8 s";
     if (c.lowHp) { EXPECT_GT(bot->HP(), 20.0f); }
+  }
+}
+
+TEST(BotsOffline, ABotGoingForAHeartAcrossAMineWalksRoundItAndStillGetsThere) {
+  // The mine right on the bot's line, and a little to one side of it.
+  for (float aside : {0.0f, 0.8f}) {
+    SCOPED_TRACE(aside);
+    Game g;
+    ASSERT_TRUE(PlayWithBots(g, GameMode::PvP, "Dust", 0));
+    ContextScope s(*g.ctx);
+    g.me()->EnterPauseMode();  // nobody to fight
+    std::vector<GroundMine*> mines = g.ctx->FindObjectsOfType<GroundMine>();
+    ASSERT_FALSE(mines.empty()) << "Dust has mines";
+    CharacterMotor* bot = BotManager::instance()->CreateBot(TeamID::None, BotLevel::Normal);
+    ASSERT_NE(bot, nullptr);
+    g.ctx->StepSeconds(0.5f, kStep);
+    // The heart straight ahead of the bot and the mine halfway, where the
+    // map has it (the brain has had time to see it).
+    const vec3 mineAt = mines[0]->transform().position();
+    const vec3 from = mineAt + vec3(-5, 0.2f, aside);
+    Weak<GameObject> mine(&mines[0]->gameObject());
+    PutBot(bot, from, 90.0f);
+    bot->playerInfo.hitPoints = 20.0f;
+    Weak<GameObject> heart = g.ctx->Instantiate("LifeHeartPickup", from + vec3(10, 0.3f, 0));
+    ASSERT_TRUE(heart);
+    float closest = INFINITY;
+    for (float t = 0; t < 10.0f && heart && mine; t += kStep) {
+      g.ctx->Step(kStep);
+      const vec3 d = bot->transform().position() - mineAt;
+      closest = std::min(closest, std::hypot(d.x, d.z));
+    }
+    EXPECT_TRUE(mine) << "the bot set the mine off";
+    EXPECT_FALSE(heart) << "still lying there after 10 s";
+    EXPECT_GT(bot->HP(), 20.0f);
+    EXPECT_GT(closest, 1.2f) << "passed too near";
   }
 }
 

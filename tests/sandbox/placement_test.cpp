@@ -265,6 +265,44 @@ TEST_F(SandboxMatch, FiftyHitPointsGoOnTheThirdHitAndAShotCrateBreaksOnce) {
   EXPECT_FALSE(c.get());
 }
 
+// A time bomb from the catalogue lies 3.23 s, then blows once: it hurts who
+// stands by and clears what was built around it.
+TEST_F(SandboxMatch, APlacedBarrelBombBlowsOnceAfterItsFuse) {
+  // Shots do not break a ball: the blast itself clears it.
+  InventoryObject* ball = CreateAndDrop("Ball");
+  ASSERT_NE(ball, nullptr);
+  game.Frames(2);
+  InventoryObject* bomb = Create("BigBarrelBomb");
+  ASSERT_NE(bomb, nullptr) << "the sandbox catalogue offers it";
+  Weak<InventoryObject> b(bomb), c(ball);
+  CharacterMotor* me = game.me();
+  int hurt = 0;
+  {
+    ContextScope s(*game.ctx);
+    EXPECT_FALSE(manager()->held() && manager()->held()->isSelected()) << "set down at once";
+    me->DamagedBySomeone.Add([&](int32_t) { ++hurt; });
+  }
+  const float full = me->HP();
+  game.ctx->StepSeconds(1.0f);
+  {
+    // Walking into it does not set it off early.
+    ContextScope s(*game.ctx);
+    me->PlaceAt(bomb->transform().position() + vec3(0.0f, 0.0f, -0.6f), mathf::kIdentity);
+  }
+  game.ctx->StepSeconds(2.0f);
+  EXPECT_TRUE(b.get()) << "not before its fuse has burnt";
+  EXPECT_TRUE(c.get());
+  EXPECT_EQ(me->HP(), full);
+  game.ctx->StepSeconds(0.5f);
+  EXPECT_FALSE(b.get()) << "gone once it blew";
+  EXPECT_FALSE(c.get()) << "the ball beside it is cleared";
+  EXPECT_LT(me->HP(), full);
+  const int hits = hurt;  // one for each part of the body the blast reaches
+  EXPECT_GT(hits, 0);
+  game.ctx->StepSeconds(3.0f);
+  EXPECT_EQ(hurt, hits) << "one blast";
+}
+
 // ---- the inventory panel -----------------------------------------------------------------------
 
 TEST_F(SandboxMatch, ThePanelListsAllowedItemsSkipsMissingOnesAndBlocksQuickClicks) {
