@@ -9,7 +9,9 @@
 #include <string>
 
 #include "boot/game_boot.h"
+#include "character/character_motor.h"
 #include "core/game_config.h"
+#include "match/game_controller.h"
 #include "platform/engine/context.h"
 #include "platform/net/network_service.h"
 #include "rooms/multiplayer_controller.h"
@@ -31,6 +33,12 @@ inline std::unique_ptr<Context> BootOfflineRoom(GameMode mode, MapID map, uint8_
   link->CreateRoom("bench", places, std::string());
   ctx->Step(1.0f / 60.0f);
   return ctx;
+}
+
+// The local player's character once the match has made it; null before.
+inline CharacterMotor* LocalCharacter(Context& ctx) {
+  GameController* gc = GameController::instance(ctx);
+  return gc ? dynamic_cast<CharacterMotor*>(gc->ourPlayer()) : nullptr;
 }
 
 }  // namespace roost::bench

@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 #include <unistd.h>
 
+#include "../offline_room.h"
 #include "boot/game_boot.h"
 #include "character/character_motor.h"
 #include "core/game_config.h"
@@ -69,10 +70,15 @@ void* operator new[](std::size_t n) {
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
+// The hook's operator new is malloc underneath, so free is its match; GCC
+// cannot see that through the replaced operator.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 using namespace roost;
 
@@ -121,8 +127,7 @@ struct Match {
 
   Match() {
     ContextScope s(*ctx);
-    GameController* gc = GameController::instance(*ctx);
-    me = gc ? dynamic_cast<CharacterMotor*>(gc->ourPlayer()) : nullptr;
+    me = bench::LocalCharacter(*ctx);
     for (int i = 0; i < 9; ++i) {
       GameObject* g = ctx->Instantiate("Hen", vec3(static_cast<float>(i) * 2.0f, 0.1f, 0.0f));
       clones.push_back(g->GetComponent<CharacterMotor>());

@@ -40,8 +40,7 @@ void BM_MatchFrame(benchmark::State& state) {
   ContextScope s(*ctx);
   net::NetworkService& net = net::NetworkService::For(*ctx);
   ctx->StepFrames(10);
-  GameController* gc = GameController::instance(*ctx);
-  auto* me = gc ? dynamic_cast<CharacterMotor*>(gc->ourPlayer()) : nullptr;
+  CharacterMotor* me = bench::LocalCharacter(*ctx);
   if (!me) {
     state.SkipWithError("no local character");
     return;

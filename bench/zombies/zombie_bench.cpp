@@ -35,8 +35,7 @@ void BM_ZombieFrame(benchmark::State& state) {
   auto ctx = BootSurvival();
   ContextScope s(*ctx);
   ctx->StepFrames(20);
-  GameController* gc = GameController::instance(*ctx);
-  auto* me = gc ? dynamic_cast<CharacterMotor*>(gc->ourPlayer()) : nullptr;
+  CharacterMotor* me = bench::LocalCharacter(*ctx);
   ZombieManager* zm = ZombieManager::instance();
   if (!me || !zm) {
     state.SkipWithError("no local character or no wave manager");
