@@ -59,9 +59,13 @@ void main() {
 }
 )";
 
-// Built twice: with ALPHA_CLIP for textured or see-through surfaces, and
-// without for plain opaque ones, whose fragments a software rasteriser can
-// then reject by depth before shading.
+// Built in variants, each on first use, by what a draw needs: ALPHA_CLIP
+// for textured or see-through surfaces (without it a software rasteriser
+// rejects hidden fragments by depth before shading), TEXTURED, UNLIT,
+// SUN_SHADOW, LOCAL_LIGHTS (with SPOT_SHADOW when a lamp's shadow map is
+// bound) and FOG. A software rasteriser runs both sides of a branch, so a
+// switch tested at run time would cost every fragment the lamps' loop and
+// the shadow taps even where they are off.
 inline const char* kLitFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
@@ -72,19 +76,16 @@ flat in vec4 vColor;
 flat in ivec4 vLights;
 out vec4 fragColor;
 uniform sampler2D uTex;
-uniform int uHasTex;
-uniform int uUnlit;
 uniform int uHasSun;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform int uBands;
 uniform sampler2DShadow uShadowMap;
-uniform int uShadows;
 uniform float uShadowStrength;
 uniform float uShadowTexel;
 uniform vec3 uEye;
-uniform int uFogMode;   // -1 off, 0 linear, 1 exp, 2 exp squared
+uniform int uFogMode;   // 0 linear, 1 exp, 2 exp squared
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;  // start, end, density
 uniform vec4 uLightPos[32];    // xyz, range
@@ -95,6 +96,7 @@ uniform mat4 uSpotViewProj;
 uniform sampler2DShadow uSpotShadowMap;
 uniform float uSpotShadowTexel;
 
+#ifdef SPOT_SHADOW
 float SpotShadow() {
   vec4 c = uSpotViewProj * vec4(vWorld, 1.0);
   if (c.w <= 0.0) return 1.0;
@@ -107,6 +109,7 @@ float SpotShadow() {
       sum += texture(uSpotShadowMap, vec3(p.xy + (vec2(x, y) - 0.5) * uSpotShadowTexel, p.z - 0.0005));
   return sum / 4.0;
 }
+#endif
 
 float SunShadow(float ndl) {
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
@@ -127,6 +130,7 @@ float Band(float light) {
   return (floor(x) + smoothstep(0.35, 0.65, fract(x))) / b;
 }
 
+#ifdef LOCAL_LIGHTS
 vec3 LocalLights(vec3 n) {
   vec3 sum = vec3(0.0);
   for (int k = 0; k < 4; ++k) {
@@ -142,33 +146,45 @@ vec3 LocalLights(vec3 n) {
     float cone = 1.0;
     if (uLightColor[i].w >= -1.0)
       cone = smoothstep(uLightColor[i].w, uLightDir[i].w, dot(-l, uLightDir[i].xyz));
+#ifdef SPOT_SHADOW
     if (i == uSpotShadow) cone *= SpotShadow();
+#endif
     float wrap = clamp(dot(n, l) * 0.6 + 0.4, 0.0, 1.0);
     sum += uLightColor[i].rgb * (Band(wrap) * fall * cone);
   }
   return sum;
 }
+#endif
 
 void main() {
   vec4 base = vColor;
-  if (uHasTex == 1) base *= texture(uTex, vUv);
+#ifdef TEXTURED
+  base *= texture(uTex, vUv);
+#endif
 #ifdef ALPHA_CLIP
   if (base.a < 0.01) discard;
 #endif
   vec3 col = base.rgb;
-  if (uUnlit == 0) {
+#ifndef UNLIT
+  {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     float ndl = uHasSun == 1 ? dot(n, -uSunDir) : 0.5;
     // Wrapped light keeps the dark side soft; bands with smoothed steps give
     // the cartoon look without hard aliasing.
     float light = Band(clamp(ndl * 0.5 + 0.5, 0.0, 1.0));
-    if (uShadows == 1) light *= mix(1.0, SunShadow(ndl), uShadowStrength);
+#ifdef SUN_SHADOW
+    light *= mix(1.0, SunShadow(ndl), uShadowStrength);
+#endif
     vec3 lit = uAmbient * vAmbient + uSunColor * light * float(uHasSun) * 0.75;
+#ifdef LOCAL_LIGHTS
     if (vLights.x >= 0) lit += LocalLights(n);
+#endif
     col = base.rgb * min(lit, vec3(1.6));
   }
-  if (uFogMode >= 0) {
+#endif
+#ifdef FOG
+  {
     float d = length(vWorld - uEye);
     float f;
     if (uFogMode == 0) f = clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 0.001), 0.0, 1.0);
@@ -176,6 +192,7 @@ void main() {
     else f = exp(-(uFogParams.z * d) * (uFogParams.z * d));
     col = mix(uFogColor, col, f);
   }
+#endif
   fragColor = vec4(col, base.a);
 }
 )";
