@@ -220,12 +220,16 @@ SceneBench* g_cubes = nullptr;
 // the picture: the floor under the drawing cases); 4: the cubes marked
 // static, merged into chunks whose shadow depth is kept; 5: merged, with
 // the shadow depth drawn again every frame; 6: merged, and one dynamic
-// caster in the shadow window (so every caster is drawn again).
+// caster in the shadow window (so every caster is drawn again); 7: merged,
+// with the faces looking away from the camera sent too; 8: merged, with the
+// wide (16-tap) shadow filter.
 void BM_Cubes(benchmark::State& state) {
   g_bench->SetDrawing(false, false);
   if (!g_cubes->Open(BuildCubes)) return state.SkipWithError("no display");
   const int mode = static_cast<int>(state.range(0));
   const bool merged = mode >= 4;
+  g_cubes->gl().SetFacingRuns(mode != 7);
+  g_cubes->gl().SetShadowFilter(mode == 8 ? ShadowFilter::Wide : ShadowFilter::Soft);
   g_mover->SetVisible(mode == 6);
   for (MeshRenderer* mr : g_cubeRenderers) mr->isStatic = merged;
   g_cubes->gl().SetInstancing(mode != 0);
@@ -241,7 +245,9 @@ void BM_Cubes(benchmark::State& state) {
                  : mode == 3 ? "nothing in view"
                  : mode == 4 ? "10,000 cubes, merged"
                  : mode == 5 ? "10,000 cubes, merged, shadows drawn each frame"
-                             : "10,000 cubes, merged, one dynamic caster");
+                 : mode == 6 ? "10,000 cubes, merged, one dynamic caster"
+                 : mode == 7 ? "10,000 cubes, merged, every face sent"
+                             : "10,000 cubes, merged, wide shadow filter");
 }
 BENCHMARK(BM_Cubes)
     ->Arg(0)
@@ -249,6 +255,8 @@ BENCHMARK(BM_Cubes)
     ->Arg(4)
     ->Arg(5)
     ->Arg(6)
+    ->Arg(7)
+    ->Arg(8)
     ->Arg(2)
     ->Arg(3)
     ->Unit(benchmark::kMillisecond)
@@ -341,6 +349,8 @@ int main(int argc, char** argv) {
                                               {"BM_Cubes/4", "BM_Cubes/0/min_time:1.000"},
                                               {"BM_Cubes/5", "BM_Cubes/0/min_time:1.000"},
                                               {"BM_Cubes/6", "BM_Cubes/0/min_time:1.000"},
+                                              {"BM_Cubes/7", "BM_Cubes/4/min_time:1.000"},
+                                              {"BM_Cubes/8", "BM_Cubes/4/min_time:1.000"},
                                               {"BM_Lights/16", "BM_Lights/0/min_time:1.000"},
                                               {"BM_PostPass/", "BM_PostPass/0/min_time:1.000"}});
   cubes.Close();

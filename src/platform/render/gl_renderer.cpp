@@ -100,7 +100,9 @@ constexpr uint32_t kLitSunShadow = 16;
 constexpr uint32_t kLitLocalLights = 32;
 constexpr uint32_t kLitSpotShadow = 64;  // with local lights only
 constexpr uint32_t kLitFog = 128;
-constexpr uint32_t kLitVariants = 256;
+constexpr uint32_t kLitShadowWide = 256;  // with the sun's shadow only
+constexpr uint32_t kLitShadowHard = 512;  // the same
+constexpr uint32_t kLitVariants = 1024;
 
 struct LitProgram {
   GLuint id = 0;
@@ -237,6 +239,8 @@ struct GlRenderer::Impl {
   mat4 lightViewProj{1.0f};
   bool shadowsReady = false;
   bool instancing = true;
+  bool facingRuns = true;
+  ShadowFilter shadowFilter = ShadowFilter::Soft;
 
   // This frame's instances and batches, kept between frames for their room.
   std::vector<Instance> instances;
@@ -282,7 +286,9 @@ LitProgram* GlRenderer::Impl::LitVariant(uint32_t features, std::string& error) 
                   {kLitSunShadow, "SUN_SHADOW"},
                   {kLitLocalLights, "LOCAL_LIGHTS"},
                   {kLitSpotShadow, "SPOT_SHADOW"},
-                  {kLitFog, "FOG"}};
+                  {kLitFog, "FOG"},
+                  {kLitShadowWide, "SHADOW_WIDE"},
+                  {kLitShadowHard, "SHADOW_HARD"}};
   for (const auto& d : kDefines)
     if (features & d.bit) defines += std::string("#define ") + d.name + "\n";
   const std::string fragment = defines + gl_shaders::kLitFragment;
@@ -473,6 +479,15 @@ GLuint GlRenderer::Impl::Texture(const Bitmap& img) {
 }
 
 namespace {
+
+// Whether every triangle of a facing run has its back to the camera. A
+// camera within a hair of a plane sees its faces edge on, and they are kept.
+bool FacesAway(const FacingRun& r, const vec3& eye, const vec3& forward, bool orthographic) {
+  const int k = r.axis / 2;
+  const bool positive = r.axis % 2 == 0;
+  if (orthographic) return positive ? forward[k] > 1e-6f : forward[k] < -1e-6f;
+  return positive ? eye[k] < r.plane - 1e-4f : eye[k] > r.plane + 1e-4f;
+}
 
 // Opaque meshes batch when everything but placement and colour matches.
 bool SameMaterial(const DrawItem& a, const DrawItem& b) {
@@ -754,6 +769,10 @@ void GlRenderer::Impl::SetFrameUniforms(LitProgram& lit, const RenderFrame& f, c
 void GlRenderer::Impl::DrawItems(const RenderFrame& f, size_t camera, RenderStats& stats) {
   const CameraView& v = f.cameras[camera];
   ++cameraPass;
+  const uint32_t shadowFilterFeature = shadowFilter == ShadowFilter::Hard   ? kLitShadowHard
+                                       : shadowFilter == ShadowFilter::Wide ? kLitShadowWide
+                                                                            : 0;
+
   const LitProgram* current = nullptr;
   std::string error;
   auto use = [&](uint32_t features) -> LitProgram& {
@@ -790,7 +809,7 @@ void GlRenderer::Impl::DrawItems(const RenderFrame& f, size_t camera, RenderStat
       if (it.unlit) {
         features |= kLitUnlit;
       } else {
-        if (shadowsReady && it.receiveShadows) features |= kLitSunShadow;
+        if (shadowsReady && it.receiveShadows) features |= kLitSunShadow | shadowFilterFeature;
         if (localLights) features |= kLitLocalLights | (spotShadowLight >= 0 ? kLitSpotShadow : 0);
       }
     }
@@ -809,6 +828,34 @@ void GlRenderer::Impl::DrawItems(const RenderFrame& f, size_t camera, RenderStat
     ++stats.meshes;
     ++stats.drawCalls;
     stats.triangles += g.indexCount / 3;
+  };
+
+  // A mesh's runs of indices that may face this camera (all of it if it has
+  // no runs), in as few runs as they make; returns the triangles drawn.
+  const bool orthographic = v.projection[3][3] == 1.0f;
+  auto drawFacing = [&](const Mesh& mesh, GLsizei indexCount) -> int {
+    if (mesh.facing.empty() || !facingRuns) {
+      glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+      return indexCount / 3;
+    }
+    GLsizei counts[8];
+    const void* offsets[8];
+    int runs = 0, triangles = 0;
+    uint32_t end = 0;
+    for (const FacingRun& r : mesh.facing) {
+      if (r.axis < 6 && FacesAway(r, v.position, v.forward, orthographic)) continue;
+      if (runs > 0 && end == r.first) {
+        counts[runs - 1] += static_cast<GLsizei>(r.count);
+      } else if (runs < 8) {
+        counts[runs] = static_cast<GLsizei>(r.count);
+        offsets[runs++] = reinterpret_cast<const void*>(static_cast<uintptr_t>(r.first) * sizeof(uint32_t));
+      }
+      end = r.first + r.count;
+      triangles += static_cast<int>(r.count / 3);
+    }
+    if (runs == 1) glDrawElements(GL_TRIANGLES, counts[0], GL_UNSIGNED_INT, offsets[0]);
+    if (runs > 1) glMultiDrawElements(GL_TRIANGLES, counts, GL_UNSIGNED_INT, offsets, runs);
+    return triangles;
   };
 
   // Opaque first, then outlines (the back faces of a slightly inflated copy),
@@ -839,17 +886,20 @@ void GlRenderer::Impl::DrawItems(const RenderFrame& f, size_t camera, RenderStat
         glVertexAttrib4fv(8, in.lights);
         glVertexAttrib4fv(9, in.ambient);
         glVertexAttrib4fv(10, in.ambient + 4);
-        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        stats.triangles += drawFacing(*first.mesh, g.indexCount);
         ++stats.drawCalls;
-        stats.triangles += g.indexCount / 3;
       }
     } else {
       GpuMesh& g = Upload(*first.mesh);
       material(first, g, false, b.localLights);
       BindInstances(g, b.first, false);
-      glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+      if (b.count == 1) {
+        stats.triangles += drawFacing(*first.mesh, g.indexCount);
+      } else {
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+        stats.triangles += g.indexCount / 3 * static_cast<int>(b.count);
+      }
       ++stats.drawCalls;
-      stats.triangles += g.indexCount / 3 * static_cast<int>(b.count);
     }
     stats.meshes += static_cast<int>(b.count);
   }
@@ -1068,6 +1118,8 @@ void GlRenderer::SetSurfaceSize(int width, int height) {
 }
 
 void GlRenderer::SetInstancing(bool on) { impl_->instancing = on; }
+void GlRenderer::SetFacingRuns(bool on) { impl_->facingRuns = on; }
+void GlRenderer::SetShadowFilter(ShadowFilter filter) { impl_->shadowFilter = filter; }
 void GlRenderer::SetShadowCache(bool on) {
   impl_->shadowCache = on;
   impl_->staticShadowValid = false;

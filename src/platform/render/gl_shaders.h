@@ -62,10 +62,9 @@ void main() {
 // Built in variants, each on first use, by what a draw needs: ALPHA_CLIP
 // for textured or see-through surfaces (without it a software rasteriser
 // rejects hidden fragments by depth before shading), TEXTURED, UNLIT,
-// SUN_SHADOW, LOCAL_LIGHTS (with SPOT_SHADOW when a lamp's shadow map is
-// bound) and FOG. A software rasteriser runs both sides of a branch, so a
-// switch tested at run time would cost every fragment the lamps' loop and
-// the shadow taps even where they are off.
+// SUN_SHADOW (SHADOW_WIDE or SHADOW_HARD for its other filters), LOCAL_LIGHTS (with SPOT_SHADOW when a lamp's shadow
+// map is bound) and FOG. A software rasteriser runs both sides of a branch, so a switch tested at run time would cost
+// every fragment the lamps' loop and the shadow taps even where they are off.
 inline const char* kLitFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
@@ -114,13 +113,25 @@ float SpotShadow() {
 float SunShadow(float ndl) {
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-  // Slope-scaled bias against acne; 16 filtered taps for a soft edge.
+  // Slope-scaled bias against acne. Every tap is a 2 x 2 filtered test.
   float bias = 0.0008 + 0.002 * (1.0 - clamp(ndl, 0.0, 1.0));
+  float z = p.z - bias;
+#if defined(SHADOW_WIDE)
+  // 16 taps: an edge five texels wide.
   float sum = 0.0;
   for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x)
-      sum += texture(uShadowMap, vec3(p.xy + (vec2(x, y) - 1.5) * uShadowTexel, p.z - bias));
+    for (int x = 0; x < 4; ++x) sum += texture(uShadowMap, vec3(p.xy + (vec2(x, y) - 1.5) * uShadowTexel, z));
   return sum / 16.0;
+#elif defined(SHADOW_HARD)
+  return texture(uShadowMap, vec3(p.xy, z));
+#else
+  // Four taps half a texel off the point: an edge three texels wide, at a
+  // quarter of the wide filter's cost (a software rasteriser pays for every
+  // tap of every fragment).
+  vec2 d = vec2(0.5 * uShadowTexel, -0.5 * uShadowTexel);
+  return 0.25 * (texture(uShadowMap, vec3(p.xy + d.xx, z)) + texture(uShadowMap, vec3(p.xy + d.xy, z)) +
+                 texture(uShadowMap, vec3(p.xy + d.yx, z)) + texture(uShadowMap, vec3(p.xy + d.yy, z)));
+#endif
 }
 
 float Band(float light) {

@@ -190,18 +190,20 @@ void StaticBatches::Update(const std::vector<MeshRenderer*>& renderers, bool bak
 void StaticBatches::Merge(Chunk& c, bool bakedAmbient) {
   c.dirty = false;
   c.bakedAmbient = bakedAmbient;
-  Mesh& out = *c.mesh;
-  out.positions.clear();
-  out.normals.clear();
-  out.uvs.clear();
-  out.ambient.clear();
-  out.indices.clear();
   bool anyUv = false, anyBake = false;
   for (uint32_t s : c.members) {
     const Member& m = slots_[s];
     anyUv |= !m.mesh->uvs.empty();
     anyBake |= bakedAmbient && m.renderer->ambientBake.valid;
   }
+  for (Mesh& r : runs_) {
+    r.positions.clear();
+    r.normals.clear();
+    r.uvs.clear();
+    r.ambient.clear();
+    r.indices.clear();
+  }
+  float planes[7] = {INFINITY, -INFINITY, INFINITY, -INFINITY, INFINITY, -INFINITY, 0.0f};
   for (uint32_t s : c.members) {
     const Member& m = slots_[s];
     const Mesh& src = *m.mesh;
@@ -210,19 +212,19 @@ void StaticBatches::Merge(Chunk& c, bool bakedAmbient) {
     const vec3 c0(world[0]), c1(world[1]), c2(world[2]);
     glm::mat3 nm(glm::cross(c1, c2), glm::cross(c2, c0), glm::cross(c0, c1));
     if (glm::dot(c0, nm[0]) < 0.0f) nm = -nm;
-    const uint32_t base = static_cast<uint32_t>(out.positions.size());
     const size_t n = src.positions.size();
+    Mesh& w = member_;  // the member in the world
+    w.positions.clear();
+    w.normals.clear();
+    w.ambient.clear();
     for (size_t i = 0; i < n; ++i) {
-      out.positions.push_back(vec3(world * vec4(src.positions[i], 1.0f)));
-      out.normals.push_back(mathf::Normalized(nm * (i < src.normals.size() ? src.normals[i] : vec3(0, 1, 0))));
-    }
-    if (anyUv) {
-      for (size_t i = 0; i < n; ++i) out.uvs.push_back(i < src.uvs.size() ? src.uvs[i] : vec2(0.0f));
+      w.positions.push_back(vec3(world * vec4(src.positions[i], 1.0f)));
+      w.normals.push_back(mathf::Normalized(nm * (i < src.normals.size() ? src.normals[i] : vec3(0, 1, 0))));
     }
     if (anyBake) {
       const MeshRenderer::AmbientBake& bake = m.renderer->ambientBake;
       if (!bake.valid || bake.model != world) {
-        out.ambient.insert(out.ambient.end(), n, 1.0f);
+        w.ambient.insert(w.ambient.end(), n, 1.0f);
       } else {
         // Blended across the mesh's bounds from its eight corners, as a
         // single mesh is drawn.
@@ -235,11 +237,69 @@ void StaticBatches::Merge(Chunk& c, bool bakedAmbient) {
           const float lo0 = k[0] + (k[1] - k[0]) * t.x, lo1 = k[2] + (k[3] - k[2]) * t.x;
           const float hi0 = k[4] + (k[5] - k[4]) * t.x, hi1 = k[6] + (k[7] - k[6]) * t.x;
           const float lo = lo0 + (lo1 - lo0) * t.y, hi = hi0 + (hi1 - hi0) * t.y;
-          out.ambient.push_back(lo + (hi - lo) * t.z);
+          w.ambient.push_back(lo + (hi - lo) * t.z);
         }
       }
     }
-    for (uint32_t idx : src.indices) out.indices.push_back(base + idx);
+    // Each triangle goes to its facing run, and its vertices with it (copied
+    // where runs share one), so that a run left out of a draw leaves its
+    // vertices out too.
+    remap_.assign(n * 7, UINT32_MAX);
+    for (size_t i = 0; i + 2 < src.indices.size(); i += 3) {
+      const uint32_t t[3] = {src.indices[i], src.indices[i + 1], src.indices[i + 2]};
+      const vec3 &a = w.positions[t[0]], &b = w.positions[t[1]], &p = w.positions[t[2]];
+      // Only flat triangles exactly in a plane across an axis, with their
+      // normals along it: their facing is the sign of one coordinate, with
+      // no rounding to get wrong, and so is their light.
+      int run = 6;
+      for (int k = 0; k < 3 && run == 6; ++k) {
+        if (a[k] != b[k] || a[k] != p[k]) continue;
+        const float front = glm::cross(b - a, p - a)[k];
+        if (front == 0.0f) break;
+        const float sign = front > 0.0f ? 1.0f : -1.0f;
+        bool flat = true;
+        for (uint32_t v : t) flat &= w.normals[v][k] * sign >= 0.99999f;
+        if (flat) run = front > 0.0f ? 2 * k : 2 * k + 1;
+      }
+      if (run < 6) {
+        float& plane = planes[run];
+        plane = run % 2 == 0 ? std::min(plane, a[run / 2]) : std::max(plane, a[run / 2]);
+      }
+      Mesh& into = runs_[run];
+      for (uint32_t v : t) {
+        uint32_t& to = remap_[static_cast<size_t>(run) * n + v];
+        if (to == UINT32_MAX) {
+          to = static_cast<uint32_t>(into.positions.size());
+          into.positions.push_back(w.positions[v]);
+          into.normals.push_back(w.normals[v]);
+          if (anyUv) into.uvs.push_back(v < src.uvs.size() ? src.uvs[v] : vec2(0.0f));
+          if (anyBake) into.ambient.push_back(w.ambient[v]);
+        }
+        into.indices.push_back(to);
+      }
+    }
+  }
+  Mesh& out = *c.mesh;
+  out.positions.clear();
+  out.normals.clear();
+  out.uvs.clear();
+  out.ambient.clear();
+  out.indices.clear();
+  out.facing.clear();
+  for (int r = 0; r < 7; ++r) {
+    const Mesh& from = runs_[r];
+    if (from.indices.empty()) continue;
+    FacingRun& run = out.facing.emplace_back();
+    run.first = static_cast<uint32_t>(out.indices.size());
+    run.count = static_cast<uint32_t>(from.indices.size());
+    run.axis = static_cast<uint8_t>(r);
+    run.plane = planes[r];
+    const uint32_t base = static_cast<uint32_t>(out.positions.size());
+    for (uint32_t i : from.indices) out.indices.push_back(base + i);
+    out.positions.insert(out.positions.end(), from.positions.begin(), from.positions.end());
+    out.normals.insert(out.normals.end(), from.normals.begin(), from.normals.end());
+    out.uvs.insert(out.uvs.end(), from.uvs.begin(), from.uvs.end());
+    out.ambient.insert(out.ambient.end(), from.ambient.begin(), from.ambient.end());
   }
   out.RecalculateBounds();
   out.gpu.MarkChanged();

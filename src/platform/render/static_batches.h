@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "platform/engine/mathf.h"
+#include "platform/render/mesh.h"
 #include "platform/render/render_frame.h"
 
 namespace roost {
 
 class MeshRenderer;
 struct Bitmap;
-struct Mesh;
 
 class StaticBatches {
  public:
@@ -93,6 +93,11 @@ class StaticBatches {
   std::vector<Material> materials_;
   std::unordered_map<uint64_t, std::vector<uint32_t>> materialsByHash_;
   std::vector<uint32_t> dirtyChunks_;
+  // A merge's work: a member in the world, its vertices' places in each
+  // facing run (Mesh::FacingRun) and the runs; kept for their room.
+  Mesh member_;
+  std::vector<uint32_t> remap_;
+  Mesh runs_[7];
   int members_ = 0;
   int rebuiltLast_ = 0;
   int64_t rebuiltTotal_ = 0;
