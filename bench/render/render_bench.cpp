@@ -222,14 +222,14 @@ SceneBench* g_cubes = nullptr;
 // the shadow depth drawn again every frame; 6: merged, and one dynamic
 // caster in the shadow window (so every caster is drawn again); 7: merged,
 // with the faces looking away from the camera sent too; 8: merged, with the
-// wide (16-tap) shadow filter.
+// wide (16-tap) shadow filter; 9: merged, with the hard (1-tap) one.
 void BM_Cubes(benchmark::State& state) {
   g_bench->SetDrawing(false, false);
   if (!g_cubes->Open(BuildCubes)) return state.SkipWithError("no display");
   const int mode = static_cast<int>(state.range(0));
   const bool merged = mode >= 4;
   g_cubes->gl().SetFacingRuns(mode != 7);
-  g_cubes->gl().SetShadowFilter(mode == 8 ? ShadowFilter::Wide : ShadowFilter::Soft);
+  g_cubes->gl().SetShadowFilter(mode == 8 ? ShadowFilter::Wide : mode == 9 ? ShadowFilter::Hard : ShadowFilter::Soft);
   g_mover->SetVisible(mode == 6);
   for (MeshRenderer* mr : g_cubeRenderers) mr->isStatic = merged;
   g_cubes->gl().SetInstancing(mode != 0);
@@ -247,7 +247,8 @@ void BM_Cubes(benchmark::State& state) {
                  : mode == 5 ? "10,000 cubes, merged, shadows drawn each frame"
                  : mode == 6 ? "10,000 cubes, merged, one dynamic caster"
                  : mode == 7 ? "10,000 cubes, merged, every face sent"
-                             : "10,000 cubes, merged, wide shadow filter");
+                 : mode == 8 ? "10,000 cubes, merged, wide shadow filter"
+                             : "10,000 cubes, merged, hard shadow filter");
 }
 BENCHMARK(BM_Cubes)
     ->Arg(0)
@@ -257,6 +258,7 @@ BENCHMARK(BM_Cubes)
     ->Arg(6)
     ->Arg(7)
     ->Arg(8)
+    ->Arg(9)
     ->Arg(2)
     ->Arg(3)
     ->Unit(benchmark::kMillisecond)
@@ -351,6 +353,7 @@ int main(int argc, char** argv) {
                                               {"BM_Cubes/6", "BM_Cubes/0/min_time:1.000"},
                                               {"BM_Cubes/7", "BM_Cubes/4/min_time:1.000"},
                                               {"BM_Cubes/8", "BM_Cubes/4/min_time:1.000"},
+                                              {"BM_Cubes/9", "BM_Cubes/4/min_time:1.000"},
                                               {"BM_Lights/16", "BM_Lights/0/min_time:1.000"},
                                               {"BM_PostPass/", "BM_PostPass/0/min_time:1.000"}});
   cubes.Close();
