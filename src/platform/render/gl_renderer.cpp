@@ -86,7 +86,7 @@ constexpr GLuint kVertexAmbientAttribute = 11;
 struct Batch {
   uint32_t first = 0;  // into the instance buffer
   uint32_t count = 0;
-  uint32_t item = 0;  // the first member, for the material
+  uint32_t item = 0;         // the first member, for the material
   bool localLights = false;  // some member is in reach of a lamp
 };
 

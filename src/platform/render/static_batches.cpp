@@ -44,6 +44,44 @@ uint64_t CellOf(const vec3& p) {
   return (cell(p.x) << 40) | (cell(p.y) << 20) | cell(p.z);
 }
 
+// Whether the mesh, placed, is a closed box across the axes: every triangle
+// lies exactly in one face of its world bounds and faces out, and each face
+// is covered (its triangles' areas add up to it). Then `lo` and `hi` are
+// its bounds.
+bool IsBox(const Mesh& mesh, const mat4& world, vec3& lo, vec3& hi) {
+  if (mesh.indices.empty() || mesh.indices.size() > 3 * 64) return false;
+  thread_local std::vector<vec3> p;
+  p.clear();
+  lo = vec3(INFINITY), hi = vec3(-INFINITY);
+  for (const vec3& v : mesh.positions) {
+    p.push_back(vec3(world * vec4(v, 1.0f)));
+    lo = glm::min(lo, p.back());
+    hi = glm::max(hi, p.back());
+  }
+  const vec3 size = hi - lo;
+  if (size.x <= 0.0f || size.y <= 0.0f || size.z <= 0.0f) return false;
+  float area[6] = {};
+  for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    const uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
+    if (a >= p.size() || b >= p.size() || c >= p.size()) return false;
+    const vec3 n = glm::cross(p[b] - p[a], p[c] - p[a]);
+    int face = -1;
+    for (int k = 0; k < 3 && face < 0; ++k) {
+      if (p[a][k] != p[b][k] || p[a][k] != p[c][k]) continue;
+      if (p[a][k] == hi[k] && n[k] > 0.0f) face = 2 * k;
+      if (p[a][k] == lo[k] && n[k] < 0.0f) face = 2 * k + 1;
+    }
+    if (face < 0) return false;
+    area[face] += 0.5f * std::fabs(n[face / 2]);
+  }
+  for (int f = 0; f < 6; ++f) {
+    const int k = f / 2;
+    const float want = size[(k + 1) % 3] * size[(k + 2) % 3];
+    if (std::fabs(area[f] - want) > want * 1e-4f) return false;
+  }
+  return true;
+}
+
 uint64_t ChunkKey(uint64_t cell, uint32_t material) {
   // Cells take 60 bits; materials spread over the rest by a multiply, and
   // the key is checked against the chunk itself on lookup.
@@ -62,6 +100,12 @@ int StaticBatches::chunkCount() const {
   int n = 0;
   for (const Chunk& c : chunks_)
     if (!c.mesh->indices.empty()) ++n;
+  return n;
+}
+
+int StaticBatches::hiddenFaces() const {
+  int n = 0;
+  for (const Chunk& c : chunks_) n += c.hiddenFaces;
   return n;
 }
 
@@ -123,6 +167,8 @@ void StaticBatches::Add(MeshRenderer* r, const Mesh* mesh) {
   m.placement = PlacementOf(t);
   m.bakeValid = r->ambientBake.valid;
   m.material = MaterialOf(*r);
+  m.box = IsBox(*mesh, t.localToWorldMatrix(), m.lo, m.hi);
+  if (m.box) IndexBox(slot, true);
   const vec3 center = t.TransformPoint(mesh->boundsCenter());
   m.chunk = ChunkFor(CellOf(center), MaterialIndex(m.material));
   Chunk& c = chunks_[m.chunk];
@@ -141,10 +187,54 @@ void StaticBatches::Detach(uint32_t slot) {
     c.members.pop_back();
   }
   if (!c.dirty) c.dirty = true, dirtyChunks_.push_back(m.chunk);
+  if (m.box) IndexBox(slot, false);
   m.renderer->staticSlot_ = -1;
   m = Member{};
   freeSlots_.push_back(slot);
   --members_;
+}
+
+uint64_t StaticBatches::FaceKey(int axis, bool high, float plane) {
+  uint32_t bits;
+  std::memcpy(&bits, &plane, 4);
+  return static_cast<uint64_t>(bits) << 3 | static_cast<uint64_t>(axis) << 1 | (high ? 1 : 0);
+}
+
+void StaticBatches::IndexBox(uint32_t slot, bool add) {
+  const Member& m = slots_[slot];
+  for (int k = 0; k < 3; ++k)
+    for (bool high : {false, true}) {
+      const float plane = high ? m.hi[k] : m.lo[k];
+      std::vector<uint32_t>& on = boxFaces_[FaceKey(k, high, plane)];
+      if (add) {
+        on.push_back(slot);
+      } else {
+        auto it = std::find(on.begin(), on.end(), slot);
+        if (it != on.end()) *it = on.back(), on.pop_back();
+      }
+      // The boxes across this face may hide a face by it, or have hidden
+      // one behind it: their chunks merge again.
+      auto across = boxFaces_.find(FaceKey(k, !high, plane));
+      if (across == boxFaces_.end()) continue;
+      for (uint32_t other : across->second) {
+        const uint32_t chunk = slots_[other].chunk;
+        if (!chunks_[chunk].dirty) chunks_[chunk].dirty = true, dirtyChunks_.push_back(chunk);
+      }
+    }
+}
+
+bool StaticBatches::FaceHidden(const Member& m, int axis, bool high) const {
+  auto across = boxFaces_.find(FaceKey(axis, !high, high ? m.hi[axis] : m.lo[axis]));
+  if (across == boxFaces_.end()) return false;
+  const int j = (axis + 1) % 3, l = (axis + 2) % 3;
+  for (uint32_t other : across->second) {
+    const Member& o = slots_[other];
+    // The cover must be drawn wherever this box is (same layer) and stand
+    // in for the face in the sun's shadow too.
+    if (o.material.layer != m.material.layer || (m.material.castShadows && !o.material.castShadows)) continue;
+    if (o.lo[j] <= m.lo[j] && o.hi[j] >= m.hi[j] && o.lo[l] <= m.lo[l] && o.hi[l] >= m.hi[l]) return true;
+  }
+  return false;
 }
 
 void StaticBatches::Remove(MeshRenderer* r) {
@@ -203,6 +293,7 @@ void StaticBatches::Merge(Chunk& c, bool bakedAmbient) {
     r.ambient.clear();
     r.indices.clear();
   }
+  c.hiddenFaces = 0;
   float planes[7] = {INFINITY, -INFINITY, INFINITY, -INFINITY, INFINITY, -INFINITY, 0.0f};
   for (uint32_t s : c.members) {
     const Member& m = slots_[s];
@@ -244,6 +335,11 @@ void StaticBatches::Merge(Chunk& c, bool bakedAmbient) {
     // Each triangle goes to its facing run, and its vertices with it (copied
     // where runs share one), so that a run left out of a draw leaves its
     // vertices out too.
+    // A box's faces lying wholly on another box's are inside the pile and
+    // are left out.
+    bool hidden[6] = {};
+    if (m.box)
+      for (int f = 0; f < 6; ++f) c.hiddenFaces += (hidden[f] = FaceHidden(m, f / 2, f % 2 == 0)) ? 1 : 0;
     remap_.assign(n * 7, UINT32_MAX);
     for (size_t i = 0; i + 2 < src.indices.size(); i += 3) {
       const uint32_t t[3] = {src.indices[i], src.indices[i + 1], src.indices[i + 2]};
@@ -261,6 +357,7 @@ void StaticBatches::Merge(Chunk& c, bool bakedAmbient) {
         for (uint32_t v : t) flat &= w.normals[v][k] * sign >= 0.99999f;
         if (flat) run = front > 0.0f ? 2 * k : 2 * k + 1;
       }
+      if (run < 6 && hidden[run]) continue;
       if (run < 6) {
         float& plane = planes[run];
         plane = run % 2 == 0 ? std::min(plane, a[run / 2]) : std::max(plane, a[run / 2]);
