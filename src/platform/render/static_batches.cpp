@@ -246,6 +246,10 @@ void StaticBatches::MarkAllDirty() {
     if (!chunks_[i].dirty) chunks_[i].dirty = true, dirtyChunks_.push_back(i);
 }
 
+void StaticBatches::SetHideCoveredFaces(bool on) {
+  if (hideCovered_ != on) hideCovered_ = on, MarkAllDirty();
+}
+
 void StaticBatches::Update(const std::vector<MeshRenderer*>& renderers, bool bakedAmbient) {
   for (MeshRenderer* r : renderers) {
     const int s = r->staticSlot_;
@@ -338,7 +342,7 @@ void StaticBatches::Merge(Chunk& c, bool bakedAmbient) {
     // A box's faces lying wholly on another box's are inside the pile and
     // are left out.
     bool hidden[6] = {};
-    if (m.box)
+    if (m.box && hideCovered_)
       for (int f = 0; f < 6; ++f) c.hiddenFaces += (hidden[f] = FaceHidden(m, f / 2, f % 2 == 0)) ? 1 : 0;
     remap_.assign(n * 7, UINT32_MAX);
     for (size_t i = 0; i + 2 < src.indices.size(); i += 3) {

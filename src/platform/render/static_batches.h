@@ -36,6 +36,9 @@ class StaticBatches {
   void Remove(MeshRenderer* r);
   // Every member's baked term changed (a new bake): all chunks merge again.
   void MarkAllDirty();
+  // On (the default): faces of blocks lying wholly on another block's face
+  // are left out of the chunks. Off: every face is kept, to compare against.
+  void SetHideCoveredFaces(bool on);
   // Whether the renderer is drawn through a chunk.
   static bool IsMember(const MeshRenderer* r);
   // Appends one item per chunk with triangles.
@@ -114,6 +117,7 @@ class StaticBatches {
   Mesh runs_[7];
   int members_ = 0;
   int rebuiltLast_ = 0;
+  bool hideCovered_ = true;
   int64_t rebuiltTotal_ = 0;
 };
 
