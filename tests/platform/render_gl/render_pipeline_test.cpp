@@ -275,6 +275,8 @@ TEST(Batching, MergedChunksMatchOneByOneWithFewerCalls) {
   Bitmap merged = g.Frame("merged.png");
   EXPECT_EQ(g.stats().staticShadowRedraws, 0) << "kept while nothing changes";
   EXPECT_EQ(g.stats().mergedMembers, 401);
+  // The stacked upright blocks hide the face one lays on the other.
+  EXPECT_EQ(RenderSystem::For(*g.ctx).statics().hiddenFaces(), 40);
   const int mergedCalls = g.stats().drawCalls;
   EXPECT_LT(DifferentShare(single, merged, 3), 0.002);
   EXPECT_LE(mergedCalls * 20, singleCalls) << mergedCalls << " against " << singleCalls;
