@@ -313,6 +313,38 @@ TEST(Batching, MergedChunksMatchOneByOneWithFewerCalls) {
   EXPECT_LT(DifferentShare(copied, drawn, 3), 0.002);
 }
 
+// A block floor as the editor builds one (touching, outlined, two heights):
+// its chunks leave out the faces blocks share and look the same as the
+// blocks drawn one by one.
+TEST(Batching, ABlockFloorWithoutItsSharedFacesLooksTheSame) {
+  Game g;
+  OPEN_OR_SKIP(g, 640, 360);
+  g.AddCamera({3, 9, -11}, vec3(0, 0, 1));
+  g.AddSun({50, -30, 0});
+  const Color colours[3] = {{0.9f, 0.3f, 0.2f, 1}, {0.3f, 0.8f, 0.3f, 1}, {0.3f, 0.4f, 0.9f, 1}};
+  std::vector<MeshRenderer*> blocks;
+  for (int i = 0; i < 144; ++i) {
+    const int x = i % 12, z = i / 12;
+    MeshRenderer* mr = g.AddMesh("Cube", vec3(x - 6, 0.5f, z - 6), colours[(x / 3 + z / 4) % 3]);
+    mr->outline = true;
+    blocks.push_back(mr);
+    if (x > 3 && x < 8 && z > 3 && z < 8) {
+      MeshRenderer* up = g.AddMesh("Cube", vec3(x - 6, 1.5f, z - 6), colours[(x + z) % 3]);
+      up->outline = true;
+      blocks.push_back(up);
+    }
+  }
+  g.window->RunFrame(1.0f / 60);
+  Bitmap single = g.Frame("block_floor_one_by_one.png");
+  for (MeshRenderer* mr : blocks) mr->isStatic = true;
+  g.window->RunFrame(1.0f / 60);
+  Bitmap merged = g.Frame("block_floor_merged.png");
+  // 12 x 12 floor: 2 x 11 x 12 shared sides; 4 x 4 on top: 2 x 3 x 4 more
+  // and 16 floor tops under 16 bottoms.
+  EXPECT_EQ(RenderSystem::For(*g.ctx).statics().hiddenFaces(), 2 * 2 * 11 * 12 + 2 * 2 * 3 * 4 + 2 * 16);
+  EXPECT_LT(DifferentShare(single, merged, 3), 0.002);
+}
+
 TEST(Lights, PointAndSpotLightsLightWhatTheyReach) {
   struct Case {
     const char* name;
