@@ -205,12 +205,14 @@ void StaticBatches::IndexBox(uint32_t slot, bool add) {
   for (int k = 0; k < 3; ++k)
     for (bool high : {false, true}) {
       const float plane = high ? m.hi[k] : m.lo[k];
-      std::vector<uint32_t>& on = boxFaces_[FaceKey(k, high, plane)];
+      const uint64_t key = FaceKey(k, high, plane);
       if (add) {
-        on.push_back(slot);
-      } else {
-        auto it = std::find(on.begin(), on.end(), slot);
-        if (it != on.end()) *it = on.back(), on.pop_back();
+        boxFaces_[key].push_back(slot);
+      } else if (auto on = boxFaces_.find(key); on != boxFaces_.end()) {
+        auto it = std::find(on->second.begin(), on->second.end(), slot);
+        if (it != on->second.end()) *it = on->second.back(), on->second.pop_back();
+        // A block sliding along leaves no trail of empty planes behind.
+        if (on->second.empty()) boxFaces_.erase(on);
       }
       // The boxes across this face may hide a face by it, or have hidden
       // one behind it: their chunks merge again.
