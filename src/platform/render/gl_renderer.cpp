@@ -489,6 +489,30 @@ bool FacesAway(const FacingRun& r, const vec3& eye, const vec3& forward, bool or
   return positive ? eye[k] < r.plane - 1e-4f : eye[k] > r.plane + 1e-4f;
 }
 
+// Draws the index runs of a mesh that `keep` accepts, joined where they
+// touch, in one call; returns the triangles drawn.
+template <class Keep>
+int DrawRuns(const Mesh& mesh, Keep keep) {
+  GLsizei counts[16];
+  const void* offsets[16];
+  int runs = 0, triangles = 0;
+  uint32_t end = 0;
+  for (const FacingRun& r : mesh.facing) {
+    if (!keep(r)) continue;
+    if (runs > 0 && end == r.first) {
+      counts[runs - 1] += static_cast<GLsizei>(r.count);
+    } else if (runs < 16) {
+      counts[runs] = static_cast<GLsizei>(r.count);
+      offsets[runs++] = reinterpret_cast<const void*>(static_cast<uintptr_t>(r.first) * sizeof(uint32_t));
+    }
+    end = r.first + r.count;
+    triangles += static_cast<int>(r.count / 3);
+  }
+  if (runs == 1) glDrawElements(GL_TRIANGLES, counts[0], GL_UNSIGNED_INT, offsets[0]);
+  if (runs > 1) glMultiDrawElements(GL_TRIANGLES, counts, GL_UNSIGNED_INT, offsets, runs);
+  return triangles;
+}
+
 // Opaque meshes batch when everything but placement and colour matches.
 bool SameMaterial(const DrawItem& a, const DrawItem& b) {
   return a.mesh == b.mesh && a.texture == b.texture && a.unlit == b.unlit && a.receiveShadows == b.receiveShadows &&
@@ -662,8 +686,14 @@ void GlRenderer::Impl::KeepStaticShadow(const RenderFrame& f, RenderStats& stats
 
 void GlRenderer::Impl::DrawShadowBatches(const RenderFrame& f, const std::vector<Batch>& batches, RenderStats& stats) {
   for (const Batch& b : batches) {
-    GpuMesh& g = Upload(*f.items[b.item].mesh);
-    if (instancing) {
+    const Mesh& mesh = *f.items[b.item].mesh;
+    GpuMesh& g = Upload(mesh);
+    if (instancing && b.count == 1 && facingRuns && !mesh.facing.empty()) {
+      // A chunk: blocks' faces turned from the sun are left out.
+      BindInstances(g, b.first, true);
+      DrawRuns(mesh, [&](const FacingRun& r) { return !r.closed || !FacesAway(r, vec3(0.0f), f.sun.direction, true); });
+      ++stats.shadowDrawCalls;
+    } else if (instancing) {
       BindInstances(g, b.first, true);
       glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
       ++stats.shadowDrawCalls;
@@ -838,24 +868,8 @@ void GlRenderer::Impl::DrawItems(const RenderFrame& f, size_t camera, RenderStat
       glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
       return indexCount / 3;
     }
-    GLsizei counts[8];
-    const void* offsets[8];
-    int runs = 0, triangles = 0;
-    uint32_t end = 0;
-    for (const FacingRun& r : mesh.facing) {
-      if (r.axis < 6 && FacesAway(r, v.position, v.forward, orthographic)) continue;
-      if (runs > 0 && end == r.first) {
-        counts[runs - 1] += static_cast<GLsizei>(r.count);
-      } else if (runs < 8) {
-        counts[runs] = static_cast<GLsizei>(r.count);
-        offsets[runs++] = reinterpret_cast<const void*>(static_cast<uintptr_t>(r.first) * sizeof(uint32_t));
-      }
-      end = r.first + r.count;
-      triangles += static_cast<int>(r.count / 3);
-    }
-    if (runs == 1) glDrawElements(GL_TRIANGLES, counts[0], GL_UNSIGNED_INT, offsets[0]);
-    if (runs > 1) glMultiDrawElements(GL_TRIANGLES, counts, GL_UNSIGNED_INT, offsets, runs);
-    return triangles;
+    return DrawRuns(
+        mesh, [&](const FacingRun& r) { return r.axis == 6 || !FacesAway(r, v.position, v.forward, orthographic); });
   };
 
   // Opaque first, then outlines (the back faces of a slightly inflated copy),

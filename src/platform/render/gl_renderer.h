@@ -41,7 +41,8 @@ class GlRenderer : public Renderer {
   // batch. Off: one call per mesh, to compare against.
   void SetInstancing(bool on);
   // On (the default): a merged chunk's runs of faces that all look away from
-  // the camera are left out of its call. Off: the whole chunk is sent.
+  // the camera are left out of its call, and its blocks' faces turned from
+  // the sun out of the sun's shadow map. Off: the whole chunk is sent.
   void SetFacingRuns(bool on);
   // How softly the sun's shadow edges are filtered (Soft by default).
   void SetShadowFilter(ShadowFilter filter);

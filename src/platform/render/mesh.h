@@ -22,6 +22,9 @@ struct FacingRun {
   // For a run facing +axis its least c, for -axis its greatest: a camera
   // behind that plane sees none of the run's fronts.
   float plane = 0.0f;
+  // Faces of closed boxes only: turned from a light, they are behind the
+  // faces that meet it and add nothing to its shadow map.
+  bool closed = false;
 };
 
 struct Mesh {

@@ -300,7 +300,10 @@ void StaticBatches::Merge(Chunk& c, bool bakedAmbient) {
     r.indices.clear();
   }
   c.hiddenFaces = 0;
-  float planes[7] = {INFINITY, -INFINITY, INFINITY, -INFINITY, INFINITY, -INFINITY, 0.0f};
+  // Runs 0 to 5 by facing for blocks (closed boxes), 6 to 11 the same for
+  // other meshes, 12 anything else.
+  float planes[13];
+  for (int r = 0; r < 12; ++r) planes[r] = r % 2 == 0 ? INFINITY : -INFINITY;
   for (uint32_t s : c.members) {
     const Member& m = slots_[s];
     const Mesh& src = *m.mesh;
@@ -346,7 +349,7 @@ void StaticBatches::Merge(Chunk& c, bool bakedAmbient) {
     bool hidden[6] = {};
     if (m.box && hideCovered_)
       for (int f = 0; f < 6; ++f) c.hiddenFaces += (hidden[f] = FaceHidden(m, f / 2, f % 2 == 0)) ? 1 : 0;
-    remap_.assign(n * 7, UINT32_MAX);
+    remap_.assign(n * 13, UINT32_MAX);
     for (size_t i = 0; i + 2 < src.indices.size(); i += 3) {
       const uint32_t t[3] = {src.indices[i], src.indices[i + 1], src.indices[i + 2]};
       const vec3 &a = w.positions[t[0]], &b = w.positions[t[1]], &p = w.positions[t[2]];
@@ -364,9 +367,11 @@ void StaticBatches::Merge(Chunk& c, bool bakedAmbient) {
         if (flat) run = front > 0.0f ? 2 * k : 2 * k + 1;
       }
       if (run < 6 && hidden[run]) continue;
-      if (run < 6) {
+      const int axis = run;
+      run = axis == 6 ? 12 : m.box ? axis : axis + 6;
+      if (axis < 6) {
         float& plane = planes[run];
-        plane = run % 2 == 0 ? std::min(plane, a[run / 2]) : std::max(plane, a[run / 2]);
+        plane = axis % 2 == 0 ? std::min(plane, a[axis / 2]) : std::max(plane, a[axis / 2]);
       }
       Mesh& into = runs_[run];
       for (uint32_t v : t) {
@@ -389,14 +394,15 @@ void StaticBatches::Merge(Chunk& c, bool bakedAmbient) {
   out.ambient.clear();
   out.indices.clear();
   out.facing.clear();
-  for (int r = 0; r < 7; ++r) {
+  for (int r = 0; r < 13; ++r) {
     const Mesh& from = runs_[r];
     if (from.indices.empty()) continue;
     FacingRun& run = out.facing.emplace_back();
     run.first = static_cast<uint32_t>(out.indices.size());
     run.count = static_cast<uint32_t>(from.indices.size());
-    run.axis = static_cast<uint8_t>(r);
-    run.plane = planes[r];
+    run.axis = static_cast<uint8_t>(r < 12 ? r % 6 : 6);
+    run.closed = r < 6;
+    run.plane = r < 12 ? planes[r] : 0.0f;
     const uint32_t base = static_cast<uint32_t>(out.positions.size());
     for (uint32_t i : from.indices) out.indices.push_back(base + i);
     out.positions.insert(out.positions.end(), from.positions.begin(), from.positions.end());

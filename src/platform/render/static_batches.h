@@ -111,10 +111,11 @@ class StaticBatches {
   std::vector<uint32_t> dirtyChunks_;
   std::unordered_map<uint64_t, std::vector<uint32_t>> boxFaces_;
   // A merge's work: a member in the world, its vertices' places in each
-  // facing run (Mesh::FacingRun) and the runs; kept for their room.
+  // facing run (Mesh::FacingRun; those of blocks apart) and the runs; kept
+  // for their room.
   Mesh member_;
   std::vector<uint32_t> remap_;
-  Mesh runs_[7];
+  Mesh runs_[13];
   int members_ = 0;
   int rebuiltLast_ = 0;
   bool hideCovered_ = true;
