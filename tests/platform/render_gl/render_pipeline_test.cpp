@@ -334,15 +334,33 @@ TEST(Batching, ABlockFloorWithoutItsSharedFacesLooksTheSame) {
       blocks.push_back(up);
     }
   }
-  g.window->RunFrame(1.0f / 60);
-  Bitmap single = g.Frame("block_floor_one_by_one.png");
-  for (MeshRenderer* mr : blocks) mr->isStatic = true;
-  g.window->RunFrame(1.0f / 60);
-  Bitmap merged = g.Frame("block_floor_merged.png");
-  // 12 x 12 floor: 2 x 11 x 12 shared sides; 4 x 4 on top: 2 x 3 x 4 more
-  // and 16 floor tops under 16 bottoms.
-  EXPECT_EQ(RenderSystem::For(*g.ctx).statics().hiddenFaces(), 2 * 2 * 11 * 12 + 2 * 2 * 3 * 4 + 2 * 16);
-  EXPECT_LT(DifferentShare(single, merged, 3), 0.002);
+  Camera* cam = Camera::main(*g.ctx);
+  // Views from outside, from among the blocks (faces seen from both sides
+  // of the camera) and straight down through an orthographic camera.
+  struct View {
+    const char* name;
+    vec3 at, target;
+    bool orthographic;
+  } views[] = {{"above", {3, 9, -11}, vec3(0, 0, 1), false},
+               {"among", {-5.5f, 1.6f, -5.5f}, vec3(0, 1.5f, 0), false},
+               {"orthographic", {0.5f, 12, -0.5f}, vec3(0.5f, 0, 0.5f), true}};
+  for (const View& view : views) {
+    SCOPED_TRACE(view.name);
+    cam->transform().SetPosition(view.at);
+    cam->transform().LookAt(view.target);
+    cam->orthographic = view.orthographic;
+    cam->orthographicSize = 7;
+    for (MeshRenderer* mr : blocks) mr->isStatic = false;
+    g.window->RunFrame(1.0f / 60);
+    Bitmap single = g.Frame(std::string("block_floor_one_by_one_") + view.name + ".png");
+    for (MeshRenderer* mr : blocks) mr->isStatic = true;
+    g.window->RunFrame(1.0f / 60);
+    Bitmap merged = g.Frame(std::string("block_floor_merged_") + view.name + ".png");
+    // 12 x 12 floor: 2 x 11 x 12 shared sides; 4 x 4 on top: 2 x 3 x 4
+    // more and 16 floor tops under 16 bottoms.
+    EXPECT_EQ(RenderSystem::For(*g.ctx).statics().hiddenFaces(), 2 * 2 * 11 * 12 + 2 * 2 * 3 * 4 + 2 * 16);
+    EXPECT_LT(DifferentShare(single, merged, 3), 0.002);
+  }
 }
 
 TEST(Lights, PointAndSpotLightsLightWhatTheyReach) {
