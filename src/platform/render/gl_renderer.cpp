@@ -197,7 +197,7 @@ struct ScreenProgram {
 
 struct GlRenderer::Impl {
   GlRendererOptions options;
-  // By LitFeature bits, linked on first use. Merged chunks have their own
+  // By the kLit feature bits, linked on first use. Merged chunks have their own
   // (kLitWorldSpace): their vertices are in the world already, and a
   // software rasteriser shades vertices on the drawing thread.
   std::array<LitProgram, kLitVariants> lit{};
