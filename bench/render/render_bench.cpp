@@ -220,12 +220,16 @@ SceneBench* g_cubes = nullptr;
 // the picture: the floor under the drawing cases); 4: the cubes marked
 // static, merged into chunks whose shadow depth is kept; 5: merged, with
 // the shadow depth drawn again every frame; 6: merged, and one dynamic
-// caster in the shadow window (so every caster is drawn again).
+// caster in the shadow window (so every caster is drawn again); 7: merged,
+// with the faces looking away from the camera sent too; 8: merged, with the
+// wide (16-tap) shadow filter; 9: merged, with the hard (1-tap) one.
 void BM_Cubes(benchmark::State& state) {
   g_bench->SetDrawing(false, false);
   if (!g_cubes->Open(BuildCubes)) return state.SkipWithError("no display");
   const int mode = static_cast<int>(state.range(0));
   const bool merged = mode >= 4;
+  g_cubes->gl().SetFacingRuns(mode != 7);
+  g_cubes->gl().SetShadowFilter(mode == 8 ? ShadowFilter::Wide : mode == 9 ? ShadowFilter::Hard : ShadowFilter::Soft);
   g_mover->SetVisible(mode == 6);
   for (MeshRenderer* mr : g_cubeRenderers) mr->isStatic = merged;
   g_cubes->gl().SetInstancing(mode != 0);
@@ -241,7 +245,10 @@ void BM_Cubes(benchmark::State& state) {
                  : mode == 3 ? "nothing in view"
                  : mode == 4 ? "10,000 cubes, merged"
                  : mode == 5 ? "10,000 cubes, merged, shadows drawn each frame"
-                             : "10,000 cubes, merged, one dynamic caster");
+                 : mode == 6 ? "10,000 cubes, merged, one dynamic caster"
+                 : mode == 7 ? "10,000 cubes, merged, every face sent"
+                 : mode == 8 ? "10,000 cubes, merged, wide shadow filter"
+                             : "10,000 cubes, merged, hard shadow filter");
 }
 BENCHMARK(BM_Cubes)
     ->Arg(0)
@@ -249,10 +256,42 @@ BENCHMARK(BM_Cubes)
     ->Arg(4)
     ->Arg(5)
     ->Arg(6)
+    ->Arg(7)
+    ->Arg(8)
+    ->Arg(9)
     ->Arg(2)
     ->Arg(3)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
+
+// A floor of 100 x 100 touching blocks of 6 colours, as the block editor
+// builds one, all static and in view: 1 leaves out the faces blocks share,
+// 0 keeps them.
+SceneBench* g_blocks = nullptr;
+void BuildBlockFloor(Context& ctx) {
+  AddCameraAndSun(ctx, {0, 60, -70}, vec3(0, 0, 5));
+  RenderSystem::For(ctx).settings().shadowDistance = 200;
+  const Color colours[6] = {{0.9f, 0.3f, 0.2f, 1}, {0.3f, 0.8f, 0.3f, 1}, {0.3f, 0.4f, 0.9f, 1},
+                            {0.9f, 0.8f, 0.3f, 1}, {0.8f, 0.3f, 0.8f, 1}, {0.3f, 0.8f, 0.8f, 1}};
+  for (int i = 0; i < 10000; ++i) {
+    GameObject* g = ctx.CreateObject("Block");
+    g->transform().SetPosition({(i % 100 - 50) * 1.0f, 0.5f, (i / 100 - 50) * 1.0f});
+    MeshRenderer* mr = g->AddComponent<MeshRenderer>();
+    mr->color = colours[(i * 31 / 7) % 6];
+    mr->isStatic = true;
+  }
+}
+
+void BM_Blocks(benchmark::State& state) {
+  g_bench->SetDrawing(false, false);
+  if (!g_blocks->Open(BuildBlockFloor)) return state.SkipWithError("no display");
+  RenderSystem::For(*g_blocks->ctx).statics().SetHideCoveredFaces(state.range(0) == 1);
+  g_blocks->Measure(state);
+  state.counters["hidden_faces"] = RenderSystem::For(*g_blocks->ctx).statics().hiddenFaces();
+  state.SetLabel(state.range(0) ? "10,000 touching blocks, shared faces left out"
+                                : "10,000 touching blocks, every face");
+}
+BENCHMARK(BM_Blocks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // 500 meshes of 5 shapes; the argument is the number of point lights among them.
 int g_lightCount = 0;
@@ -325,8 +364,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   g_bench = &bench;
-  SceneBench cubes, post;
+  SceneBench cubes, post, blocks;
   g_cubes = &cubes;
+  g_blocks = &blocks;
   g_post = &post;
   // ROOST_BENCH_SHOT=file.png: a picture of the measured frame, to see what
   // is being measured.
@@ -341,9 +381,14 @@ int main(int argc, char** argv) {
                                               {"BM_Cubes/4", "BM_Cubes/0/min_time:1.000"},
                                               {"BM_Cubes/5", "BM_Cubes/0/min_time:1.000"},
                                               {"BM_Cubes/6", "BM_Cubes/0/min_time:1.000"},
+                                              {"BM_Cubes/7", "BM_Cubes/4/min_time:1.000"},
+                                              {"BM_Cubes/8", "BM_Cubes/4/min_time:1.000"},
+                                              {"BM_Cubes/9", "BM_Cubes/4/min_time:1.000"},
+                                              {"BM_Blocks/1", "BM_Blocks/0/min_time:1.000"},
                                               {"BM_Lights/16", "BM_Lights/0/min_time:1.000"},
                                               {"BM_PostPass/", "BM_PostPass/0/min_time:1.000"}});
   cubes.Close();
+  blocks.Close();
   post.Close();
   bench.window->SetUiDrawer(nullptr);
   return rc;

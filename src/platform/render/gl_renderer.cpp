@@ -1,6 +1,7 @@
 #include "platform/render/gl_renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <unordered_map>
 
@@ -85,21 +86,37 @@ constexpr GLuint kVertexAmbientAttribute = 11;
 struct Batch {
   uint32_t first = 0;  // into the instance buffer
   uint32_t count = 0;
-  uint32_t item = 0;  // the first member, for the material
+  uint32_t item = 0;         // the first member, for the material
+  bool localLights = false;  // some member is in reach of a lamp
 };
+
+// What a lit draw needs of the shader (bits); each combination is its own
+// program.
+constexpr uint32_t kLitAlphaClip = 1;
+constexpr uint32_t kLitWorldSpace = 2;  // merged chunks
+constexpr uint32_t kLitTextured = 4;
+constexpr uint32_t kLitUnlit = 8;
+constexpr uint32_t kLitSunShadow = 16;
+constexpr uint32_t kLitLocalLights = 32;
+constexpr uint32_t kLitSpotShadow = 64;  // with local lights only
+constexpr uint32_t kLitFog = 128;
+constexpr uint32_t kLitShadowWide = 256;  // with the sun's shadow only
+constexpr uint32_t kLitShadowHard = 512;  // the same
+constexpr uint32_t kLitVariants = 1024;
 
 struct LitProgram {
   GLuint id = 0;
-  GLint viewProj, lightViewProj, tiling, outline, boundsMin, boundsInvSize, tex, hasTex, unlit, hasSun, sunDir,
-      sunColor, ambient, bands, shadowMap, shadows, shadowStrength, shadowTexel, eye, fogMode, fogColor, fogParams,
-      lightPos, lightColor, lightDir, spotShadow, spotViewProj, spotShadowMap, spotShadowTexel;
+  uint64_t frameUniforms = 0;  // the camera pass whose uniforms it holds
+  GLint viewProj, lightViewProj, tiling, outline, boundsMin, boundsInvSize, tex, hasSun, sunDir, sunColor, ambient,
+      bands, shadowMap, shadowStrength, shadowTexel, eye, fogMode, fogColor, fogParams, lightPos, lightColor, lightDir,
+      spotShadow, spotViewProj, spotShadowMap, spotShadowTexel;
   void Locate() {
     auto u = [this](const char* n) { return glGetUniformLocation(id, n); };
     viewProj = u("uViewProj"), lightViewProj = u("uLightViewProj");
-    tiling = u("uTiling"), outline = u("uOutline"), tex = u("uTex"), hasTex = u("uHasTex");
+    tiling = u("uTiling"), outline = u("uOutline"), tex = u("uTex");
     boundsMin = u("uBoundsMin"), boundsInvSize = u("uBoundsInvSize");
-    unlit = u("uUnlit"), hasSun = u("uHasSun"), sunDir = u("uSunDir"), sunColor = u("uSunColor");
-    ambient = u("uAmbient"), bands = u("uBands"), shadowMap = u("uShadowMap"), shadows = u("uShadows");
+    hasSun = u("uHasSun"), sunDir = u("uSunDir"), sunColor = u("uSunColor");
+    ambient = u("uAmbient"), bands = u("uBands"), shadowMap = u("uShadowMap");
     shadowStrength = u("uShadowStrength"), shadowTexel = u("uShadowTexel"), eye = u("uEye");
     fogMode = u("uFogMode"), fogColor = u("uFogColor"), fogParams = u("uFogParams");
     lightPos = u("uLightPos"), lightColor = u("uLightColor"), lightDir = u("uLightDir");
@@ -180,11 +197,11 @@ struct ScreenProgram {
 
 struct GlRenderer::Impl {
   GlRendererOptions options;
-  LitProgram lit;       // with alpha clipping
-  LitProgram litSolid;  // without
-  // The same for merged chunks, whose vertices are in the world already:
-  // a software rasteriser shades vertices on the drawing thread.
-  LitProgram litWorld, litWorldSolid;
+  // By the kLit feature bits, linked on first use. Merged chunks have their own
+  // (kLitWorldSpace): their vertices are in the world already, and a
+  // software rasteriser shades vertices on the drawing thread.
+  std::array<LitProgram, kLitVariants> lit{};
+  uint64_t cameraPass = 0;  // counts camera passes, for LitProgram::frameUniforms
   GLuint shadowProgram = 0;
   GLint shadowLightViewProj = -1;
   GLuint spriteProgram = 0;
@@ -222,6 +239,8 @@ struct GlRenderer::Impl {
   mat4 lightViewProj{1.0f};
   bool shadowsReady = false;
   bool instancing = true;
+  bool facingRuns = true;
+  ShadowFilter shadowFilter = ShadowFilter::Soft;
 
   // This frame's instances and batches, kept between frames for their room.
   std::vector<Instance> instances;
@@ -245,29 +264,47 @@ struct GlRenderer::Impl {
   void SpotShadowPass(const RenderFrame& f, RenderStats& stats);
   void KeepStaticShadow(const RenderFrame& f, RenderStats& stats);
   void DrawItems(const RenderFrame& f, size_t camera, RenderStats& stats);
-  void SetFrameUniforms(const LitProgram& p, const RenderFrame& f, const CameraView& v);
+  void SetFrameUniforms(LitProgram& p, const RenderFrame& f, const CameraView& v);
+  LitProgram* LitVariant(uint32_t features, std::string& error);
   void DrawSprites(const CameraView& v);
   bool EnsureTargets();
   uint32_t PostChain(const RenderFrame& f, uint32_t passes);
 };
 
+LitProgram* GlRenderer::Impl::LitVariant(uint32_t features, std::string& error) {
+  LitProgram& p = lit[features];
+  if (p.id) return &p;
+  std::string defines = "#version 330 core\n";
+  if (features & kLitWorldSpace) defines += "#define WORLD_SPACE\n";
+  std::string vertex = defines + (std::strchr(gl_shaders::kLitVertex, '\n') + 1);
+  static const struct {
+    uint32_t bit;
+    const char* name;
+  } kDefines[] = {{kLitAlphaClip, "ALPHA_CLIP"},
+                  {kLitTextured, "TEXTURED"},
+                  {kLitUnlit, "UNLIT"},
+                  {kLitSunShadow, "SUN_SHADOW"},
+                  {kLitLocalLights, "LOCAL_LIGHTS"},
+                  {kLitSpotShadow, "SPOT_SHADOW"},
+                  {kLitFog, "FOG"},
+                  {kLitShadowWide, "SHADOW_WIDE"},
+                  {kLitShadowHard, "SHADOW_HARD"}};
+  for (const auto& d : kDefines)
+    if (features & d.bit) defines += std::string("#define ") + d.name + "\n";
+  const std::string fragment = defines + gl_shaders::kLitFragment;
+  p.id = Link(vertex.c_str(), fragment.c_str(), error);
+  if (!p.id) return nullptr;
+  p.Locate();
+  p.frameUniforms = 0;
+  return &p;
+}
+
 bool GlRenderer::Impl::Init(std::string& error) {
-  const std::string clip = std::string("#version 330 core\n#define ALPHA_CLIP\n") + gl_shaders::kLitFragment;
-  const std::string solid = std::string("#version 330 core\n") + gl_shaders::kLitFragment;
-  lit.id = Link(gl_shaders::kLitVertex, clip.c_str(), error);
-  if (!lit.id) return false;
-  lit.Locate();
-  litSolid.id = Link(gl_shaders::kLitVertex, solid.c_str(), error);
-  if (!litSolid.id) return false;
-  litSolid.Locate();
-  std::string world = gl_shaders::kLitVertex;
-  world.insert(world.find('\n') + 1, "#define WORLD_SPACE\n");
-  litWorld.id = Link(world.c_str(), clip.c_str(), error);
-  if (!litWorld.id) return false;
-  litWorld.Locate();
-  litWorldSolid.id = Link(world.c_str(), solid.c_str(), error);
-  if (!litWorldSolid.id) return false;
-  litWorldSolid.Locate();
+  // The variants with every feature on, so that a shader fault shows here
+  // rather than on first use.
+  const uint32_t all = kLitTextured | kLitSunShadow | kLitLocalLights | kLitSpotShadow | kLitFog;
+  for (uint32_t v : {all | kLitAlphaClip, all, all | kLitAlphaClip | kLitWorldSpace, all | kLitWorldSpace})
+    if (!LitVariant(v, error)) return false;
   shadowProgram = Link(gl_shaders::kShadowVertex, gl_shaders::kShadowFragment, error);
   if (!shadowProgram) return false;
   shadowLightViewProj = glGetUniformLocation(shadowProgram, "uLightViewProj");
@@ -350,10 +387,8 @@ GlRenderer::Impl::~Impl() {
   glDeleteTextures(1, &staticShadowTex);
   glDeleteFramebuffers(1, &spotShadowFbo);
   glDeleteTextures(1, &spotShadowTex);
-  glDeleteProgram(lit.id);
-  glDeleteProgram(litSolid.id);
-  glDeleteProgram(litWorld.id);
-  glDeleteProgram(litWorldSolid.id);
+  for (LitProgram& p : lit)
+    if (p.id) glDeleteProgram(p.id);
   glDeleteProgram(shadowProgram);
   glDeleteProgram(spriteProgram);
   for (ScreenProgram* p : {&occlusionProgram, &brightProgram, &blurProgram, &shaftProgram, &compositeProgram})
@@ -445,6 +480,39 @@ GLuint GlRenderer::Impl::Texture(const Bitmap& img) {
 
 namespace {
 
+// Whether every triangle of a facing run has its back to the camera. A
+// camera within a hair of a plane sees its faces edge on, and they are kept.
+bool FacesAway(const FacingRun& r, const vec3& eye, const vec3& forward, bool orthographic) {
+  const int k = r.axis / 2;
+  const bool positive = r.axis % 2 == 0;
+  if (orthographic) return positive ? forward[k] > 1e-6f : forward[k] < -1e-6f;
+  return positive ? eye[k] < r.plane - 1e-4f : eye[k] > r.plane + 1e-4f;
+}
+
+// Draws the index runs of a mesh that `keep` accepts, joined where they
+// touch, in one call; returns the triangles drawn.
+template <class Keep>
+int DrawRuns(const Mesh& mesh, Keep keep) {
+  GLsizei counts[16];
+  const void* offsets[16];
+  int runs = 0, triangles = 0;
+  uint32_t end = 0;
+  for (const FacingRun& r : mesh.facing) {
+    if (!keep(r)) continue;
+    if (runs > 0 && end == r.first) {
+      counts[runs - 1] += static_cast<GLsizei>(r.count);
+    } else if (runs < 16) {
+      counts[runs] = static_cast<GLsizei>(r.count);
+      offsets[runs++] = reinterpret_cast<const void*>(static_cast<uintptr_t>(r.first) * sizeof(uint32_t));
+    }
+    end = r.first + r.count;
+    triangles += static_cast<int>(r.count / 3);
+  }
+  if (runs == 1) glDrawElements(GL_TRIANGLES, counts[0], GL_UNSIGNED_INT, offsets[0]);
+  if (runs > 1) glMultiDrawElements(GL_TRIANGLES, counts, GL_UNSIGNED_INT, offsets, runs);
+  return triangles;
+}
+
 // Opaque meshes batch when everything but placement and colour matches.
 bool SameMaterial(const DrawItem& a, const DrawItem& b) {
   return a.mesh == b.mesh && a.texture == b.texture && a.unlit == b.unlit && a.receiveShadows == b.receiveShadows &&
@@ -473,6 +541,7 @@ void GlRenderer::Impl::BuildBatches(const RenderFrame& f, const vec3& shadowCent
       const DrawItem& it = f.items[i];
       if (out.empty() || !same(f.items[out.back().item], it)) out.push_back({uint32_t(instances.size()), 0, i});
       ++out.back().count;
+      out.back().localLights |= it.lights[0] >= 0;
       FillInstance(it, baked, instances.emplace_back());
     }
   };
@@ -617,8 +686,14 @@ void GlRenderer::Impl::KeepStaticShadow(const RenderFrame& f, RenderStats& stats
 
 void GlRenderer::Impl::DrawShadowBatches(const RenderFrame& f, const std::vector<Batch>& batches, RenderStats& stats) {
   for (const Batch& b : batches) {
-    GpuMesh& g = Upload(*f.items[b.item].mesh);
-    if (instancing) {
+    const Mesh& mesh = *f.items[b.item].mesh;
+    GpuMesh& g = Upload(mesh);
+    if (instancing && b.count == 1 && facingRuns && !mesh.facing.empty()) {
+      // A chunk: blocks' faces turned from the sun are left out.
+      BindInstances(g, b.first, true);
+      DrawRuns(mesh, [&](const FacingRun& r) { return !r.closed || !FacesAway(r, vec3(0.0f), f.sun.direction, true); });
+      ++stats.shadowDrawCalls;
+    } else if (instancing) {
       BindInstances(g, b.first, true);
       glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
       ++stats.shadowDrawCalls;
@@ -677,8 +752,9 @@ void GlRenderer::Impl::SpotShadowPass(const RenderFrame& f, RenderStats& stats) 
   spotShadowLight = f.shadowedSpot;
 }
 
-void GlRenderer::Impl::SetFrameUniforms(const LitProgram& lit, const RenderFrame& f, const CameraView& v) {
+void GlRenderer::Impl::SetFrameUniforms(LitProgram& lit, const RenderFrame& f, const CameraView& v) {
   const mat4 viewProj = v.projection * v.view;
+  lit.frameUniforms = cameraPass;
   glUseProgram(lit.id);
   glUniformMatrix4fv(lit.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
   glUniformMatrix4fv(lit.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
@@ -691,7 +767,7 @@ void GlRenderer::Impl::SetFrameUniforms(const LitProgram& lit, const RenderFrame
   glUniform1f(lit.shadowStrength, f.sun.shadowStrength);
   glUniform1f(lit.shadowTexel, 1.0f / static_cast<float>(options.shadowMapSize));
   glUniform3fv(lit.eye, 1, glm::value_ptr(v.position));
-  glUniform1i(lit.fogMode, f.settings.fog ? static_cast<int>(f.settings.fogMode) : -1);
+  glUniform1i(lit.fogMode, static_cast<int>(f.settings.fogMode));
   glUniform3fv(lit.fogColor, 1, glm::value_ptr(vec3(f.settings.fogColor)));
   glUniform3f(lit.fogParams, f.settings.fogStart, f.settings.fogEnd, f.settings.fogDensity);
   if (!f.lights.empty()) {
@@ -722,13 +798,26 @@ void GlRenderer::Impl::SetFrameUniforms(const LitProgram& lit, const RenderFrame
 
 void GlRenderer::Impl::DrawItems(const RenderFrame& f, size_t camera, RenderStats& stats) {
   const CameraView& v = f.cameras[camera];
-  SetFrameUniforms(litSolid, f, v);
-  SetFrameUniforms(litWorld, f, v);
-  SetFrameUniforms(litWorldSolid, f, v);
-  SetFrameUniforms(lit, f, v);
-  const LitProgram* current = &lit;
-  auto use = [&](const LitProgram& p) {
-    if (current != &p) glUseProgram(p.id), current = &p;
+  ++cameraPass;
+  const uint32_t shadowFilterFeature = shadowFilter == ShadowFilter::Hard   ? kLitShadowHard
+                                       : shadowFilter == ShadowFilter::Wide ? kLitShadowWide
+                                                                            : 0;
+
+  const LitProgram* current = nullptr;
+  std::string error;
+  auto use = [&](uint32_t features) -> LitProgram& {
+    LitProgram* p = LitVariant(features, error);
+    // A variant that fails to link falls back on the one with every
+    // feature, linked at start.
+    if (!p)
+      p = &lit[(features & (kLitAlphaClip | kLitWorldSpace)) | kLitTextured | kLitSunShadow | kLitLocalLights |
+               kLitSpotShadow | kLitFog];
+    if (p->frameUniforms != cameraPass)
+      SetFrameUniforms(*p, f, v);  // binds it
+    else if (current != p)
+      glUseProgram(p->id);
+    current = p;
+    return *p;
   };
 
   glEnable(GL_DEPTH_TEST);
@@ -739,38 +828,48 @@ void GlRenderer::Impl::DrawItems(const RenderFrame& f, size_t camera, RenderStat
   glFrontFace(GL_CW);
 
   const bool baked = f.effects.bakedAmbient;
-  auto material = [&](const DrawItem& it, const GpuMesh& g, bool outline) {
-    const bool solid = outline || (!it.texture && it.color.w >= 0.999f);
-    const LitProgram& lit = it.mergedMembers ? (solid ? litWorldSolid : litWorld) : (solid ? litSolid : this->lit);
-    use(lit);
-    glUniform3fv(lit.boundsMin, 1, glm::value_ptr(g.boundsMin));
-    glUniform3fv(lit.boundsInvSize, 1, glm::value_ptr(g.boundsInvSize));
+  auto material = [&](const DrawItem& it, const GpuMesh& g, bool outline, bool localLights) {
+    uint32_t features = it.mergedMembers ? kLitWorldSpace : 0;
+    if (f.settings.fog) features |= kLitFog;
     if (outline) {
-      glUniform1f(lit.outline, it.outlineWidth);
-      glUniform1i(lit.hasTex, 0);
-      glUniform1i(lit.unlit, 1);
-      glUniform1i(lit.shadows, 0);
+      features |= kLitUnlit;
     } else {
-      glUniform1f(lit.outline, 0.0f);
-      glUniform2fv(lit.tiling, 1, glm::value_ptr(it.tiling));
-      glUniform1i(lit.unlit, it.unlit ? 1 : 0);
-      glUniform1i(lit.shadows, (shadowsReady && it.receiveShadows) ? 1 : 0);
-      if (it.texture) {
-        glBindTexture(GL_TEXTURE_2D, Texture(*it.texture));
-        glUniform1i(lit.hasTex, 1);
+      if (it.texture || it.color.w < 0.999f) features |= kLitAlphaClip;
+      if (it.texture) features |= kLitTextured;
+      if (it.unlit) {
+        features |= kLitUnlit;
       } else {
-        glUniform1i(lit.hasTex, 0);
+        if (shadowsReady && it.receiveShadows) features |= kLitSunShadow | shadowFilterFeature;
+        if (localLights) features |= kLitLocalLights | (spotShadowLight >= 0 ? kLitSpotShadow : 0);
       }
     }
+    LitProgram& lit = use(features);
+    glUniform3fv(lit.boundsMin, 1, glm::value_ptr(g.boundsMin));
+    glUniform3fv(lit.boundsInvSize, 1, glm::value_ptr(g.boundsInvSize));
+    glUniform1f(lit.outline, outline ? it.outlineWidth : 0.0f);
+    if (!outline) glUniform2fv(lit.tiling, 1, glm::value_ptr(it.tiling));
+    if (features & kLitTextured) glBindTexture(GL_TEXTURE_2D, Texture(*it.texture));
   };
   auto drawOne = [&](const DrawItem& it, bool outline) {
     GpuMesh& g = Upload(*it.mesh);
-    material(it, g, outline);
+    material(it, g, outline, it.lights[0] >= 0);
     SetInstanceConstants(g, it, baked, outline ? &it.outlineColor : nullptr);
     glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats.meshes;
     ++stats.drawCalls;
     stats.triangles += g.indexCount / 3;
+  };
+
+  // A mesh's runs of indices that may face this camera (all of it if it has
+  // no runs), in as few runs as they make; returns the triangles drawn.
+  const bool orthographic = v.projection[3][3] == 1.0f;
+  auto drawFacing = [&](const Mesh& mesh, GLsizei indexCount) -> int {
+    if (mesh.facing.empty() || !facingRuns) {
+      glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+      return indexCount / 3;
+    }
+    return DrawRuns(
+        mesh, [&](const FacingRun& r) { return r.axis == 6 || !FacesAway(r, v.position, v.forward, orthographic); });
   };
 
   // Opaque first, then outlines (the back faces of a slightly inflated copy),
@@ -789,7 +888,7 @@ void GlRenderer::Impl::DrawItems(const RenderFrame& f, size_t camera, RenderStat
         // The batch's members, one call each, with their placement and
         // colour as constant attributes.
         GpuMesh& g = Upload(*first.mesh);
-        if (k == 0) material(first, g, false);
+        if (k == 0) material(first, g, false, b.localLights);
         glBindVertexArray(g.vao);
         if (g.instanced) {
           for (GLuint a = 0; a < kInstanceAttributes; ++a) glDisableVertexAttribArray(kFirstInstanceAttribute + a);
@@ -801,17 +900,20 @@ void GlRenderer::Impl::DrawItems(const RenderFrame& f, size_t camera, RenderStat
         glVertexAttrib4fv(8, in.lights);
         glVertexAttrib4fv(9, in.ambient);
         glVertexAttrib4fv(10, in.ambient + 4);
-        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        stats.triangles += drawFacing(*first.mesh, g.indexCount);
         ++stats.drawCalls;
-        stats.triangles += g.indexCount / 3;
       }
     } else {
       GpuMesh& g = Upload(*first.mesh);
-      material(first, g, false);
+      material(first, g, false, b.localLights);
       BindInstances(g, b.first, false);
-      glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+      if (b.count == 1) {
+        stats.triangles += drawFacing(*first.mesh, g.indexCount);
+      } else {
+        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+        stats.triangles += g.indexCount / 3 * static_cast<int>(b.count);
+      }
       ++stats.drawCalls;
-      stats.triangles += g.indexCount / 3 * static_cast<int>(b.count);
     }
     stats.meshes += static_cast<int>(b.count);
   }
@@ -1030,6 +1132,8 @@ void GlRenderer::SetSurfaceSize(int width, int height) {
 }
 
 void GlRenderer::SetInstancing(bool on) { impl_->instancing = on; }
+void GlRenderer::SetFacingRuns(bool on) { impl_->facingRuns = on; }
+void GlRenderer::SetShadowFilter(ShadowFilter filter) { impl_->shadowFilter = filter; }
 void GlRenderer::SetShadowCache(bool on) {
   impl_->shadowCache = on;
   impl_->staticShadowValid = false;

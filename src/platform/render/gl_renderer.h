@@ -15,6 +15,10 @@
 
 namespace roost {
 
+// The sun's shadow filter, by taps of 2 x 2 filtered depth tests per pixel:
+// 1 (an edge two shadow texels wide), 4 (three) or 16 (five).
+enum class ShadowFilter { Hard, Soft, Wide };
+
 struct GlRendererOptions {
   int shadowMapSize = 2048;
 };
@@ -36,6 +40,12 @@ class GlRenderer : public Renderer {
   // On (the default): meshes sharing a mesh and material go in one call per
   // batch. Off: one call per mesh, to compare against.
   void SetInstancing(bool on);
+  // On (the default): a merged chunk's runs of faces that all look away from
+  // the camera are left out of its call, and its blocks' faces turned from
+  // the sun out of the sun's shadow map. Off: the whole chunk is sent.
+  void SetFacingRuns(bool on);
+  // How softly the sun's shadow edges are filtered (Soft by default).
+  void SetShadowFilter(ShadowFilter filter);
   // On (the default): the shadow depth of merged static chunks is kept
   // while the sun, the shadow window and the chunks stay the same, and is
   // the shadow map of frames without dynamic casters in the window. Off:

@@ -59,9 +59,12 @@ void main() {
 }
 )";
 
-// Built twice: with ALPHA_CLIP for textured or see-through surfaces, and
-// without for plain opaque ones, whose fragments a software rasteriser can
-// then reject by depth before shading.
+// Built in variants, each on first use, by what a draw needs: ALPHA_CLIP
+// for textured or see-through surfaces (without it a software rasteriser
+// rejects hidden fragments by depth before shading), TEXTURED, UNLIT,
+// SUN_SHADOW (SHADOW_WIDE or SHADOW_HARD for its other filters), LOCAL_LIGHTS (with SPOT_SHADOW when a lamp's shadow
+// map is bound) and FOG. A software rasteriser runs both sides of a branch, so a switch tested at run time would cost
+// every fragment the lamps' loop and the shadow taps even where they are off.
 inline const char* kLitFragment = R"(
 in vec3 vNormal;
 in vec3 vWorld;
@@ -72,19 +75,16 @@ flat in vec4 vColor;
 flat in ivec4 vLights;
 out vec4 fragColor;
 uniform sampler2D uTex;
-uniform int uHasTex;
-uniform int uUnlit;
 uniform int uHasSun;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
 uniform int uBands;
 uniform sampler2DShadow uShadowMap;
-uniform int uShadows;
 uniform float uShadowStrength;
 uniform float uShadowTexel;
 uniform vec3 uEye;
-uniform int uFogMode;   // -1 off, 0 linear, 1 exp, 2 exp squared
+uniform int uFogMode;   // 0 linear, 1 exp, 2 exp squared
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;  // start, end, density
 uniform vec4 uLightPos[32];    // xyz, range
@@ -95,6 +95,7 @@ uniform mat4 uSpotViewProj;
 uniform sampler2DShadow uSpotShadowMap;
 uniform float uSpotShadowTexel;
 
+#ifdef SPOT_SHADOW
 float SpotShadow() {
   vec4 c = uSpotViewProj * vec4(vWorld, 1.0);
   if (c.w <= 0.0) return 1.0;
@@ -107,17 +108,30 @@ float SpotShadow() {
       sum += texture(uSpotShadowMap, vec3(p.xy + (vec2(x, y) - 0.5) * uSpotShadowTexel, p.z - 0.0005));
   return sum / 4.0;
 }
+#endif
 
 float SunShadow(float ndl) {
   vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
   if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-  // Slope-scaled bias against acne; 16 filtered taps for a soft edge.
+  // Slope-scaled bias against acne. Every tap is a 2 x 2 filtered test.
   float bias = 0.0008 + 0.002 * (1.0 - clamp(ndl, 0.0, 1.0));
+  float z = p.z - bias;
+#if defined(SHADOW_WIDE)
+  // 16 taps: an edge five texels wide.
   float sum = 0.0;
   for (int y = 0; y < 4; ++y)
-    for (int x = 0; x < 4; ++x)
-      sum += texture(uShadowMap, vec3(p.xy + (vec2(x, y) - 1.5) * uShadowTexel, p.z - bias));
+    for (int x = 0; x < 4; ++x) sum += texture(uShadowMap, vec3(p.xy + (vec2(x, y) - 1.5) * uShadowTexel, z));
   return sum / 16.0;
+#elif defined(SHADOW_HARD)
+  return texture(uShadowMap, vec3(p.xy, z));
+#else
+  // Four taps half a texel off the point: an edge three texels wide, at a
+  // quarter of the wide filter's cost (a software rasteriser pays for every
+  // tap of every fragment).
+  vec2 d = vec2(0.5 * uShadowTexel, -0.5 * uShadowTexel);
+  return 0.25 * (texture(uShadowMap, vec3(p.xy + d.xx, z)) + texture(uShadowMap, vec3(p.xy + d.xy, z)) +
+                 texture(uShadowMap, vec3(p.xy + d.yx, z)) + texture(uShadowMap, vec3(p.xy + d.yy, z)));
+#endif
 }
 
 float Band(float light) {
@@ -127,6 +141,7 @@ float Band(float light) {
   return (floor(x) + smoothstep(0.35, 0.65, fract(x))) / b;
 }
 
+#ifdef LOCAL_LIGHTS
 vec3 LocalLights(vec3 n) {
   vec3 sum = vec3(0.0);
   for (int k = 0; k < 4; ++k) {
@@ -142,33 +157,45 @@ vec3 LocalLights(vec3 n) {
     float cone = 1.0;
     if (uLightColor[i].w >= -1.0)
       cone = smoothstep(uLightColor[i].w, uLightDir[i].w, dot(-l, uLightDir[i].xyz));
+#ifdef SPOT_SHADOW
     if (i == uSpotShadow) cone *= SpotShadow();
+#endif
     float wrap = clamp(dot(n, l) * 0.6 + 0.4, 0.0, 1.0);
     sum += uLightColor[i].rgb * (Band(wrap) * fall * cone);
   }
   return sum;
 }
+#endif
 
 void main() {
   vec4 base = vColor;
-  if (uHasTex == 1) base *= texture(uTex, vUv);
+#ifdef TEXTURED
+  base *= texture(uTex, vUv);
+#endif
 #ifdef ALPHA_CLIP
   if (base.a < 0.01) discard;
 #endif
   vec3 col = base.rgb;
-  if (uUnlit == 0) {
+#ifndef UNLIT
+  {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     float ndl = uHasSun == 1 ? dot(n, -uSunDir) : 0.5;
     // Wrapped light keeps the dark side soft; bands with smoothed steps give
     // the cartoon look without hard aliasing.
     float light = Band(clamp(ndl * 0.5 + 0.5, 0.0, 1.0));
-    if (uShadows == 1) light *= mix(1.0, SunShadow(ndl), uShadowStrength);
+#ifdef SUN_SHADOW
+    light *= mix(1.0, SunShadow(ndl), uShadowStrength);
+#endif
     vec3 lit = uAmbient * vAmbient + uSunColor * light * float(uHasSun) * 0.75;
+#ifdef LOCAL_LIGHTS
     if (vLights.x >= 0) lit += LocalLights(n);
+#endif
     col = base.rgb * min(lit, vec3(1.6));
   }
-  if (uFogMode >= 0) {
+#endif
+#ifdef FOG
+  {
     float d = length(vWorld - uEye);
     float f;
     if (uFogMode == 0) f = clamp((uFogParams.y - d) / max(uFogParams.y - uFogParams.x, 0.001), 0.0, 1.0);
@@ -176,6 +203,7 @@ void main() {
     else f = exp(-(uFogParams.z * d) * (uFogParams.z * d));
     col = mix(uFogColor, col, f);
   }
+#endif
   fragColor = vec4(col, base.a);
 }
 )";

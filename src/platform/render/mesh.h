@@ -11,6 +11,22 @@
 
 namespace roost {
 
+// A run of a mesh's indices whose triangles all lie in one plane across an
+// axis (x = c, ...) and face the same way along it, or (axis 6) anything
+// else. A run whose every plane faces away from the camera is left out of
+// the draw: the rasteriser would shade its vertices only to cull them.
+struct FacingRun {
+  uint32_t first = 0;  // into indices
+  uint32_t count = 0;
+  uint8_t axis = 6;  // 0 +x, 1 -x, 2 +y, 3 -y, 4 +z, 5 -z, 6 any way
+  // For a run facing +axis its least c, for -axis its greatest: a camera
+  // behind that plane sees none of the run's fronts.
+  float plane = 0.0f;
+  // Faces of closed boxes only: turned from a light, they are behind the
+  // faces that meet it and add nothing to its shadow map.
+  bool closed = false;
+};
+
 struct Mesh {
   std::vector<vec3> positions;
   std::vector<vec3> normals;  // one per position
@@ -18,6 +34,8 @@ struct Mesh {
   // A baked ambient term per position (merged static meshes), or empty.
   std::vector<float> ambient;
   std::vector<uint32_t> indices;
+  // The indices in runs by facing (merged static meshes), or empty.
+  std::vector<FacingRun> facing;
   vec3 boundsMin{0.0f};
   vec3 boundsMax{0.0f};
   // Edits made in place after the mesh was drawn call gpu.MarkChanged().

@@ -62,6 +62,7 @@ class RenderSystem : public EngineSystem {
   // The chunks static mesh renderers are merged into, brought up to date
   // when a frame is gathered.
   const StaticBatches& statics() const { return statics_; }
+  StaticBatches& statics() { return statics_; }
 
   // Enabled cameras in drawing order (increasing depth).
   const std::vector<Camera*>& cameras();

@@ -44,6 +44,44 @@ uint64_t CellOf(const vec3& p) {
   return (cell(p.x) << 40) | (cell(p.y) << 20) | cell(p.z);
 }
 
+// Whether the mesh, placed, is a closed box across the axes: every triangle
+// lies exactly in one face of its world bounds and faces out, and each face
+// is covered (its triangles' areas add up to it). Then `lo` and `hi` are
+// its bounds.
+bool IsBox(const Mesh& mesh, const mat4& world, vec3& lo, vec3& hi) {
+  if (mesh.indices.empty() || mesh.indices.size() > 3 * 64) return false;
+  thread_local std::vector<vec3> p;
+  p.clear();
+  lo = vec3(INFINITY), hi = vec3(-INFINITY);
+  for (const vec3& v : mesh.positions) {
+    p.push_back(vec3(world * vec4(v, 1.0f)));
+    lo = glm::min(lo, p.back());
+    hi = glm::max(hi, p.back());
+  }
+  const vec3 size = hi - lo;
+  if (size.x <= 0.0f || size.y <= 0.0f || size.z <= 0.0f) return false;
+  float area[6] = {};
+  for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+    const uint32_t a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
+    if (a >= p.size() || b >= p.size() || c >= p.size()) return false;
+    const vec3 n = glm::cross(p[b] - p[a], p[c] - p[a]);
+    int face = -1;
+    for (int k = 0; k < 3 && face < 0; ++k) {
+      if (p[a][k] != p[b][k] || p[a][k] != p[c][k]) continue;
+      if (p[a][k] == hi[k] && n[k] > 0.0f) face = 2 * k;
+      if (p[a][k] == lo[k] && n[k] < 0.0f) face = 2 * k + 1;
+    }
+    if (face < 0) return false;
+    area[face] += 0.5f * std::fabs(n[face / 2]);
+  }
+  for (int f = 0; f < 6; ++f) {
+    const int k = f / 2;
+    const float want = size[(k + 1) % 3] * size[(k + 2) % 3];
+    if (std::fabs(area[f] - want) > want * 1e-4f) return false;
+  }
+  return true;
+}
+
 uint64_t ChunkKey(uint64_t cell, uint32_t material) {
   // Cells take 60 bits; materials spread over the rest by a multiply, and
   // the key is checked against the chunk itself on lookup.
@@ -62,6 +100,12 @@ int StaticBatches::chunkCount() const {
   int n = 0;
   for (const Chunk& c : chunks_)
     if (!c.mesh->indices.empty()) ++n;
+  return n;
+}
+
+int StaticBatches::hiddenFaces() const {
+  int n = 0;
+  for (const Chunk& c : chunks_) n += c.hiddenFaces;
   return n;
 }
 
@@ -123,6 +167,8 @@ void StaticBatches::Add(MeshRenderer* r, const Mesh* mesh) {
   m.placement = PlacementOf(t);
   m.bakeValid = r->ambientBake.valid;
   m.material = MaterialOf(*r);
+  m.box = IsBox(*mesh, t.localToWorldMatrix(), m.lo, m.hi);
+  if (m.box) IndexBox(slot, true);
   const vec3 center = t.TransformPoint(mesh->boundsCenter());
   m.chunk = ChunkFor(CellOf(center), MaterialIndex(m.material));
   Chunk& c = chunks_[m.chunk];
@@ -141,10 +187,56 @@ void StaticBatches::Detach(uint32_t slot) {
     c.members.pop_back();
   }
   if (!c.dirty) c.dirty = true, dirtyChunks_.push_back(m.chunk);
+  if (m.box) IndexBox(slot, false);
   m.renderer->staticSlot_ = -1;
   m = Member{};
   freeSlots_.push_back(slot);
   --members_;
+}
+
+uint64_t StaticBatches::FaceKey(int axis, bool high, float plane) {
+  uint32_t bits;
+  std::memcpy(&bits, &plane, 4);
+  return static_cast<uint64_t>(bits) << 3 | static_cast<uint64_t>(axis) << 1 | (high ? 1 : 0);
+}
+
+void StaticBatches::IndexBox(uint32_t slot, bool add) {
+  const Member& m = slots_[slot];
+  for (int k = 0; k < 3; ++k)
+    for (bool high : {false, true}) {
+      const float plane = high ? m.hi[k] : m.lo[k];
+      const uint64_t key = FaceKey(k, high, plane);
+      if (add) {
+        boxFaces_[key].push_back(slot);
+      } else if (auto on = boxFaces_.find(key); on != boxFaces_.end()) {
+        auto it = std::find(on->second.begin(), on->second.end(), slot);
+        if (it != on->second.end()) *it = on->second.back(), on->second.pop_back();
+        // A block sliding along leaves no trail of empty planes behind.
+        if (on->second.empty()) boxFaces_.erase(on);
+      }
+      // The boxes across this face may hide a face by it, or have hidden
+      // one behind it: their chunks merge again.
+      auto across = boxFaces_.find(FaceKey(k, !high, plane));
+      if (across == boxFaces_.end()) continue;
+      for (uint32_t other : across->second) {
+        const uint32_t chunk = slots_[other].chunk;
+        if (!chunks_[chunk].dirty) chunks_[chunk].dirty = true, dirtyChunks_.push_back(chunk);
+      }
+    }
+}
+
+bool StaticBatches::FaceHidden(const Member& m, int axis, bool high) const {
+  auto across = boxFaces_.find(FaceKey(axis, !high, high ? m.hi[axis] : m.lo[axis]));
+  if (across == boxFaces_.end()) return false;
+  const int j = (axis + 1) % 3, l = (axis + 2) % 3;
+  for (uint32_t other : across->second) {
+    const Member& o = slots_[other];
+    // The cover must be drawn wherever this box is (same layer) and stand
+    // in for the face in the sun's shadow too.
+    if (o.material.layer != m.material.layer || (m.material.castShadows && !o.material.castShadows)) continue;
+    if (o.lo[j] <= m.lo[j] && o.hi[j] >= m.hi[j] && o.lo[l] <= m.lo[l] && o.hi[l] >= m.hi[l]) return true;
+  }
+  return false;
 }
 
 void StaticBatches::Remove(MeshRenderer* r) {
@@ -154,6 +246,10 @@ void StaticBatches::Remove(MeshRenderer* r) {
 void StaticBatches::MarkAllDirty() {
   for (uint32_t i = 0; i < chunks_.size(); ++i)
     if (!chunks_[i].dirty) chunks_[i].dirty = true, dirtyChunks_.push_back(i);
+}
+
+void StaticBatches::SetHideCoveredFaces(bool on) {
+  if (hideCovered_ != on) hideCovered_ = on, MarkAllDirty();
 }
 
 void StaticBatches::Update(const std::vector<MeshRenderer*>& renderers, bool bakedAmbient) {
@@ -190,18 +286,24 @@ void StaticBatches::Update(const std::vector<MeshRenderer*>& renderers, bool bak
 void StaticBatches::Merge(Chunk& c, bool bakedAmbient) {
   c.dirty = false;
   c.bakedAmbient = bakedAmbient;
-  Mesh& out = *c.mesh;
-  out.positions.clear();
-  out.normals.clear();
-  out.uvs.clear();
-  out.ambient.clear();
-  out.indices.clear();
   bool anyUv = false, anyBake = false;
   for (uint32_t s : c.members) {
     const Member& m = slots_[s];
     anyUv |= !m.mesh->uvs.empty();
     anyBake |= bakedAmbient && m.renderer->ambientBake.valid;
   }
+  for (Mesh& r : runs_) {
+    r.positions.clear();
+    r.normals.clear();
+    r.uvs.clear();
+    r.ambient.clear();
+    r.indices.clear();
+  }
+  c.hiddenFaces = 0;
+  // Runs 0 to 5 by facing for blocks (closed boxes), 6 to 11 the same for
+  // other meshes, 12 anything else.
+  float planes[13];
+  for (int r = 0; r < 12; ++r) planes[r] = r % 2 == 0 ? INFINITY : -INFINITY;
   for (uint32_t s : c.members) {
     const Member& m = slots_[s];
     const Mesh& src = *m.mesh;
@@ -210,19 +312,19 @@ void StaticBatches::Merge(Chunk& c, bool bakedAmbient) {
     const vec3 c0(world[0]), c1(world[1]), c2(world[2]);
     glm::mat3 nm(glm::cross(c1, c2), glm::cross(c2, c0), glm::cross(c0, c1));
     if (glm::dot(c0, nm[0]) < 0.0f) nm = -nm;
-    const uint32_t base = static_cast<uint32_t>(out.positions.size());
     const size_t n = src.positions.size();
+    Mesh& w = member_;  // the member in the world
+    w.positions.clear();
+    w.normals.clear();
+    w.ambient.clear();
     for (size_t i = 0; i < n; ++i) {
-      out.positions.push_back(vec3(world * vec4(src.positions[i], 1.0f)));
-      out.normals.push_back(mathf::Normalized(nm * (i < src.normals.size() ? src.normals[i] : vec3(0, 1, 0))));
-    }
-    if (anyUv) {
-      for (size_t i = 0; i < n; ++i) out.uvs.push_back(i < src.uvs.size() ? src.uvs[i] : vec2(0.0f));
+      w.positions.push_back(vec3(world * vec4(src.positions[i], 1.0f)));
+      w.normals.push_back(mathf::Normalized(nm * (i < src.normals.size() ? src.normals[i] : vec3(0, 1, 0))));
     }
     if (anyBake) {
       const MeshRenderer::AmbientBake& bake = m.renderer->ambientBake;
       if (!bake.valid || bake.model != world) {
-        out.ambient.insert(out.ambient.end(), n, 1.0f);
+        w.ambient.insert(w.ambient.end(), n, 1.0f);
       } else {
         // Blended across the mesh's bounds from its eight corners, as a
         // single mesh is drawn.
@@ -235,11 +337,78 @@ void StaticBatches::Merge(Chunk& c, bool bakedAmbient) {
           const float lo0 = k[0] + (k[1] - k[0]) * t.x, lo1 = k[2] + (k[3] - k[2]) * t.x;
           const float hi0 = k[4] + (k[5] - k[4]) * t.x, hi1 = k[6] + (k[7] - k[6]) * t.x;
           const float lo = lo0 + (lo1 - lo0) * t.y, hi = hi0 + (hi1 - hi0) * t.y;
-          out.ambient.push_back(lo + (hi - lo) * t.z);
+          w.ambient.push_back(lo + (hi - lo) * t.z);
         }
       }
     }
-    for (uint32_t idx : src.indices) out.indices.push_back(base + idx);
+    // Each triangle goes to its facing run, and its vertices with it (copied
+    // where runs share one), so that a run left out of a draw leaves its
+    // vertices out too.
+    // A box's faces lying wholly on another box's are inside the pile and
+    // are left out.
+    bool hidden[6] = {};
+    if (m.box && hideCovered_)
+      for (int f = 0; f < 6; ++f) c.hiddenFaces += (hidden[f] = FaceHidden(m, f / 2, f % 2 == 0)) ? 1 : 0;
+    remap_.assign(n * 13, UINT32_MAX);
+    for (size_t i = 0; i + 2 < src.indices.size(); i += 3) {
+      const uint32_t t[3] = {src.indices[i], src.indices[i + 1], src.indices[i + 2]};
+      const vec3 &a = w.positions[t[0]], &b = w.positions[t[1]], &p = w.positions[t[2]];
+      // Only flat triangles exactly in a plane across an axis, with their
+      // normals along it: their facing is the sign of one coordinate, with
+      // no rounding to get wrong, and so is their light.
+      int run = 6;
+      for (int k = 0; k < 3 && run == 6; ++k) {
+        if (a[k] != b[k] || a[k] != p[k]) continue;
+        const float front = glm::cross(b - a, p - a)[k];
+        if (front == 0.0f) break;
+        const float sign = front > 0.0f ? 1.0f : -1.0f;
+        bool flat = true;
+        for (uint32_t v : t) flat &= w.normals[v][k] * sign >= 0.99999f;
+        if (flat) run = front > 0.0f ? 2 * k : 2 * k + 1;
+      }
+      if (run < 6 && hidden[run]) continue;
+      const int axis = run;
+      run = axis == 6 ? 12 : m.box ? axis : axis + 6;
+      if (axis < 6) {
+        float& plane = planes[run];
+        plane = axis % 2 == 0 ? std::min(plane, a[axis / 2]) : std::max(plane, a[axis / 2]);
+      }
+      Mesh& into = runs_[run];
+      for (uint32_t v : t) {
+        uint32_t& to = remap_[static_cast<size_t>(run) * n + v];
+        if (to == UINT32_MAX) {
+          to = static_cast<uint32_t>(into.positions.size());
+          into.positions.push_back(w.positions[v]);
+          into.normals.push_back(w.normals[v]);
+          if (anyUv) into.uvs.push_back(v < src.uvs.size() ? src.uvs[v] : vec2(0.0f));
+          if (anyBake) into.ambient.push_back(w.ambient[v]);
+        }
+        into.indices.push_back(to);
+      }
+    }
+  }
+  Mesh& out = *c.mesh;
+  out.positions.clear();
+  out.normals.clear();
+  out.uvs.clear();
+  out.ambient.clear();
+  out.indices.clear();
+  out.facing.clear();
+  for (int r = 0; r < 13; ++r) {
+    const Mesh& from = runs_[r];
+    if (from.indices.empty()) continue;
+    FacingRun& run = out.facing.emplace_back();
+    run.first = static_cast<uint32_t>(out.indices.size());
+    run.count = static_cast<uint32_t>(from.indices.size());
+    run.axis = static_cast<uint8_t>(r < 12 ? r % 6 : 6);
+    run.closed = r < 6;
+    run.plane = r < 12 ? planes[r] : 0.0f;
+    const uint32_t base = static_cast<uint32_t>(out.positions.size());
+    for (uint32_t i : from.indices) out.indices.push_back(base + i);
+    out.positions.insert(out.positions.end(), from.positions.begin(), from.positions.end());
+    out.normals.insert(out.normals.end(), from.normals.begin(), from.normals.end());
+    out.uvs.insert(out.uvs.end(), from.uvs.begin(), from.uvs.end());
+    out.ambient.insert(out.ambient.end(), from.ambient.begin(), from.ambient.end());
   }
   out.RecalculateBounds();
   out.gpu.MarkChanged();

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "platform/engine/mathf.h"
+#include "platform/render/mesh.h"
 #include "platform/render/render_frame.h"
 
 namespace roost {
 
 class MeshRenderer;
 struct Bitmap;
-struct Mesh;
 
 class StaticBatches {
  public:
@@ -36,6 +36,9 @@ class StaticBatches {
   void Remove(MeshRenderer* r);
   // Every member's baked term changed (a new bake): all chunks merge again.
   void MarkAllDirty();
+  // On (the default): faces of blocks lying wholly on another block's face
+  // are left out of the chunks. Off: every face is kept, to compare against.
+  void SetHideCoveredFaces(bool on);
   // Whether the renderer is drawn through a chunk.
   static bool IsMember(const MeshRenderer* r);
   // Appends one item per chunk with triangles.
@@ -45,6 +48,8 @@ class StaticBatches {
   int memberCount() const { return members_; }
   // Chunks merged by the last Update, and by all of them.
   int rebuiltLastUpdate() const { return rebuiltLast_; }
+  // Faces of boxes left out of the chunks for lying wholly on another box.
+  int hiddenFaces() const;
   int64_t rebuiltTotal() const { return rebuiltTotal_; }
 
   // What members of one chunk share besides their place.
@@ -70,6 +75,10 @@ class StaticBatches {
     uint32_t meshGeneration = 0;
     bool bakeValid = false;
     Material material;
+    // A closed box across the axes (a map block): its world bounds, whose
+    // faces hide and are hidden by other boxes' faces.
+    bool box = false;
+    vec3 lo{0.0f}, hi{0.0f};
   };
   struct Chunk {
     uint64_t cell = 0;
@@ -78,10 +87,17 @@ class StaticBatches {
     std::shared_ptr<Mesh> mesh;
     bool dirty = false;
     bool bakedAmbient = false;  // merged with the baked term
+    int hiddenFaces = 0;
   };
 
   void Add(MeshRenderer* r, const Mesh* mesh);
   void Detach(uint32_t slot);
+  // Boxes by the planes of their faces, to find the neighbours one touches.
+  static uint64_t FaceKey(int axis, bool high, float plane);
+  void IndexBox(uint32_t slot, bool add);
+  // Whether a face of a box (axis 0..2, the high side or the low) lies
+  // wholly on another box's face, and so can never be seen.
+  bool FaceHidden(const Member& m, int axis, bool high) const;
   void Merge(Chunk& c, bool bakedAmbient);
   uint32_t MaterialIndex(const Material& m);
   uint32_t ChunkFor(uint64_t cell, uint32_t material);
@@ -93,8 +109,16 @@ class StaticBatches {
   std::vector<Material> materials_;
   std::unordered_map<uint64_t, std::vector<uint32_t>> materialsByHash_;
   std::vector<uint32_t> dirtyChunks_;
+  std::unordered_map<uint64_t, std::vector<uint32_t>> boxFaces_;
+  // A merge's work: a member in the world, its vertices' places in each
+  // facing run (Mesh::FacingRun; those of blocks apart) and the runs; kept
+  // for their room.
+  Mesh member_;
+  std::vector<uint32_t> remap_;
+  Mesh runs_[13];
   int members_ = 0;
   int rebuiltLast_ = 0;
+  bool hideCovered_ = true;
   int64_t rebuiltTotal_ = 0;
 };
 

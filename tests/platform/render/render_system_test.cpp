@@ -257,11 +257,13 @@ TEST(StaticBatches, EditsMergeOnlyTheChunksTheyTouch) {
          boxes[0]->transform().SetPosition({-13.5f, 0.5f, 0});
        },
        1, 20, 4},
+      // Next to a block of each colour there: the blue one's chunk merges
+      // again too, to leave out the face they share.
       {"moved into the next chunk",
        [&] {
          boxes[1]->transform().SetPosition({5, 0.5f, 0});
        },
-       2, 20, 4},
+       3, 20, 4},
       {"recoloured", [&] { boxes[2]->color = Color(0, 0, 1, 1); }, 2, 20, 4},
       {"a new colour", [&] { boxes[3]->color = Color(0, 1, 0, 1); }, 2, 20, 5},
       {"outline on", [&] { boxes[3]->outline = true; }, 2, 20, 5},
@@ -296,6 +298,72 @@ TEST(StaticBatches, EditsMergeOnlyTheChunksTheyTouch) {
   s.cam->transform().LookAt(vec3(0, 0, -100));
   step();
   EXPECT_EQ(rs.renderer().stats().mergedChunks, 0);
+}
+
+// Block faces lying wholly on another block's face are inside the pile: a
+// chunk leaves them out, and puts them back when the cover goes.
+TEST(StaticBatches, FacesWhollyOnAnotherBlockAreLeftOut) {
+  struct Case {
+    const char* what;
+    vec3 at, scale{1.0f}, euler{0.0f};
+    std::function<void(MeshRenderer&)> set;
+    int hidden;
+  };
+  const Case cases[] = {
+      {"side by side", {1, 0, 0}, vec3(1), vec3(0), nullptr, 2},
+      {"stacked", {0, 1, 0}, vec3(1), vec3(0), nullptr, 2},
+      {"a bigger one covers the face it touches", {1.5f, 0, 0}, vec3(2), vec3(0), nullptr, 1},
+      {"partly covering", {1, 0.5f, 0}, vec3(1), vec3(0), nullptr, 0},
+      {"a gap between", {1.01f, 0, 0}, vec3(1), vec3(0), nullptr, 0},
+      {"turned", {1, 0, 0}, vec3(1), vec3(0, 45, 0), nullptr, 0},
+      {"drawn alone", {1, 0, 0}, vec3(1), vec3(0), [](MeshRenderer& r) { r.isStatic = false; }, 0},
+      {"see-through", {1, 0, 0}, vec3(1), vec3(0), [](MeshRenderer& r) { r.color.w = 0.5f; }, 0},
+      {"on another layer",
+       {1, 0, 0},
+       vec3(1),
+       vec3(0),
+       [](MeshRenderer& r) { r.gameObject().SetLayer(layer::Ground); },
+       0},
+      // Its face may go (the caster's stands in the sun's shadow), not the
+      // caster's.
+      {"casting no shadow", {1, 0, 0}, vec3(1), vec3(0), [](MeshRenderer& r) { r.castShadows = false; }, 1},
+      {"another colour", {1, 0, 0}, vec3(1), vec3(0), [](MeshRenderer& r) { r.color = Color(0, 0, 1, 1); }, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene s;
+    s.cam->transform().SetPosition({0, 5, -10});
+    s.cam->transform().LookAt(vec3(0));
+    RenderSystem& rs = RenderSystem::For(s.ctx);
+    MeshRenderer* a = s.Box("a", vec3(0));
+    MeshRenderer* b = s.Box("b", c.at);
+    b->transform().SetLocalScale(c.scale);
+    b->transform().SetEulerAngles(c.euler);
+    a->isStatic = b->isStatic = true;
+    if (c.set) c.set(*b);
+    auto triangles = [&] {
+      s.ctx.Step(1.0f / 60);
+      size_t n = 0;
+      for (const DrawItem& it : rs.frame().items)
+        if (it.mergedMembers) n += it.mesh->triangleCount();
+      return n;
+    };
+    const size_t cube = a->ResolvedMesh()->triangleCount();
+    const size_t members = b->isStatic && b->color.w >= 0.999f ? 2 : 1;
+    EXPECT_EQ(triangles(), members * cube - 2 * static_cast<size_t>(c.hidden));
+    EXPECT_EQ(rs.statics().hiddenFaces(), c.hidden);
+    if (!c.hidden) continue;
+    // The cover moves off: both faces are back.
+    b->transform().SetPosition(c.at + vec3(0, 0, 3));
+    EXPECT_EQ(triangles(), 2 * cube);
+    EXPECT_EQ(rs.statics().hiddenFaces(), 0);
+    // And back, then gone.
+    b->transform().SetPosition(c.at);
+    EXPECT_EQ(triangles(), 2 * cube - 2 * static_cast<size_t>(c.hidden));
+    s.ctx.Destroy(&b->gameObject());
+    EXPECT_EQ(triangles(), cube);
+    EXPECT_EQ(rs.statics().hiddenFaces(), 0);
+  }
 }
 
 // A merged chunk carries its members' triangles where they stand.

@@ -275,6 +275,8 @@ TEST(Batching, MergedChunksMatchOneByOneWithFewerCalls) {
   Bitmap merged = g.Frame("merged.png");
   EXPECT_EQ(g.stats().staticShadowRedraws, 0) << "kept while nothing changes";
   EXPECT_EQ(g.stats().mergedMembers, 401);
+  // The stacked upright blocks hide the face one lays on the other.
+  EXPECT_EQ(RenderSystem::For(*g.ctx).statics().hiddenFaces(), 40);
   const int mergedCalls = g.stats().drawCalls;
   EXPECT_LT(DifferentShare(single, merged, 3), 0.002);
   EXPECT_LE(mergedCalls * 20, singleCalls) << mergedCalls << " against " << singleCalls;
@@ -309,6 +311,56 @@ TEST(Batching, MergedChunksMatchOneByOneWithFewerCalls) {
   Bitmap drawn = g.Frame("merged_drawn_shadow.png");
   EXPECT_GT(g.stats().shadowDrawCalls, 20);
   EXPECT_LT(DifferentShare(copied, drawn, 3), 0.002);
+}
+
+// A block floor as the editor builds one (touching, outlined, two heights):
+// its chunks leave out the faces blocks share and look the same as the
+// blocks drawn one by one.
+TEST(Batching, ABlockFloorWithoutItsSharedFacesLooksTheSame) {
+  Game g;
+  OPEN_OR_SKIP(g, 640, 360);
+  g.AddCamera({3, 9, -11}, vec3(0, 0, 1));
+  g.AddSun({50, -30, 0});
+  const Color colours[3] = {{0.9f, 0.3f, 0.2f, 1}, {0.3f, 0.8f, 0.3f, 1}, {0.3f, 0.4f, 0.9f, 1}};
+  std::vector<MeshRenderer*> blocks;
+  for (int i = 0; i < 144; ++i) {
+    const int x = i % 12, z = i / 12;
+    MeshRenderer* mr = g.AddMesh("Cube", vec3(x - 6, 0.5f, z - 6), colours[(x / 3 + z / 4) % 3]);
+    mr->outline = true;
+    blocks.push_back(mr);
+    if (x > 3 && x < 8 && z > 3 && z < 8) {
+      MeshRenderer* up = g.AddMesh("Cube", vec3(x - 6, 1.5f, z - 6), colours[(x + z) % 3]);
+      up->outline = true;
+      blocks.push_back(up);
+    }
+  }
+  Camera* cam = Camera::main(*g.ctx);
+  // Views from outside, from among the blocks (faces seen from both sides
+  // of the camera) and straight down through an orthographic camera.
+  struct View {
+    const char* name;
+    vec3 at, target;
+    bool orthographic;
+  } views[] = {{"above", {3, 9, -11}, vec3(0, 0, 1), false},
+               {"among", {-5.5f, 1.6f, -5.5f}, vec3(0, 1.5f, 0), false},
+               {"orthographic", {0.5f, 12, -0.5f}, vec3(0.5f, 0, 0.5f), true}};
+  for (const View& view : views) {
+    SCOPED_TRACE(view.name);
+    cam->transform().SetPosition(view.at);
+    cam->transform().LookAt(view.target);
+    cam->orthographic = view.orthographic;
+    cam->orthographicSize = 7;
+    for (MeshRenderer* mr : blocks) mr->isStatic = false;
+    g.window->RunFrame(1.0f / 60);
+    Bitmap single = g.Frame(std::string("block_floor_one_by_one_") + view.name + ".png");
+    for (MeshRenderer* mr : blocks) mr->isStatic = true;
+    g.window->RunFrame(1.0f / 60);
+    Bitmap merged = g.Frame(std::string("block_floor_merged_") + view.name + ".png");
+    // 12 x 12 floor: 2 x 11 x 12 shared sides; 4 x 4 on top: 2 x 3 x 4
+    // more and 16 floor tops under 16 bottoms.
+    EXPECT_EQ(RenderSystem::For(*g.ctx).statics().hiddenFaces(), 2 * 2 * 11 * 12 + 2 * 2 * 3 * 4 + 2 * 16);
+    EXPECT_LT(DifferentShare(single, merged, 3), 0.002);
+  }
 }
 
 TEST(Lights, PointAndSpotLightsLightWhatTheyReach) {
