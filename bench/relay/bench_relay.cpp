@@ -31,6 +31,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,22 +110,80 @@ void Report(benchmark::State& state, const std::string& name, std::vector<Tally>
   figures[name].push_back(f);
 }
 
-// Each client thread runs its share of the clients; with nothing to send or
-// take it sleeps rather than spin, leaving the cores to what is measured.
-template <class Step>
-void RunClients(int n, double start, double end, std::vector<Tally>& parts, Step step) {
+// How the client threads find work. Waiting (the default): each thread
+// sleeps on its clients' sockets and wakes for the clients with something
+// to read, something due to send, or nothing done for a while (so that
+// their links' own timers run). Sweeping (`--client-loop sweep`, the older
+// form, kept for comparison): every pass services every client, sleeping
+// only when a whole pass found nothing; at thousands of clients a pass
+// takes milliseconds, which every message then waits on both sides.
+enum class ClientLoop { Wait, Sweep };
+ClientLoop clientLoop = ClientLoop::Wait;
+constexpr double kHousekeepingSeconds = 0.1;
+
+// Runs `step(i, tally, sending)` for the clients: `socketOf(i)` is client i's
+// socket (it may change while it moves between relays), `dueAt(i)` when it
+// next has something to send.
+template <class Step, class SocketOf, class DueAt>
+void RunClients(int n, double end, std::vector<Tally>& parts, Step step, SocketOf socketOf, DueAt dueAt) {
   std::vector<std::thread> threads;
   for (int t = 0; t < kClientThreads; ++t) {
     threads.emplace_back([&, t] {
-      while (Now() < end + kGraceSeconds) {
-        bool busy = false;
-        for (int i = t; i < n; i += kClientThreads) busy = step(i, parts[t], Now() < end) || busy;
-        if (!busy) std::this_thread::sleep_for(std::chrono::microseconds(200));
+      if (clientLoop == ClientLoop::Sweep) {
+        while (Now() < end + kGraceSeconds) {
+          bool busy = false;
+          for (int i = t; i < n; i += kClientThreads) busy = step(i, parts[t], Now() < end) || busy;
+          if (!busy) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return;
       }
+      int poller = ::epoll_create1(EPOLL_CLOEXEC);
+      std::vector<int> mine;
+      for (int i = t; i < n; i += kClientThreads) mine.push_back(i);
+      std::vector<int> watched(static_cast<size_t>(n), -1);
+      std::vector<double> lastStep(static_cast<size_t>(n), Now());
+      auto watch = [&](int i) {
+        int fd = socketOf(i);
+        if (fd == watched[i]) return;
+        if (watched[i] >= 0) ::epoll_ctl(poller, EPOLL_CTL_DEL, watched[i], nullptr);
+        watched[i] = fd;
+        if (fd < 0) return;
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.u32 = static_cast<uint32_t>(i);
+        ::epoll_ctl(poller, EPOLL_CTL_ADD, fd, &ev);
+      };
+      auto run = [&](int i, double now) {
+        step(i, parts[t], now < end);
+        lastStep[i] = Now();
+        watch(i);
+      };
+      for (int i : mine) watch(i);
+      std::vector<epoll_event> ready(256);
+      for (;;) {
+        double now = Now();
+        if (now >= end + kGraceSeconds) break;
+        double next = end + kGraceSeconds;
+        for (int i : mine) {
+          double due = lastStep[i] + kHousekeepingSeconds;
+          if (now < end) due = std::min(due, dueAt(i));
+          if (due <= now) {
+            run(i, now);
+            due = lastStep[i] + kHousekeepingSeconds;
+            if (now < end) due = std::min(due, dueAt(i));
+          }
+          next = std::min(next, due);
+        }
+        double wait = std::max(0.0, next - Now());
+        timespec ts{static_cast<time_t>(wait),
+                    static_cast<long>((wait - static_cast<double>(static_cast<time_t>(wait))) * 1e9)};
+        int k = ::epoll_pwait2(poller, ready.data(), static_cast<int>(ready.size()), &ts, nullptr);
+        for (int e = 0; e < k; ++e) run(static_cast<int>(ready[e].data.u32), Now());
+      }
+      ::close(poller);
     });
   }
   for (auto& th : threads) th.join();
-  (void)start;
 }
 
 // --- the relay's clients ---
@@ -203,38 +262,42 @@ void DriveRelayClients(benchmark::State& state, const std::string& name,
     double start = Now(), end = start + kRunSeconds;
     for (int i = 0; i < n; ++i) Stagger(start, i, clients[i]->nextStream, clients[i]->nextCall);
     double commandsBefore = redisCommands ? redisCommands() : 0;
-    RunClients(n, start, end, parts, [&](int i, Tally& tally, bool sending) {
-      SimClient& c = *clients[i];
-      double now = Now();
-      bool busy = false;
-      if (sending && now >= c.nextStream) {
-        c.nextStream += kStreamInterval;
-        for (int32_t v : c.views) {
-          c.session.SendStream(v, {wire::Value(now), wire::Value(wire::Vec3{1, 2, 3}), wire::Value(90.f),
-                                   wire::Value(wire::Vec2{0, 1}), wire::Value(5.f)});
-          ++tally.sent;
-        }
-        busy = true;
-      }
-      if (sending && now >= c.nextCall) {
-        c.nextCall += kCallInterval;
-        c.session.RemoteCall(c.views[0], 0, "DamageRPC", {wire::Value(now), wire::Value(10)}, wire::Target::Others);
-        ++tally.sent;
-        busy = true;
-      }
-      c.session.Service();
-      net::Notification note;
-      while (c.session.Poll(note)) {
-        double sent = -1;
-        if (auto* s = note.stream()) sent = *s->values[0].get<double>();
-        if (auto* call = note.call()) sent = *call->args[0].get<double>();
-        busy = true;
-        if (sent < start || sent >= end) continue;
-        ++tally.delivered;
-        tally.samples.push_back(Now() - sent);
-      }
-      return busy;
-    });
+    RunClients(
+        n, end, parts,
+        [&](int i, Tally& tally, bool sending) {
+          SimClient& c = *clients[i];
+          double now = Now();
+          bool busy = false;
+          if (sending && now >= c.nextStream) {
+            c.nextStream += kStreamInterval;
+            for (int32_t v : c.views) {
+              c.session.SendStream(v, {wire::Value(now), wire::Value(wire::Vec3{1, 2, 3}), wire::Value(90.f),
+                                       wire::Value(wire::Vec2{0, 1}), wire::Value(5.f)});
+              ++tally.sent;
+            }
+            busy = true;
+          }
+          if (sending && now >= c.nextCall) {
+            c.nextCall += kCallInterval;
+            c.session.RemoteCall(c.views[0], 0, "DamageRPC", {wire::Value(now), wire::Value(10)}, wire::Target::Others);
+            ++tally.sent;
+            busy = true;
+          }
+          c.session.Service();
+          net::Notification note;
+          while (c.session.Poll(note)) {
+            double sent = -1;
+            if (auto* s = note.stream()) sent = *s->values[0].get<double>();
+            if (auto* call = note.call()) sent = *call->args[0].get<double>();
+            busy = true;
+            if (sent < start || sent >= end) continue;
+            ++tally.delivered;
+            tally.samples.push_back(Now() - sent);
+          }
+          return busy;
+        },
+        [&](int i) { return clients[i]->session.waitHandle(); },
+        [&](int i) { return std::min(clients[i]->nextStream, clients[i]->nextCall); });
     double seconds = kRunSeconds;
     Report(state, name, parts, seconds, redisCommands ? (redisCommands() - commandsBefore) / (Now() - start) : -1);
   }
@@ -417,38 +480,42 @@ void BM_EnetFloor(benchmark::State& state) {
   auto run = [&](double seconds, std::vector<Tally>& parts) {
     double start = Now(), end = start + seconds;
     for (int i = 0; i < n; ++i) Stagger(start, i, clients[i].nextStream, clients[i].nextCall);
-    RunClients(n, start, end, parts, [&](int i, Tally& tally, bool sending) {
-      FloorClient& c = clients[i];
-      double now = Now();
-      bool busy = false;
-      auto send = [&](uint8_t channel, size_t bytes) {
-        uint8_t body[64] = {};
-        std::memcpy(body, &now, 8);
-        enet_peer_send(c.peer, channel, enet_packet_create(body, bytes, channel ? 0 : ENET_PACKET_FLAG_RELIABLE));
-        ++tally.sent;
-        busy = true;
-      };
-      if (sending && now >= c.nextStream) {
-        c.nextStream += kStreamInterval;
-        send(1, 60), send(1, 60);
-      }
-      if (sending && now >= c.nextCall) {
-        c.nextCall += kCallInterval;
-        send(0, 40);
-      }
-      ENetEvent e;
-      while (enet_host_service(c.host, &e, 0) > 0) {
-        if (e.type != ENET_EVENT_TYPE_RECEIVE) continue;
-        busy = true;
-        double sent;
-        std::memcpy(&sent, e.packet->data, 8);
-        enet_packet_destroy(e.packet);
-        if (sent < start || sent >= end) continue;
-        ++tally.delivered;
-        tally.samples.push_back(Now() - sent);
-      }
-      return busy;
-    });
+    RunClients(
+        n, end, parts,
+        [&](int i, Tally& tally, bool sending) {
+          FloorClient& c = clients[i];
+          double now = Now();
+          bool busy = false;
+          auto send = [&](uint8_t channel, size_t bytes) {
+            uint8_t body[64] = {};
+            std::memcpy(body, &now, 8);
+            enet_peer_send(c.peer, channel, enet_packet_create(body, bytes, channel ? 0 : ENET_PACKET_FLAG_RELIABLE));
+            ++tally.sent;
+            busy = true;
+          };
+          if (sending && now >= c.nextStream) {
+            c.nextStream += kStreamInterval;
+            send(1, 60), send(1, 60);
+          }
+          if (sending && now >= c.nextCall) {
+            c.nextCall += kCallInterval;
+            send(0, 40);
+          }
+          ENetEvent e;
+          while (enet_host_service(c.host, &e, 0) > 0) {
+            if (e.type != ENET_EVENT_TYPE_RECEIVE) continue;
+            busy = true;
+            double sent;
+            std::memcpy(&sent, e.packet->data, 8);
+            enet_packet_destroy(e.packet);
+            if (sent < start || sent >= end) continue;
+            ++tally.delivered;
+            tally.samples.push_back(Now() - sent);
+          }
+          return busy;
+        },
+        [&](int i) { return static_cast<int>(clients[i].host->socket); },
+        [&](int i) { return std::min(clients[i].nextStream, clients[i].nextCall); });
     return seconds;
   };
   std::vector<Tally> warm(kClientThreads);
@@ -540,6 +607,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     if (std::string(argv[i]) == "--rounds" && i + 1 < argc)
       rounds = std::max(1, std::atoi(argv[++i]));
+    else if (std::string(argv[i]) == "--client-loop" && i + 1 < argc)
+      clientLoop = std::string(argv[++i]) == "sweep" ? ClientLoop::Sweep : ClientLoop::Wait;
     else
       args.push_back(argv[i]);
   }

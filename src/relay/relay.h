@@ -13,6 +13,7 @@
 
 struct _ENetHost;
 struct _ENetPeer;
+struct _ENetPacket;
 
 namespace roost::relay {
 
@@ -101,6 +102,7 @@ class Relay final : public Outbox {
   double lastSweep_ = 0;
   size_t allocatedPeers_ = 0;
   int receiveBuffer_ = 0, sendBuffer_ = 0;
+  _ENetPacket* incoming_ = nullptr;  // the packet the hub is handling
 };
 
 }  // namespace roost::relay

@@ -156,6 +156,12 @@ void Hub::DropLaggards() {
   }
 }
 
+void Hub::OnReceiveInPlace(ClientId id, uint8_t channel, std::span<uint8_t> bytes) {
+  writable_ = bytes;
+  OnReceive(id, channel, bytes);
+  writable_ = {};
+}
+
 void Hub::OnReceive(ClientId id, uint8_t channel, std::span<const uint8_t> bytes) {
   auto it = clients_.find(id);
   if (it == clients_.end()) return;
@@ -672,8 +678,8 @@ void Hub::OnInstantiate(Client& c, Instantiate& m, std::span<const uint8_t> byte
     ++stats_.dropped;
     return Strike(c, "instantiation with views it may not use");
   }
-  std::vector<uint8_t>& out = Stamp(bytes, c.actor);
-  if (!Cache(c, {c.actor, m.viewIds, true, m.roomObject, out}, TypeOf<Instantiate>())) return;
+  std::span<const uint8_t> out = Stamp(bytes, c.actor);
+  if (!Cache(c, {c.actor, m.viewIds, true, m.roomObject, {out.begin(), out.end()}}, TypeOf<Instantiate>())) return;
   for (int32_t v : m.viewIds)
     room.views[v] = ViewRecord{m.roomObject ? 0 : c.actor, c.actor, m.viewIds.front(), m.ownership, m.roomObject};
   SendTo(Recipients(room, c.id), room.cache.back().bytes, kReliableChannel);
@@ -685,14 +691,14 @@ void Hub::OnDestroy(Client& c, Destroy& m, std::span<const uint8_t> bytes) {
     ++stats_.dropped;
     return;
   }
-  std::vector<uint8_t>& out = Stamp(bytes, c.actor);
+  std::span<const uint8_t> out = Stamp(bytes, c.actor);
   if (Room::IsSceneView(m.viewId)) {
     room.sceneOwners.erase(m.viewId);
     std::erase_if(room.cache, [&](const CacheEntry& e) { return e.views.size() == 1 && e.views[0] == m.viewId; });
     room.RecountCache();
     // Kept for late joiners without counting against the sender: the
     // erased entries made room for it.
-    room.AddToCache({c.actor, {m.viewId}, false, true, out});
+    room.AddToCache({c.actor, {m.viewId}, false, true, {out.begin(), out.end()}});
   } else {
     room.RemoveObject(m.viewId);
   }
@@ -743,8 +749,10 @@ void Hub::OnRemoteCall(Client& c, RemoteCall& m, std::span<const uint8_t> bytes)
     ++stats_.dropped;
     return;
   }
-  std::vector<uint8_t>& out = Stamp(bytes, c.actor);
-  if (IsBuffered(m.target) && !Cache(c, {c.actor, {m.viewId}, false, false, out}, TypeOf<RemoteCall>())) return;
+  std::span<const uint8_t> out = Stamp(bytes, c.actor);
+  if (IsBuffered(m.target) &&
+      !Cache(c, {c.actor, {m.viewId}, false, false, {out.begin(), out.end()}}, TypeOf<RemoteCall>()))
+    return;
   switch (m.target) {
     case Target::MasterClient:
       if (room.master != c.actor)
@@ -803,11 +811,17 @@ void Hub::CarryOutKicks(double now) {
   }
 }
 
-std::vector<uint8_t>& Hub::Stamp(std::span<const uint8_t> bytes, int32_t sender) {
-  scratch_.assign(bytes.begin(), bytes.end());
-  StampSender(scratch_, sender);
-  if (HasTimeStamp(scratch_[1])) StampTime(scratch_, ServerTime());
-  return scratch_;
+std::span<const uint8_t> Hub::Stamp(std::span<const uint8_t> bytes, int32_t sender) {
+  std::span<uint8_t> out;
+  if (bytes.data() == writable_.data() && bytes.size() == writable_.size()) {
+    out = writable_;
+  } else {
+    scratch_.assign(bytes.begin(), bytes.end());
+    out = scratch_;
+  }
+  StampSender(out, sender);
+  if (HasTimeStamp(out[1])) StampTime(out, ServerTime());
+  return out;
 }
 
 std::span<const ClientId> Hub::Recipients(const Room& room, ClientId except, bool inactive) {
