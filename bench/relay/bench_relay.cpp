@@ -34,6 +34,7 @@
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "platform/net/net_session.h"
@@ -64,6 +65,7 @@ void Stagger(double start, int i, double& nextStream, double& nextCall) {
 }
 
 struct Tally {
+  double cpuSeconds = 0;  // the client thread's own
   std::vector<double> samples;
   uint64_t sent = 0;       // messages sent in the window, each meant for kMates room-mates
   uint64_t delivered = 0;  // of those, arrivals
@@ -74,6 +76,32 @@ double Percentile(std::vector<double>& v, double p) {
   size_t i = std::min(v.size() - 1, static_cast<size_t>(p * v.size()));
   std::nth_element(v.begin(), v.begin() + i, v.end());
   return v[i];
+}
+
+double ThreadCpu() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+double ProcessCpu() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// How busy the client threads and the server threads (relay hosts or
+// forwarders: all the process's other work while the clients run) were,
+// as a fraction of one core each: a side near 1 sets the tail itself.
+struct Busy {
+  double wall = 0, process = 0;
+  void Start() { wall = Now(), process = ProcessCpu(); }
+  void Stop() { wall = Now() - wall, process = ProcessCpu() - process; }
+};
+void CountBusy(benchmark::State& state, const Busy& busy, const std::vector<Tally>& parts, int servers) {
+  double clients = 0;
+  for (const Tally& p : parts) clients += p.cpuSeconds;
+  state.counters["client_busy"] = clients / (busy.wall * static_cast<double>(parts.size()));
+  state.counters["server_busy"] = std::max(0.0, busy.process - clients) / (busy.wall * servers);
 }
 
 // Every repetition's figures, for the summary.
@@ -129,6 +157,12 @@ void RunClients(int n, double end, std::vector<Tally>& parts, Step step, SocketO
   std::vector<std::thread> threads;
   for (int t = 0; t < kClientThreads; ++t) {
     threads.emplace_back([&, t] {
+      double cpu = ThreadCpu();
+      struct Count {
+        Tally& tally;
+        double start;
+        ~Count() { tally.cpuSeconds = ThreadCpu() - start; }
+      } count{parts[t], cpu};
       if (clientLoop == ClientLoop::Sweep) {
         while (Now() < end + kGraceSeconds) {
           bool busy = false;
@@ -255,13 +289,16 @@ bool SeatClients(std::vector<std::unique_ptr<SimClient>>& clients, const std::ve
 }
 
 void DriveRelayClients(benchmark::State& state, const std::string& name,
-                       std::vector<std::unique_ptr<SimClient>>& clients, const std::function<double()>& redisCommands) {
+                       std::vector<std::unique_ptr<SimClient>>& clients, int servers,
+                       const std::function<double()>& redisCommands) {
   const int n = static_cast<int>(clients.size());
   for (auto _ : state) {
     std::vector<Tally> parts(kClientThreads);
     double start = Now(), end = start + kRunSeconds;
     for (int i = 0; i < n; ++i) Stagger(start, i, clients[i]->nextStream, clients[i]->nextCall);
     double commandsBefore = redisCommands ? redisCommands() : 0;
+    Busy busy;
+    busy.Start();
     RunClients(
         n, end, parts,
         [&](int i, Tally& tally, bool sending) {
@@ -298,6 +335,8 @@ void DriveRelayClients(benchmark::State& state, const std::string& name,
         },
         [&](int i) { return clients[i]->session.waitHandle(); },
         [&](int i) { return std::min(clients[i]->nextStream, clients[i]->nextCall); });
+    busy.Stop();
+    CountBusy(state, busy, parts, servers);
     double seconds = kRunSeconds;
     Report(state, name, parts, seconds, redisCommands ? (redisCommands() - commandsBefore) / (Now() - start) : -1);
   }
@@ -326,10 +365,18 @@ void BM_Relay(benchmark::State& state) {
   }
   std::vector<std::unique_ptr<SimClient>> clients;
   for (int i = 0; i < n; ++i) clients.push_back(std::make_unique<SimClient>());
-  if (SeatClients(clients, ports))
-    DriveRelayClients(state, "BM_Relay/" + std::to_string(n) + "/" + std::to_string(hosts), clients, nullptr);
-  else
+  if (SeatClients(clients, ports)) {
+    if (hosts > 1) {
+      // A host with more than its share sets the case's tail: shown with it.
+      std::string spread;
+      for (size_t i = 0; i < hosts; ++i) spread += (i ? "/" : "") + std::to_string(fleet.host(i).connectedClients());
+      state.SetLabel("clients per host " + spread);
+    }
+    DriveRelayClients(state, "BM_Relay/" + std::to_string(n) + "/" + std::to_string(hosts), clients,
+                      static_cast<int>(hosts), nullptr);
+  } else {
     state.SkipWithError("clients did not all get into their rooms");
+  }
   clients.clear();
   stop = true;
   if (single.joinable()) single.join();
@@ -389,7 +436,7 @@ void BM_Fleet(benchmark::State& state) {
   else if (!SeatClients(clients, ports))
     state.SkipWithError("clients did not all get into their rooms");
   else
-    DriveRelayClients(state, "BM_Fleet/3x" + std::to_string(perRelay), clients, [&] {
+    DriveRelayClients(state, "BM_Fleet/3x" + std::to_string(perRelay), clients, 3, [&] {
       double total = 0;
       for (auto& d : directories) total += static_cast<double>(d->commands());
       return total;
@@ -522,7 +569,11 @@ void BM_EnetFloor(benchmark::State& state) {
   run(0.5, warm);
   for (auto _ : state) {
     std::vector<Tally> parts(kClientThreads);
+    Busy busy;
+    busy.Start();
     double seconds = run(kRunSeconds, parts);
+    busy.Stop();
+    CountBusy(state, busy, parts, hosts);
     Report(state, "BM_EnetFloor/" + std::to_string(n) + "/" + std::to_string(hosts), parts, seconds);
   }
   for (auto& c : clients) enet_host_destroy(c.host);

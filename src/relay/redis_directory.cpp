@@ -248,9 +248,9 @@ void RedisDirectory::RemoveHost(uint32_t host) {
   }
 }
 
-void RedisDirectory::SetLoad(uint32_t host, size_t clients) {
+void RedisDirectory::SetLoad(uint32_t host, size_t places) {
   std::lock_guard lock(mutex_);
-  Command({"HSET", HostKey(host), "load", std::to_string(clients)});
+  Command({"HSET", HostKey(host), "load", std::to_string(places)});
 }
 
 std::optional<HostRecord> RedisDirectory::FindHost(uint32_t host) {
@@ -265,7 +265,7 @@ std::optional<HostRecord> RedisDirectory::FindHost(uint32_t host) {
                     static_cast<size_t>(std::max(0LL, Int(r->element[3])))};
 }
 
-std::optional<HostRecord> RedisDirectory::LeastLoaded() {
+std::optional<HostRecord> RedisDirectory::LeastLoaded(size_t places) {
   std::vector<uint32_t> ids;
   {
     std::lock_guard lock(mutex_);
@@ -279,9 +279,8 @@ std::optional<HostRecord> RedisDirectory::LeastLoaded() {
     if (h && (!best || h->load < best->load || (h->load == best->load && h->rooms < best->rooms))) best = h;
   }
   if (best) {
-    // Counted at once, so that a burst of creates spreads before the next load report.
     std::lock_guard lock(mutex_);
-    Command({"HINCRBY", HostKey(best->id), "load", "1"});
+    Command({"HINCRBY", HostKey(best->id), "load", std::to_string(places)});
   }
   return best;
 }

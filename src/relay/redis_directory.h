@@ -54,9 +54,9 @@ class RedisDirectory final : public RoomDirectory {
 
   uint32_t AddHost(const std::string& host, uint16_t port) override;
   void RemoveHost(uint32_t host) override;
-  void SetLoad(uint32_t host, size_t clients) override;
+  void SetLoad(uint32_t host, size_t places) override;
   std::optional<HostRecord> FindHost(uint32_t host) override;
-  std::optional<HostRecord> LeastLoaded() override;
+  std::optional<HostRecord> LeastLoaded(size_t places) override;
   bool ClaimName(const std::string& appVersion, const std::string& name, uint32_t host) override;
   void Publish(const RoomRecord& room) override;
   void Remove(const std::string& appVersion, const std::string& name) override;

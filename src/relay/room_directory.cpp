@@ -45,9 +45,9 @@ void InProcessDirectory::RemoveHost(uint32_t host) {
   }
 }
 
-void InProcessDirectory::SetLoad(uint32_t host, size_t clients) {
+void InProcessDirectory::SetLoad(uint32_t host, size_t places) {
   std::lock_guard lock(mutex_);
-  if (auto it = hosts_.find(host); it != hosts_.end()) it->second.load = clients;
+  if (auto it = hosts_.find(host); it != hosts_.end()) it->second.load = places;
 }
 
 std::optional<HostRecord> InProcessDirectory::FindHost(uint32_t host) {
@@ -57,7 +57,7 @@ std::optional<HostRecord> InProcessDirectory::FindHost(uint32_t host) {
   return it->second;
 }
 
-std::optional<HostRecord> InProcessDirectory::LeastLoaded() {
+std::optional<HostRecord> InProcessDirectory::LeastLoaded(size_t places) {
   std::lock_guard lock(mutex_);
   for (auto& [id, h] : hosts_) h.rooms = 0;
   for (auto& [key, e] : rooms_)
@@ -66,8 +66,7 @@ std::optional<HostRecord> InProcessDirectory::LeastLoaded() {
   for (auto& [id, h] : hosts_)
     if (!best || h.load < best->load || (h.load == best->load && h.rooms < best->rooms)) best = &h;
   if (!best) return std::nullopt;
-  // Counted at once, so that a burst of creates spreads before the next load report.
-  const_cast<HostRecord*>(best)->load += 1;
+  const_cast<HostRecord*>(best)->load += places;
   return *best;
 }
 

@@ -44,9 +44,12 @@ class RoomDirectory {
   // cannot be reached).
   virtual uint32_t AddHost(const std::string& host, uint16_t port) = 0;
   virtual void RemoveHost(uint32_t host) = 0;
-  virtual void SetLoad(uint32_t host, size_t clients) = 0;
+  // Load: the places a relay holds (see Hub::PlacesHeld).
+  virtual void SetLoad(uint32_t host, size_t places) = 0;
   virtual std::optional<HostRecord> FindHost(uint32_t host) = 0;
-  virtual std::optional<HostRecord> LeastLoaded() = 0;
+  // The relay holding the fewest places, `places` more counted against it
+  // at once so that a burst of creates spreads before the next load report.
+  virtual std::optional<HostRecord> LeastLoaded(size_t places) = 0;
 
   // False when a room of that name exists anywhere (or is being made).
   virtual bool ClaimName(const std::string& appVersion, const std::string& name, uint32_t host) = 0;
@@ -73,9 +76,9 @@ class InProcessDirectory final : public RoomDirectory {
  public:
   uint32_t AddHost(const std::string& host, uint16_t port) override;
   void RemoveHost(uint32_t host) override;
-  void SetLoad(uint32_t host, size_t clients) override;
+  void SetLoad(uint32_t host, size_t places) override;
   std::optional<HostRecord> FindHost(uint32_t host) override;
-  std::optional<HostRecord> LeastLoaded() override;
+  std::optional<HostRecord> LeastLoaded(size_t places) override;
   bool ClaimName(const std::string& appVersion, const std::string& name, uint32_t host) override;
   void Publish(const RoomRecord& room) override;
   void Remove(const std::string& appVersion, const std::string& name) override;

@@ -334,6 +334,14 @@ bool Hub::Cache(Client& c, CacheEntry entry, uint8_t op) {
   return true;
 }
 
+size_t Hub::PlacesHeld() const {
+  size_t places = 0;
+  for (const auto& [id, c] : clients_) places += c.room == nullptr;
+  for (const auto& [key, room] : rooms_)
+    places += room->maxPlayers ? std::max<size_t>(room->maxPlayers, room->members.size()) : room->members.size();
+  return places;
+}
+
 void Hub::OnCreate(Client& c, CreateRoom& m) {
   constexpr uint8_t op = TypeOf<CreateRoom>();
   bool ticketed = std::exchange(c.ticketed, false);
@@ -351,7 +359,8 @@ void Hub::OnCreate(Client& c, CreateRoom& m) {
     return Fail(c, op, FailCode::TooLarge);
   // In a fleet the least loaded relay makes the room.
   if (fleet_ && !ticketed)
-    if (std::optional<Elsewhere> where = fleet_->PlaceNewRoom(c.appVersion)) return SendMove(c, *where);
+    if (std::optional<Elsewhere> where = fleet_->PlaceNewRoom(c.appVersion, m.maxPlayers ? m.maxPlayers : 1))
+      return SendMove(c, *where);
   auto taken = [&](const std::string& n) {
     return FindRoom(c.appVersion, n) || (fleet_ && !fleet_->ClaimName(c.appVersion, n));
   };
@@ -559,11 +568,15 @@ void Hub::Tick() {
   DropLaggards();
   if (fleet_) {
     fleet_->Tick(now);
-    // New rooms go where the fewest clients are: a change is told soon.
-    if (now - lastLoad_ >= 1 || (clients_.size() != lastLoadSent_ && now - lastLoad_ >= 0.1)) {
-      lastLoad_ = now;
-      lastLoadSent_ = clients_.size();
-      fleet_->SetLoad(clients_.size());
+    // New rooms go where the fewest places are held: a change is told soon.
+    if (now - lastLoadCheck_ >= 0.1) {
+      lastLoadCheck_ = now;
+      size_t places = PlacesHeld();
+      if (places != lastLoadSent_ || now - lastLoad_ >= 1) {
+        lastLoad_ = now;
+        lastLoadSent_ = places;
+        fleet_->SetLoad(places);
+      }
     }
   }
   if (now - lastListPush_ < config_.roomListInterval) return;

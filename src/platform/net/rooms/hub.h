@@ -63,6 +63,12 @@ class Hub {
   const HubStats& stats() const { return stats_; }
   size_t clientCount() const { return clients_.size(); }
   size_t roomCount() const { return rooms_.size(); }
+  // The load a fleet places new rooms by: clients outside a room, and each
+  // room's size (its players when it has none). Counting the places a room
+  // will fill rather than the clients here now keeps a burst of creates
+  // from piling onto one relay while its rooms' players are still on
+  // their way, and the players leaving the lobbies of other relays for it.
+  size_t PlacesHeld() const;
   const HubConfig& config() const { return config_; }
 
  private:
@@ -186,7 +192,7 @@ class Hub {
   Fleet* fleet_ = nullptr;
   std::map<std::string, uint64_t> fleetListings_;  // by version: the fleet's listing last pushed
   std::vector<std::vector<uint8_t>> otherRooms_;
-  double lastLoad_ = -1e9;
+  double lastLoad_ = -1e9, lastLoadCheck_ = -1e9;
   size_t lastLoadSent_ = 0;
   std::deque<std::pair<double, ClientId>> ungreeted_;  // in connection order
   std::vector<PendingKick> kicks_;
