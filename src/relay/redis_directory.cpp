@@ -17,6 +17,8 @@ double Now() {
 }
 const std::string kPrefix = "roost:";
 std::string HostKey(uint32_t id) { return kPrefix + "host:" + std::to_string(id); }
+// Places of the rooms sent to a relay lately; gone kPlacingSeconds after the last.
+std::string PlacingKey(uint32_t id) { return kPrefix + "placing:" + std::to_string(id); }
 std::string RoomKey(const std::string& v, const std::string& n) { return kPrefix + "room:" + v + ":" + n; }
 std::string ClaimsKey(const std::string& v, const std::string& n) { return kPrefix + "claims:" + v + ":" + n; }
 std::string OrderKey(const std::string& v) { return kPrefix + "rooms:" + v; }
@@ -233,7 +235,7 @@ uint32_t RedisDirectory::AddHost(const std::string& host, uint16_t port) {
 void RedisDirectory::RemoveHost(uint32_t host) {
   std::lock_guard lock(mutex_);
   ownHosts_.erase(host);
-  Command({"DEL", HostKey(host)});
+  Command({"DEL", HostKey(host), PlacingKey(host)});
   Command({"SREM", kPrefix + "hosts", std::to_string(host)});
   for (auto it = ownRooms_.begin(); it != ownRooms_.end();) {
     if (it->second.host != host) {
@@ -274,13 +276,22 @@ std::optional<HostRecord> RedisDirectory::LeastLoaded(size_t places) {
     for (size_t i = 0; i < r->elements; ++i) ids.push_back(static_cast<uint32_t>(Int(r->element[i])));
   }
   std::optional<HostRecord> best;
+  size_t bestLoad = 0;
   for (uint32_t id : ids) {
     std::optional<HostRecord> h = FindHost(id);
-    if (h && (!best || h->load < best->load || (h->load == best->load && h->rooms < best->rooms))) best = h;
+    if (!h) continue;
+    size_t load = h->load;
+    {
+      std::lock_guard lock(mutex_);
+      if (ReplyPtr r = Command({"GET", PlacingKey(id)})) load += static_cast<size_t>(std::max(0LL, Int(r.get())));
+    }
+    if (!best || load < bestLoad || (load == bestLoad && h->rooms < best->rooms)) best = h, bestLoad = load;
   }
   if (best) {
     std::lock_guard lock(mutex_);
-    Command({"HINCRBY", HostKey(best->id), "load", std::to_string(places)});
+    std::string key = PlacingKey(best->id);
+    Command({"INCRBY", key, std::to_string(places)});
+    Command({"PEXPIRE", key, std::to_string(static_cast<long long>(kPlacingSeconds * 1000))});
   }
   return best;
 }

@@ -35,6 +35,7 @@ uint32_t InProcessDirectory::AddHost(const std::string& host, uint16_t port) {
 void InProcessDirectory::RemoveHost(uint32_t host) {
   std::lock_guard lock(mutex_);
   hosts_.erase(host);
+  placing_.erase(host);
   for (auto it = rooms_.begin(); it != rooms_.end();) {
     if (it->second.room.host == host) {
       ++versions_[it->second.room.appVersion];
@@ -62,11 +63,19 @@ std::optional<HostRecord> InProcessDirectory::LeastLoaded(size_t places) {
   for (auto& [id, h] : hosts_) h.rooms = 0;
   for (auto& [key, e] : rooms_)
     if (auto it = hosts_.find(e.room.host); it != hosts_.end()) ++it->second.rooms;
+  double now = Now();
+  auto loadOf = [&](const HostRecord& h) {
+    auto it = placing_.find(h.id);
+    return h.load + (it != placing_.end() && now - it->second.last < kPlacingSeconds ? it->second.places : 0);
+  };
   const HostRecord* best = nullptr;
   for (auto& [id, h] : hosts_)
-    if (!best || h.load < best->load || (h.load == best->load && h.rooms < best->rooms)) best = &h;
+    if (!best || loadOf(h) < loadOf(*best) || (loadOf(h) == loadOf(*best) && h.rooms < best->rooms)) best = &h;
   if (!best) return std::nullopt;
-  const_cast<HostRecord*>(best)->load += places;
+  Placing& p = placing_[best->id];
+  if (now - p.last >= kPlacingSeconds) p.places = 0;
+  p.places += places;
+  p.last = now;
   return *best;
 }
 

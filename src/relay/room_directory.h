@@ -15,11 +15,13 @@
 
 namespace roost::relay {
 
+inline constexpr double kPlacingSeconds = 2;
+
 struct HostRecord {
   uint32_t id = 0;
   std::string host;
   uint16_t port = 0;
-  size_t load = 0;   // connected clients
+  size_t load = 0;   // places held, as the relay last told (Hub::PlacesHeld)
   size_t rooms = 0;  // rooms it holds: among equally loaded relays the one with fewest gets the next
 };
 
@@ -48,7 +50,10 @@ class RoomDirectory {
   virtual void SetLoad(uint32_t host, size_t places) = 0;
   virtual std::optional<HostRecord> FindHost(uint32_t host) = 0;
   // The relay holding the fewest places, `places` more counted against it
-  // at once so that a burst of creates spreads before the next load report.
+  // at once. Rooms placed in the last kPlacingSeconds count on top of what a
+  // relay last told, which may not have them yet (their players are still
+  // on their way): a burst of creates spreads instead of piling onto the
+  // relay whose report came last.
   virtual std::optional<HostRecord> LeastLoaded(size_t places) = 0;
 
   // False when a room of that name exists anywhere (or is being made).
@@ -103,7 +108,12 @@ class InProcessDirectory final : public RoomDirectory {
   uint64_t nextOrder_ = 1;
   uint64_t nextTicket_ = 1;
   std::map<uint32_t, HostRecord> hosts_;
-  std::map<std::string, Entry> rooms_;  // version '\n' name
+  struct Placing {
+    size_t places = 0;
+    double last = 0;
+  };
+  std::map<uint32_t, Placing> placing_;  // by host: rooms sent there lately
+  std::map<std::string, Entry> rooms_;   // version '\n' name
   std::map<std::string, uint64_t> versions_;
 };
 
