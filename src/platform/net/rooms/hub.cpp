@@ -12,10 +12,13 @@ using namespace wire;
 namespace {
 std::string RoomKey(const std::string& version, const std::string& name) { return version + '\n' + name; }
 
-// Exactly equal expected properties, the way random join filters rooms.
-bool Matches(const Properties& props, const std::vector<std::pair<std::string, std::string>>& expected) {
+// Exactly equal expected properties, the way random join filters rooms:
+// only those the room lists in the lobby count, as the lobby shows no other
+// (and a fleet's directory keeps no other, so that a room matches the same
+// on its own relay as from any other).
+bool Matches(const Room& room, const std::vector<std::pair<std::string, std::string>>& expected) {
   for (const auto& [key, bytes] : expected) {
-    const std::string* have = props.Find(key);
+    const std::string* have = room.IsListed(key) ? room.properties.Find(key) : nullptr;
     if (!have || *have != bytes) return false;
   }
   return true;
@@ -445,7 +448,7 @@ void Hub::OnJoinRandom(Client& c, JoinRandom& m) {
       if (room->appVersion != c.appVersion || !room->open || !room->visible || room->full()) continue;
       if (!room->password.empty() || room->kicked.count(c.id)) continue;
       if (m.maxPlayers != 0 && room->maxPlayers != m.maxPlayers) continue;
-      if (!Matches(room->properties, query.expected)) continue;
+      if (!Matches(*room, query.expected)) continue;
       if (fleet_ && !fleet_->TakePlace(*room, pass == 0 ? ticket : std::string())) continue;
       return EnterRoom(c, *room, false);
     }
