@@ -288,9 +288,27 @@ bool SeatClients(std::vector<std::unique_ptr<SimClient>>& clients, const std::ve
   return true;
 }
 
+// Datagrams the servers sent and messages they handed out, so far.
+struct Traffic {
+  double datagrams = 0, messages = 0;
+};
+void CountBatching(benchmark::State& state, Traffic before, Traffic after) {
+  double datagrams = after.datagrams - before.datagrams;
+  state.counters["msgs_per_datagram"] = datagrams > 0 ? (after.messages - before.messages) / datagrams : 0;
+}
+Traffic RelayTraffic(const std::vector<relay::Relay*>& relays) {
+  Traffic t;
+  for (relay::Relay* r : relays) {
+    t.datagrams += static_cast<double>(r->sentDatagrams());
+    t.messages += static_cast<double>(r->deliveredMessages());
+  }
+  return t;
+}
+
 void DriveRelayClients(benchmark::State& state, const std::string& name,
-                       std::vector<std::unique_ptr<SimClient>>& clients, int servers,
+                       std::vector<std::unique_ptr<SimClient>>& clients, const std::vector<relay::Relay*>& relays,
                        const std::function<double()>& redisCommands) {
+  const int servers = static_cast<int>(relays.size());
   const int n = static_cast<int>(clients.size());
   for (auto _ : state) {
     std::vector<Tally> parts(kClientThreads);
@@ -299,6 +317,7 @@ void DriveRelayClients(benchmark::State& state, const std::string& name,
     double commandsBefore = redisCommands ? redisCommands() : 0;
     Busy busy;
     busy.Start();
+    Traffic before = RelayTraffic(relays);
     RunClients(
         n, end, parts,
         [&](int i, Tally& tally, bool sending) {
@@ -337,6 +356,7 @@ void DriveRelayClients(benchmark::State& state, const std::string& name,
         [&](int i) { return std::min(clients[i]->nextStream, clients[i]->nextCall); });
     busy.Stop();
     CountBusy(state, busy, parts, servers);
+    CountBatching(state, before, RelayTraffic(relays));
     double seconds = kRunSeconds;
     Report(state, name, parts, seconds, redisCommands ? (redisCommands() - commandsBefore) / (Now() - start) : -1);
   }
@@ -365,6 +385,11 @@ void BM_Relay(benchmark::State& state) {
   }
   std::vector<std::unique_ptr<SimClient>> clients;
   for (int i = 0; i < n; ++i) clients.push_back(std::make_unique<SimClient>());
+  std::vector<relay::Relay*> relays;
+  if (hosts == 1)
+    relays.push_back(&alone);
+  else
+    for (size_t i = 0; i < hosts; ++i) relays.push_back(&fleet.host(i));
   if (SeatClients(clients, ports)) {
     if (hosts > 1) {
       // A host with more than its share sets the case's tail: shown with it.
@@ -373,7 +398,7 @@ void BM_Relay(benchmark::State& state) {
       state.SetLabel("clients per host " + spread);
     }
     DriveRelayClients(state, "BM_Relay/" + std::to_string(n) + "/" + std::to_string(hosts), clients,
-                      static_cast<int>(hosts), nullptr);
+                      relays, nullptr);
   } else {
     state.SkipWithError("clients did not all get into their rooms");
   }
@@ -431,12 +456,14 @@ void BM_Fleet(benchmark::State& state) {
   }
   std::vector<std::unique_ptr<SimClient>> clients;
   for (int i = 0; i < 3 * perRelay; ++i) clients.push_back(std::make_unique<SimClient>());
+  std::vector<relay::Relay*> relayHosts;
+  for (auto& r : relays) relayHosts.push_back(&r->host(0));
   if (!ok)
     state.SkipWithError("relays did not start");
   else if (!SeatClients(clients, ports))
     state.SkipWithError("clients did not all get into their rooms");
   else
-    DriveRelayClients(state, "BM_Fleet/3x" + std::to_string(perRelay), clients, 3, [&] {
+    DriveRelayClients(state, "BM_Fleet/3x" + std::to_string(perRelay), clients, relayHosts, [&] {
       double total = 0;
       for (auto& d : directories) total += static_cast<double>(d->commands());
       return total;
@@ -459,6 +486,7 @@ void BM_EnetFloor(benchmark::State& state) {
   struct Forwarder {
     ENetHost* host = nullptr;
     std::map<uint32_t, std::vector<ENetPeer*>> rooms;
+    std::atomic<uint64_t> datagrams{0}, messages{0};
   };
   std::vector<Forwarder> forwarders(hosts);
   for (auto& f : forwarders) {
@@ -486,13 +514,16 @@ void BM_EnetFloor(benchmark::State& state) {
             auto room = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(e.peer->data));
             ENetPacket* p = enet_packet_create(e.packet->data, e.packet->dataLength, e.packet->flags);
             for (ENetPeer* mate : f.rooms[room])
-              if (mate != e.peer) enet_peer_send(mate, e.channelID, p);
+              if (mate != e.peer && enet_peer_send(mate, e.channelID, p) == 0)
+                f.messages.fetch_add(1, std::memory_order_relaxed);
             if (p->referenceCount == 0) enet_packet_destroy(p);
             enet_packet_destroy(e.packet);
           }
           r = enet_host_check_events(f.host, &e);
         }
         enet_host_flush(f.host);
+        f.datagrams.fetch_add(f.host->totalSentPackets, std::memory_order_relaxed);
+        f.host->totalSentPackets = 0;
       }
     });
   }
@@ -569,11 +600,18 @@ void BM_EnetFloor(benchmark::State& state) {
   run(0.5, warm);
   for (auto _ : state) {
     std::vector<Tally> parts(kClientThreads);
+    auto traffic = [&] {
+      Traffic t;
+      for (auto& f : forwarders) t.datagrams += static_cast<double>(f.datagrams), t.messages += static_cast<double>(f.messages);
+      return t;
+    };
     Busy busy;
     busy.Start();
+    Traffic before = traffic();
     double seconds = run(kRunSeconds, parts);
     busy.Stop();
     CountBusy(state, busy, parts, hosts);
+    CountBatching(state, before, traffic());
     Report(state, "BM_EnetFloor/" + std::to_string(n) + "/" + std::to_string(hosts), parts, seconds);
   }
   for (auto& c : clients) enet_host_destroy(c.host);

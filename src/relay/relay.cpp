@@ -133,6 +133,9 @@ void Relay::Service(int timeoutMs) {
     Sweep(now);
   }
   enet_host_flush(host_);
+  sentDatagrams_.fetch_add(host_->totalSentPackets, std::memory_order_relaxed);
+  host_->totalSentPackets = 0;
+  deliveredMessages_.store(hub_.stats().delivered, std::memory_order_relaxed);
 }
 
 void Relay::GrowPeerTable() {
