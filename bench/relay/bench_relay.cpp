@@ -12,6 +12,12 @@
 // 1,000 clients sharing a real redis-server (skipped without one) against
 // one relay with 1,000. The summary after the table gives min and median
 // over the rounds (`--rounds 3`, the default).
+//
+// Beside the latency each case tells how busy its client threads and its
+// server threads (relay hosts, or the bare forwarders) were, as a fraction
+// of one core each, and how many messages a datagram from the servers
+// carried: with both sides well below a core, a tail well above the
+// floor's median is the machine's scheduling, not the relay.
 
 #include <algorithm>
 #include <atomic>
