@@ -399,9 +399,12 @@ void BM_Relay(benchmark::State& state) {
   if (SeatClients(clients, ports)) {
     if (hosts > 1) {
       // A host with more than its share sets the case's tail: shown with it.
-      std::string spread;
-      for (size_t i = 0; i < hosts; ++i) spread += (i ? "/" : "") + std::to_string(fleet.host(i).connectedClients());
-      state.SetLabel("clients per host " + spread);
+      std::string spread, rooms;
+      for (size_t i = 0; i < hosts; ++i) {
+        spread += (i ? "/" : "") + std::to_string(fleet.host(i).connectedClients());
+        rooms += (i ? "/" : "") + std::to_string(fleet.host(i).hub().roomCount());
+      }
+      state.SetLabel("clients per host " + spread + ", rooms " + rooms);
     }
     DriveRelayClients(state, "BM_Relay/" + std::to_string(n) + "/" + std::to_string(hosts), clients,
                       relays, nullptr);
@@ -632,10 +635,12 @@ void MinMedian(std::vector<double> v, double& min, double& median) {
   median = v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Added latency over the floor of the same clients and threads, and the
-// fleet against one relay with a third of its clients.
+// Added latency over the floor of the same clients and threads, each round
+// against the floor measured just before it in the same round (the
+// machine's load drifts between rounds), and the fleet against one relay
+// with a third of its clients.
 void PrintSummary() {
-  std::printf("\nsummary: min / median over the rounds; added latency is over the median of the case's floor\n");
+  std::printf("\nsummary: min / median over the rounds; added latency is over the case's floor of the same round\n");
   std::printf("  %-28s %14s %12s %19s %19s %14s\n", "case", "msgs/s", "delivered", "added p50 us", "added p99 us",
               "redis cmds/s");
   auto floorOf = [](const std::string& name) -> std::string {
@@ -644,21 +649,28 @@ void PrintSummary() {
     if (name.rfind("BM_Fleet/3x", 0) == 0) return "BM_EnetFloor/" + name.substr(11) + "/1";
     return "";
   };
+  // Round r of `name`, or its median when it has fewer rounds.
+  auto round = [](const std::string& name, size_t r, double Figures::*field) {
+    const auto& runs = figures[name];
+    if (runs.empty()) return 0.0;
+    if (r < runs.size()) return runs[r].*field;
+    std::vector<double> v;
+    for (const Figures& f : runs) v.push_back(f.*field);
+    double min, median;
+    MinMedian(v, min, median);
+    return median;
+  };
   for (const std::string& name : caseOrder) {
     const auto& runs = figures[name];
     std::vector<double> rate, delivered, p50, p99, redis;
     std::string floor = floorOf(name);
-    std::vector<double> fp50, fp99;
-    if (figures.count(floor))
-      for (const Figures& f : figures[floor]) fp50.push_back(f.p50), fp99.push_back(f.p99);
-    double floor50 = 0, floor99 = 0, ignore;
-    MinMedian(fp50, ignore, floor50);
-    MinMedian(fp99, ignore, floor99);
-    for (const Figures& f : runs) {
+    bool hasFloor = figures.count(floor) != 0;
+    for (size_t r = 0; r < runs.size(); ++r) {
+      const Figures& f = runs[r];
       rate.push_back(f.rate);
       delivered.push_back(f.delivered);
-      p50.push_back(f.p50 - floor50);
-      p99.push_back(f.p99 - floor99);
+      p50.push_back(f.p50 - (hasFloor ? round(floor, r, &Figures::p50) : 0));
+      p99.push_back(f.p99 - (hasFloor ? round(floor, r, &Figures::p99) : 0));
       redis.push_back(f.redisPerSecond);
     }
     double a, b, c, d, e, g, h, i, j, k;
@@ -669,30 +681,42 @@ void PrintSummary() {
     MinMedian(redis, j, k);
     std::printf("  %-28s %6.0f/%-7.0f %5.4f/%-6.4f %8.0f/%-10.0f %8.0f/%-10.0f", name.c_str(), a, b, c, d, e, g, h, i);
     if (k >= 0) std::printf(" %6.0f/%-7.0f", j, k);
-    std::printf("%s\n", floor.empty() ? "  (floor)" : "");
+    std::printf("%s\n", floor.empty() ? "  (floor: absolute)" : "");
+  }
+  // Three relays against one: the load they carry and their tail, round by round.
+  for (const std::string& name : caseOrder) {
+    if (name.rfind("BM_Fleet/3x", 0) != 0) continue;
+    std::string one = "BM_Relay/" + name.substr(11) + "/1";
+    if (!figures.count(one)) continue;
+    std::vector<double> load, tail;
+    for (size_t r = 0; r < figures[name].size(); ++r) {
+      load.push_back(figures[name][r].rate / round(one, r, &Figures::rate));
+      tail.push_back(figures[name][r].p99 / round(one, r, &Figures::p99));
+    }
+    double a, b, c, d;
+    MinMedian(load, a, b);
+    MinMedian(tail, c, d);
+    std::printf("  %s against %s: %.2f/%.2f times the messages, p99 %.2f/%.2f times\n", name.c_str(), one.c_str(), a, b,
+                c, d);
   }
   std::fflush(stdout);
 }
 
 }  // namespace
 
-BENCHMARK(BM_EnetFloor)
-    ->Args({1000, 1})
-    ->Args({1000, 4})
-    ->Args({4000, 1})
-    ->Args({4000, 4})
-    ->Iterations(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kSecond);
-BENCHMARK(BM_Relay)
-    ->Args({1000, 1})
-    ->Args({1000, 4})
-    ->Args({4000, 1})
-    ->Args({4000, 4})
-    ->Iterations(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kSecond);
-BENCHMARK(BM_Fleet)->Arg(1000)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+// Each relay case right after its floor, so that the two see the same
+// machine; the fleet after the one relay it is compared with.
+#define ROOST_RELAY_CASE(fn, ...) \
+  BENCHMARK(fn)->Args({__VA_ARGS__})->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond)
+ROOST_RELAY_CASE(BM_EnetFloor, 1000, 1);
+ROOST_RELAY_CASE(BM_Relay, 1000, 1);
+ROOST_RELAY_CASE(BM_Fleet, 1000);
+ROOST_RELAY_CASE(BM_EnetFloor, 1000, 4);
+ROOST_RELAY_CASE(BM_Relay, 1000, 4);
+ROOST_RELAY_CASE(BM_EnetFloor, 4000, 1);
+ROOST_RELAY_CASE(BM_Relay, 4000, 1);
+ROOST_RELAY_CASE(BM_EnetFloor, 4000, 4);
+ROOST_RELAY_CASE(BM_Relay, 4000, 4);
 
 // `--rounds N` (default 3): the whole set runs N times, so that every case
 // is measured N times in one run; the summary gives min and median.
