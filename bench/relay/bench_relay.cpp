@@ -406,8 +406,7 @@ void BM_Relay(benchmark::State& state) {
       }
       state.SetLabel("clients per host " + spread + ", rooms " + rooms);
     }
-    DriveRelayClients(state, "BM_Relay/" + std::to_string(n) + "/" + std::to_string(hosts), clients,
-                      relays, nullptr);
+    DriveRelayClients(state, "BM_Relay/" + std::to_string(n) + "/" + std::to_string(hosts), clients, relays, nullptr);
   } else {
     state.SkipWithError("clients did not all get into their rooms");
   }
@@ -611,7 +610,8 @@ void BM_EnetFloor(benchmark::State& state) {
     std::vector<Tally> parts(kClientThreads);
     auto traffic = [&] {
       Traffic t;
-      for (auto& f : forwarders) t.datagrams += static_cast<double>(f.datagrams), t.messages += static_cast<double>(f.messages);
+      for (auto& f : forwarders)
+        t.datagrams += static_cast<double>(f.datagrams), t.messages += static_cast<double>(f.messages);
       return t;
     };
     Busy busy;
