@@ -8,7 +8,8 @@
 //
 // Cases: the floor and the relay at 1,000 and 4,000 clients on 1 and 4
 // relay threads (`roost-relay --threads N`: hosts sharing the in-process
-// directory, rooms joined through the hand-over), and a fleet of 3 relays x
+// directory, rooms joined through the hand-over, each host pinned to its
+// core as that command does, and the floor's forwarders likewise), and a fleet of 3 relays x
 // 1,000 clients sharing a real redis-server (skipped without one) against
 // one relay with 1,000. The summary after the table gives min and median
 // over the rounds (`--rounds 3`, the default).
@@ -36,6 +37,8 @@
 #include <enet/enet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
@@ -153,6 +156,15 @@ void Report(benchmark::State& state, const std::string& name, std::vector<Tally>
 // takes milliseconds, which every message then waits on both sides.
 enum class ClientLoop { Wait, Sweep };
 ClientLoop clientLoop = ClientLoop::Wait;
+// Several relay hosts each on its own core, as `roost-relay --threads N`
+// puts them, and the floor's forwarders likewise (`--no-pin`: neither).
+bool pinHosts = true;
+void PinToCore(std::thread& t, size_t core) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(core % std::max(1u, std::thread::hardware_concurrency()), &set);
+  pthread_setaffinity_np(t.native_handle(), sizeof set, &set);
+}
 constexpr double kHousekeepingSeconds = 0.1;
 
 // Runs `step(i, tally, sending)` for the clients: `socketOf(i)` is client i's
@@ -386,7 +398,7 @@ void BM_Relay(benchmark::State& state) {
     ports.push_back(alone.port());
   } else {
     if (!fleet.Start()) return state.SkipWithError("relay hosts did not start");
-    fleet.RunInBackground();
+    fleet.RunInBackground(pinHosts);
     for (size_t i = 0; i < hosts; ++i) ports.push_back(fleet.port(i));
   }
   std::vector<std::unique_ptr<SimClient>> clients;
@@ -519,13 +531,12 @@ void BM_EnetFloor(benchmark::State& state) {
             e.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(e.data));
             f.rooms[e.data].push_back(e.peer);
           } else if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+            // The packet received goes on as it is, as the relay's does.
             auto room = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(e.peer->data));
-            ENetPacket* p = enet_packet_create(e.packet->data, e.packet->dataLength, e.packet->flags);
             for (ENetPeer* mate : f.rooms[room])
-              if (mate != e.peer && enet_peer_send(mate, e.channelID, p) == 0)
+              if (mate != e.peer && enet_peer_send(mate, e.channelID, e.packet) == 0)
                 f.messages.fetch_add(1, std::memory_order_relaxed);
-            if (p->referenceCount == 0) enet_packet_destroy(p);
-            enet_packet_destroy(e.packet);
+            if (e.packet->referenceCount == 0) enet_packet_destroy(e.packet);
           }
           r = enet_host_check_events(f.host, &e);
         }
@@ -534,6 +545,7 @@ void BM_EnetFloor(benchmark::State& state) {
         f.host->totalSentPackets = 0;
       }
     });
+    if (pinHosts && hosts > 1) PinToCore(serving.back(), serving.size() - 1);
   }
   struct FloorClient {
     ENetHost* host;
@@ -726,6 +738,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     if (std::string(argv[i]) == "--rounds" && i + 1 < argc)
       rounds = std::max(1, std::atoi(argv[++i]));
+    else if (std::string(argv[i]) == "--no-pin")
+      pinHosts = false;
     else if (std::string(argv[i]) == "--client-loop" && i + 1 < argc)
       clientLoop = std::string(argv[++i]) == "sweep" ? ClientLoop::Sweep : ClientLoop::Wait;
     else
