@@ -325,7 +325,8 @@ Traffic RelayTraffic(const std::vector<relay::Relay*>& relays) {
 
 void DriveRelayClients(benchmark::State& state, const std::string& name,
                        std::vector<std::unique_ptr<SimClient>>& clients, const std::vector<relay::Relay*>& relays,
-                       const std::function<double()>& redisCommands) {
+                       const std::function<double()>& redisCommands,
+                       const std::function<double()>& redisWaited = nullptr) {
   const int servers = static_cast<int>(relays.size());
   const int n = static_cast<int>(clients.size());
   for (auto _ : state) {
@@ -333,6 +334,7 @@ void DriveRelayClients(benchmark::State& state, const std::string& name,
     double start = Now(), end = start + kRunSeconds;
     for (int i = 0; i < n; ++i) Stagger(start, i, clients[i]->nextStream, clients[i]->nextCall);
     double commandsBefore = redisCommands ? redisCommands() : 0;
+    double waitedBefore = redisWaited ? redisWaited() : 0;
     Busy busy;
     busy.Start();
     Traffic before = RelayTraffic(relays);
@@ -376,6 +378,10 @@ void DriveRelayClients(benchmark::State& state, const std::string& name,
     CountBusy(state, busy, parts, servers);
     CountBatching(state, before, RelayTraffic(relays));
     double seconds = kRunSeconds;
+    // Time each relay's thread stood waiting on Redis, in ms a second.
+    if (redisWaited)
+      state.counters["redis_wait_ms_per_s"] =
+          (redisWaited() - waitedBefore) * 1e3 / ((Now() - start) * static_cast<double>(relays.size()));
     Report(state, name, parts, seconds, redisCommands ? (redisCommands() - commandsBefore) / (Now() - start) : -1);
   }
 }
@@ -483,11 +489,18 @@ void BM_Fleet(benchmark::State& state) {
   else if (!SeatClients(clients, ports))
     state.SkipWithError("clients did not all get into their rooms");
   else
-    DriveRelayClients(state, "BM_Fleet/3x" + std::to_string(perRelay), clients, relayHosts, [&] {
-      double total = 0;
-      for (auto& d : directories) total += static_cast<double>(d->commands());
-      return total;
-    });
+    DriveRelayClients(
+        state, "BM_Fleet/3x" + std::to_string(perRelay), clients, relayHosts,
+        [&] {
+          double total = 0;
+          for (auto& d : directories) total += static_cast<double>(d->commands());
+          return total;
+        },
+        [&] {
+          double total = 0;
+          for (auto& d : directories) total += d->waitedSeconds();
+          return total;
+        });
   clients.clear();
   relays.clear();
   directories.clear();

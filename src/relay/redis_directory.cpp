@@ -115,6 +115,15 @@ end
 return gone)";
 
 using ReplyPtr = std::unique_ptr<redisReply, void (*)(redisReply*)>;
+// Adds the time until it goes out of scope to a count of microseconds.
+struct Waited {
+  std::atomic<uint64_t>& total;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  ~Waited() {
+    auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    total += static_cast<uint64_t>(us.count());
+  }
+};
 void FreeReply(redisReply* r) {
   if (r) freeReplyObject(r);
 }
@@ -196,6 +205,7 @@ ReplyPtr RedisDirectory::CommandArgv(const std::vector<std::string>& args) {
   std::vector<size_t> lens;
   for (const std::string& a : args) argv.push_back(a.data()), lens.push_back(a.size());
   ++commands_;
+  Waited waited(waitedMicros_);
   auto* r =
       static_cast<redisReply*>(redisCommandArgv(context_, static_cast<int>(args.size()), argv.data(), lens.data()));
   if (!r) {
@@ -207,6 +217,34 @@ ReplyPtr RedisDirectory::CommandArgv(const std::vector<std::string>& args) {
 }
 
 ReplyPtr RedisDirectory::Command(std::initializer_list<std::string> args) { return CommandArgv(args); }
+
+std::vector<ReplyPtr> RedisDirectory::Pipeline(const std::vector<std::vector<std::string>>& commands) {
+  std::vector<ReplyPtr> replies;
+  if (!context_) return replies;
+  Waited waited(waitedMicros_);
+  std::vector<const char*> argv;
+  std::vector<size_t> lens;
+  for (const std::vector<std::string>& args : commands) {
+    argv.clear(), lens.clear();
+    for (const std::string& a : args) argv.push_back(a.data()), lens.push_back(a.size());
+    ++commands_;
+    if (redisAppendCommandArgv(context_, static_cast<int>(args.size()), argv.data(), lens.data()) != REDIS_OK) {
+      Lost(context_->errstr);
+      return {};
+    }
+  }
+  for (size_t i = 0; i < commands.size(); ++i) {
+    void* reply = nullptr;
+    if (redisGetReply(context_, &reply) != REDIS_OK || !reply) {
+      Lost(context_->errstr);
+      return {};
+    }
+    auto* r = static_cast<redisReply*>(reply);
+    if (r->type == REDIS_REPLY_ERROR && log_) log_->error("room directory: {}", std::string(r->str, r->len));
+    replies.emplace_back(r, FreeReply);
+  }
+  return replies;
+}
 
 void RedisDirectory::RegisterHost(uint32_t id) {
   auto& [host, port] = ownHosts_[id];
@@ -404,6 +442,7 @@ std::vector<RoomRecord> RedisDirectory::Rooms(const std::string& appVersion) {
   ReplyPtr names = Command({"ZRANGE", OrderKey(appVersion), "0", "-1"});
   if (!names || names->type != REDIS_REPLY_ARRAY) return out;
   // One round trip for all of them.
+  Waited waited(waitedMicros_);
   for (size_t i = 0; i < names->elements; ++i) {
     std::string key = RoomKey(appVersion, Str(names->element[i]));
     const char* argv[] = {"HGETALL", key.c_str()};
@@ -463,16 +502,22 @@ void RedisDirectory::Refresh(uint32_t host) {
     if (Now() - lastAttempt_ >= 1) ConnectLocked();
     return;
   }
-  if (!Command({"EXPIRE", HostKey(host), std::to_string(kExpirySeconds)})) return;
-  ReplyPtr exists = Command({"EXISTS", HostKey(host)});
-  if (exists && Int(exists.get()) == 0 && ownHosts_.count(host)) RegisterHost(host);
+  // One round trip for the lot: the relay's clients wait while it lasts.
+  std::string expiry = std::to_string(kExpirySeconds);
+  std::vector<std::vector<std::string>> batch = {{"EXPIRE", HostKey(host), expiry}, {"EXISTS", HostKey(host)}};
+  std::vector<RoomRecord*> rooms;
   for (auto& [key, room] : ownRooms_)
     if (room.host == host) {
-      ReplyPtr kept = Command({"EXPIRE", key, std::to_string(kExpirySeconds)});
-      // Gone while the server was away (or restarted): published again.
-      if (kept && Int(kept.get()) == 0) PublishLocked(room);
+      batch.push_back({"EXPIRE", key, expiry});
+      rooms.push_back(&room);
     }
-  Command({"EVAL", kSweep, "2", kPrefix + "versions", kPrefix + "hosts", kPrefix});
+  batch.push_back({"EVAL", kSweep, "2", kPrefix + "versions", kPrefix + "hosts", kPrefix});
+  std::vector<ReplyPtr> replies = Pipeline(batch);
+  if (replies.size() != batch.size()) return;
+  if (Int(replies[1].get()) == 0 && ownHosts_.count(host)) RegisterHost(host);
+  for (size_t i = 0; i < rooms.size(); ++i)
+    // Gone while the server was away (or restarted): published again.
+    if (Int(replies[2 + i].get()) == 0) PublishLocked(*rooms[i]);
 }
 
 }  // namespace roost::relay
