@@ -515,6 +515,9 @@ void BM_Fleet(benchmark::State& state) {
 void BM_EnetFloor(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const int hosts = static_cast<int>(state.range(1));
+  // A third argument of 0: the forwarders float, as the fleet's relays do.
+  const bool floating = state.range(2) == 0;
+  const bool pin = pinHosts && hosts > 1 && !floating;
   enet_initialize();
   struct Forwarder {
     ENetHost* host = nullptr;
@@ -558,7 +561,7 @@ void BM_EnetFloor(benchmark::State& state) {
         f.host->totalSentPackets = 0;
       }
     });
-    if (pinHosts && hosts > 1) PinToCore(serving.back(), serving.size() - 1);
+    if (pin) PinToCore(serving.back(), serving.size() - 1);
   }
   struct FloorClient {
     ENetHost* host;
@@ -646,7 +649,9 @@ void BM_EnetFloor(benchmark::State& state) {
     busy.Stop();
     CountBusy(state, busy, parts, hosts);
     CountBatching(state, before, traffic());
-    Report(state, "BM_EnetFloor/" + std::to_string(n) + "/" + std::to_string(hosts), parts, seconds);
+    std::string name = "BM_EnetFloor/" + std::to_string(n) + "/" + std::to_string(hosts);
+    if (floating) name += "/0";
+    Report(state, name, parts, seconds);
   }
   for (auto& c : clients) enet_host_destroy(c.host);
   stop = true;
@@ -669,9 +674,11 @@ void PrintSummary() {
   std::printf("  %-28s %14s %12s %19s %19s %14s\n", "case", "msgs/s", "delivered", "added p50 us", "added p99 us",
               "redis cmds/s");
   auto floorOf = [](const std::string& name) -> std::string {
-    // BM_Relay/N/T -> BM_EnetFloor/N/T; the fleet of 3 x N -> the floor of N on one thread
+    // BM_Relay/N/T -> BM_EnetFloor/N/T
     if (name.rfind("BM_Relay/", 0) == 0) return "BM_EnetFloor/" + name.substr(9);
-    if (name.rfind("BM_Fleet/3x", 0) == 0) return "BM_EnetFloor/" + name.substr(11) + "/1";
+    // the fleet of 3 x N: the floor of as many clients on 3 forwarders
+    if (name.rfind("BM_Fleet/3x", 0) == 0)
+      return "BM_EnetFloor/" + std::to_string(3 * std::stoi(name.substr(11))) + "/3/0";
     return "";
   };
   // Round r of `name`, or its median when it has fewer rounds.
@@ -708,21 +715,27 @@ void PrintSummary() {
     if (k >= 0) std::printf(" %6.0f/%-7.0f", j, k);
     std::printf("%s\n", floor.empty() ? "  (floor: absolute)" : "");
   }
-  // Three relays against one: the load they carry and their tail, round by round.
-  for (const std::string& name : caseOrder) {
-    if (name.rfind("BM_Fleet/3x", 0) != 0) continue;
-    std::string one = "BM_Relay/" + name.substr(11) + "/1";
-    if (!figures.count(one)) continue;
+  // Three relays against one: the load they carry and their tail, round by
+  // round; and the same for their floors, which is what three times the
+  // clients on this one machine do to bare ENet.
+  auto ratio = [&](const std::string& many, const std::string& one) {
+    if (!figures.count(many) || !figures.count(one)) return;
     std::vector<double> load, tail;
-    for (size_t r = 0; r < figures[name].size(); ++r) {
-      load.push_back(figures[name][r].rate / round(one, r, &Figures::rate));
-      tail.push_back(figures[name][r].p99 / round(one, r, &Figures::p99));
+    for (size_t r = 0; r < figures[many].size(); ++r) {
+      load.push_back(figures[many][r].rate / round(one, r, &Figures::rate));
+      tail.push_back(figures[many][r].p99 / round(one, r, &Figures::p99));
     }
     double a, b, c, d;
     MinMedian(load, a, b);
     MinMedian(tail, c, d);
-    std::printf("  %s against %s: %.2f/%.2f times the messages, p99 %.2f/%.2f times\n", name.c_str(), one.c_str(), a, b,
+    std::printf("  %s against %s: %.2f/%.2f times the messages, p99 %.2f/%.2f times\n", many.c_str(), one.c_str(), a, b,
                 c, d);
+  };
+  for (const std::string& name : caseOrder) {
+    if (name.rfind("BM_Fleet/3x", 0) != 0) continue;
+    std::string n = name.substr(11);
+    ratio(name, "BM_Relay/" + n + "/1");
+    ratio(floorOf(name), "BM_EnetFloor/" + n + "/1");
   }
   std::fflush(stdout);
 }
@@ -733,14 +746,15 @@ void PrintSummary() {
 // machine; the fleet after the one relay it is compared with.
 #define ROOST_RELAY_CASE(fn, ...) \
   BENCHMARK(fn)->Args({__VA_ARGS__})->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond)
-ROOST_RELAY_CASE(BM_EnetFloor, 1000, 1);
+ROOST_RELAY_CASE(BM_EnetFloor, 1000, 1, 1);
 ROOST_RELAY_CASE(BM_Relay, 1000, 1);
+ROOST_RELAY_CASE(BM_EnetFloor, 3000, 3, 0);
 ROOST_RELAY_CASE(BM_Fleet, 1000);
-ROOST_RELAY_CASE(BM_EnetFloor, 1000, 4);
+ROOST_RELAY_CASE(BM_EnetFloor, 1000, 4, 1);
 ROOST_RELAY_CASE(BM_Relay, 1000, 4);
-ROOST_RELAY_CASE(BM_EnetFloor, 4000, 1);
+ROOST_RELAY_CASE(BM_EnetFloor, 4000, 1, 1);
 ROOST_RELAY_CASE(BM_Relay, 4000, 1);
-ROOST_RELAY_CASE(BM_EnetFloor, 4000, 4);
+ROOST_RELAY_CASE(BM_EnetFloor, 4000, 4, 1);
 ROOST_RELAY_CASE(BM_Relay, 4000, 4);
 
 // `--rounds N` (default 3): the whole set runs N times, so that every case
