@@ -763,6 +763,13 @@ int main(int argc, char** argv) {
   int rounds = 3;
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
+    if (std::string(argv[i]) == "--help")
+      std::printf(
+          "bench_relay [--rounds N] [--client-loop wait|sweep] [--no-pin] [benchmark options]\n"
+          "  --rounds N        every case N times in one run (default 3); the summary gives min / median\n"
+          "  --client-loop     wait: client threads sleep on their sockets (default); sweep: the older loop\n"
+          "                    servicing every client each pass\n"
+          "  --no-pin          leave the 4 relay hosts and the floor's forwarders unpinned\n\n");
     if (std::string(argv[i]) == "--rounds" && i + 1 < argc)
       rounds = std::max(1, std::atoi(argv[++i]));
     else if (std::string(argv[i]) == "--no-pin")
