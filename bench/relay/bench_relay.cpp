@@ -8,10 +8,17 @@
 //
 // Cases: the floor and the relay at 1,000 and 4,000 clients on 1 and 4
 // relay threads (`roost-relay --threads N`: hosts sharing the in-process
-// directory, rooms joined through the hand-over), and a fleet of 3 relays x
+// directory, rooms joined through the hand-over, each host pinned to its
+// core as that command does, and the floor's forwarders likewise), and a fleet of 3 relays x
 // 1,000 clients sharing a real redis-server (skipped without one) against
 // one relay with 1,000. The summary after the table gives min and median
 // over the rounds (`--rounds 3`, the default).
+//
+// Beside the latency each case tells how busy its client threads and its
+// server threads (relay hosts, or the bare forwarders) were, as a fraction
+// of one core each, and how many messages a datagram from the servers
+// carried: with both sides well below a core, a tail well above the
+// floor's median is the machine's scheduling, not the relay.
 
 #include <algorithm>
 #include <atomic>
@@ -30,9 +37,13 @@
 #include <enet/enet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "platform/net/net_session.h"
@@ -63,6 +74,7 @@ void Stagger(double start, int i, double& nextStream, double& nextCall) {
 }
 
 struct Tally {
+  double cpuSeconds = 0;  // the client thread's own
   std::vector<double> samples;
   uint64_t sent = 0;       // messages sent in the window, each meant for kMates room-mates
   uint64_t delivered = 0;  // of those, arrivals
@@ -73,6 +85,32 @@ double Percentile(std::vector<double>& v, double p) {
   size_t i = std::min(v.size() - 1, static_cast<size_t>(p * v.size()));
   std::nth_element(v.begin(), v.begin() + i, v.end());
   return v[i];
+}
+
+double ThreadCpu() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+double ProcessCpu() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// How busy the client threads and the server threads (relay hosts or
+// forwarders: all the process's other work while the clients run) were,
+// as a fraction of one core each: a side near 1 sets the tail itself.
+struct Busy {
+  double wall = 0, process = 0;
+  void Start() { wall = Now(), process = ProcessCpu(); }
+  void Stop() { wall = Now() - wall, process = ProcessCpu() - process; }
+};
+void CountBusy(benchmark::State& state, const Busy& busy, const std::vector<Tally>& parts, int servers) {
+  double clients = 0;
+  for (const Tally& p : parts) clients += p.cpuSeconds;
+  state.counters["client_busy"] = clients / (busy.wall * static_cast<double>(parts.size()));
+  state.counters["server_busy"] = std::max(0.0, busy.process - clients) / (busy.wall * servers);
 }
 
 // Every repetition's figures, for the summary.
@@ -109,22 +147,95 @@ void Report(benchmark::State& state, const std::string& name, std::vector<Tally>
   figures[name].push_back(f);
 }
 
-// Each client thread runs its share of the clients; with nothing to send or
-// take it sleeps rather than spin, leaving the cores to what is measured.
-template <class Step>
-void RunClients(int n, double start, double end, std::vector<Tally>& parts, Step step) {
+// How the client threads find work. Waiting (the default): each thread
+// sleeps on its clients' sockets and wakes for the clients with something
+// to read, something due to send, or nothing done for a while (so that
+// their links' own timers run). Sweeping (`--client-loop sweep`, the older
+// form, kept for comparison): every pass services every client, sleeping
+// only when a whole pass found nothing; at thousands of clients a pass
+// takes milliseconds, which every message then waits on both sides.
+enum class ClientLoop { Wait, Sweep };
+ClientLoop clientLoop = ClientLoop::Wait;
+// Several relay hosts each on its own core, as `roost-relay --threads N`
+// puts them, and the floor's forwarders likewise (`--no-pin`: neither).
+bool pinHosts = true;
+void PinToCore(std::thread& t, size_t core) {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  CPU_SET(core % std::max(1u, std::thread::hardware_concurrency()), &set);
+  pthread_setaffinity_np(t.native_handle(), sizeof set, &set);
+}
+constexpr double kHousekeepingSeconds = 0.1;
+
+// Runs `step(i, tally, sending)` for the clients: `socketOf(i)` is client i's
+// socket (it may change while it moves between relays), `dueAt(i)` when it
+// next has something to send.
+template <class Step, class SocketOf, class DueAt>
+void RunClients(int n, double end, std::vector<Tally>& parts, Step step, SocketOf socketOf, DueAt dueAt) {
   std::vector<std::thread> threads;
   for (int t = 0; t < kClientThreads; ++t) {
     threads.emplace_back([&, t] {
-      while (Now() < end + kGraceSeconds) {
-        bool busy = false;
-        for (int i = t; i < n; i += kClientThreads) busy = step(i, parts[t], Now() < end) || busy;
-        if (!busy) std::this_thread::sleep_for(std::chrono::microseconds(200));
+      double cpu = ThreadCpu();
+      struct Count {
+        Tally& tally;
+        double start;
+        ~Count() { tally.cpuSeconds = ThreadCpu() - start; }
+      } count{parts[t], cpu};
+      if (clientLoop == ClientLoop::Sweep) {
+        while (Now() < end + kGraceSeconds) {
+          bool busy = false;
+          for (int i = t; i < n; i += kClientThreads) busy = step(i, parts[t], Now() < end) || busy;
+          if (!busy) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return;
       }
+      int poller = ::epoll_create1(EPOLL_CLOEXEC);
+      std::vector<int> mine;
+      for (int i = t; i < n; i += kClientThreads) mine.push_back(i);
+      std::vector<int> watched(static_cast<size_t>(n), -1);
+      std::vector<double> lastStep(static_cast<size_t>(n), Now());
+      auto watch = [&](int i) {
+        int fd = socketOf(i);
+        if (fd == watched[i]) return;
+        if (watched[i] >= 0) ::epoll_ctl(poller, EPOLL_CTL_DEL, watched[i], nullptr);
+        watched[i] = fd;
+        if (fd < 0) return;
+        epoll_event ev{};
+        ev.events = EPOLLIN;
+        ev.data.u32 = static_cast<uint32_t>(i);
+        ::epoll_ctl(poller, EPOLL_CTL_ADD, fd, &ev);
+      };
+      auto run = [&](int i, double now) {
+        step(i, parts[t], now < end);
+        lastStep[i] = Now();
+        watch(i);
+      };
+      for (int i : mine) watch(i);
+      std::vector<epoll_event> ready(256);
+      for (;;) {
+        double now = Now();
+        if (now >= end + kGraceSeconds) break;
+        double next = end + kGraceSeconds;
+        for (int i : mine) {
+          double due = lastStep[i] + kHousekeepingSeconds;
+          if (now < end) due = std::min(due, dueAt(i));
+          if (due <= now) {
+            run(i, now);
+            due = lastStep[i] + kHousekeepingSeconds;
+            if (now < end) due = std::min(due, dueAt(i));
+          }
+          next = std::min(next, due);
+        }
+        double wait = std::max(0.0, next - Now());
+        timespec ts{static_cast<time_t>(wait),
+                    static_cast<long>((wait - static_cast<double>(static_cast<time_t>(wait))) * 1e9)};
+        int k = ::epoll_pwait2(poller, ready.data(), static_cast<int>(ready.size()), &ts, nullptr);
+        for (int e = 0; e < k; ++e) run(static_cast<int>(ready[e].data.u32), Now());
+      }
+      ::close(poller);
     });
   }
   for (auto& th : threads) th.join();
-  (void)start;
 }
 
 // --- the relay's clients ---
@@ -195,47 +306,82 @@ bool SeatClients(std::vector<std::unique_ptr<SimClient>>& clients, const std::ve
   return true;
 }
 
+// Datagrams the servers sent and messages they handed out, so far.
+struct Traffic {
+  double datagrams = 0, messages = 0;
+};
+void CountBatching(benchmark::State& state, Traffic before, Traffic after) {
+  double datagrams = after.datagrams - before.datagrams;
+  state.counters["msgs_per_datagram"] = datagrams > 0 ? (after.messages - before.messages) / datagrams : 0;
+}
+Traffic RelayTraffic(const std::vector<relay::Relay*>& relays) {
+  Traffic t;
+  for (relay::Relay* r : relays) {
+    t.datagrams += static_cast<double>(r->sentDatagrams());
+    t.messages += static_cast<double>(r->deliveredMessages());
+  }
+  return t;
+}
+
 void DriveRelayClients(benchmark::State& state, const std::string& name,
-                       std::vector<std::unique_ptr<SimClient>>& clients, const std::function<double()>& redisCommands) {
+                       std::vector<std::unique_ptr<SimClient>>& clients, const std::vector<relay::Relay*>& relays,
+                       const std::function<double()>& redisCommands,
+                       const std::function<double()>& redisWaited = nullptr) {
+  const int servers = static_cast<int>(relays.size());
   const int n = static_cast<int>(clients.size());
   for (auto _ : state) {
     std::vector<Tally> parts(kClientThreads);
     double start = Now(), end = start + kRunSeconds;
     for (int i = 0; i < n; ++i) Stagger(start, i, clients[i]->nextStream, clients[i]->nextCall);
     double commandsBefore = redisCommands ? redisCommands() : 0;
-    RunClients(n, start, end, parts, [&](int i, Tally& tally, bool sending) {
-      SimClient& c = *clients[i];
-      double now = Now();
-      bool busy = false;
-      if (sending && now >= c.nextStream) {
-        c.nextStream += kStreamInterval;
-        for (int32_t v : c.views) {
-          c.session.SendStream(v, {wire::Value(now), wire::Value(wire::Vec3{1, 2, 3}), wire::Value(90.f),
-                                   wire::Value(wire::Vec2{0, 1}), wire::Value(5.f)});
-          ++tally.sent;
-        }
-        busy = true;
-      }
-      if (sending && now >= c.nextCall) {
-        c.nextCall += kCallInterval;
-        c.session.RemoteCall(c.views[0], 0, "DamageRPC", {wire::Value(now), wire::Value(10)}, wire::Target::Others);
-        ++tally.sent;
-        busy = true;
-      }
-      c.session.Service();
-      net::Notification note;
-      while (c.session.Poll(note)) {
-        double sent = -1;
-        if (auto* s = note.stream()) sent = *s->values[0].get<double>();
-        if (auto* call = note.call()) sent = *call->args[0].get<double>();
-        busy = true;
-        if (sent < start || sent >= end) continue;
-        ++tally.delivered;
-        tally.samples.push_back(Now() - sent);
-      }
-      return busy;
-    });
+    double waitedBefore = redisWaited ? redisWaited() : 0;
+    Busy busy;
+    busy.Start();
+    Traffic before = RelayTraffic(relays);
+    RunClients(
+        n, end, parts,
+        [&](int i, Tally& tally, bool sending) {
+          SimClient& c = *clients[i];
+          double now = Now();
+          bool busy = false;
+          if (sending && now >= c.nextStream) {
+            c.nextStream += kStreamInterval;
+            for (int32_t v : c.views) {
+              c.session.SendStream(v, {wire::Value(now), wire::Value(wire::Vec3{1, 2, 3}), wire::Value(90.f),
+                                       wire::Value(wire::Vec2{0, 1}), wire::Value(5.f)});
+              ++tally.sent;
+            }
+            busy = true;
+          }
+          if (sending && now >= c.nextCall) {
+            c.nextCall += kCallInterval;
+            c.session.RemoteCall(c.views[0], 0, "DamageRPC", {wire::Value(now), wire::Value(10)}, wire::Target::Others);
+            ++tally.sent;
+            busy = true;
+          }
+          c.session.Service();
+          net::Notification note;
+          while (c.session.Poll(note)) {
+            double sent = -1;
+            if (auto* s = note.stream()) sent = *s->values[0].get<double>();
+            if (auto* call = note.call()) sent = *call->args[0].get<double>();
+            busy = true;
+            if (sent < start || sent >= end) continue;
+            ++tally.delivered;
+            tally.samples.push_back(Now() - sent);
+          }
+          return busy;
+        },
+        [&](int i) { return clients[i]->session.waitHandle(); },
+        [&](int i) { return std::min(clients[i]->nextStream, clients[i]->nextCall); });
+    busy.Stop();
+    CountBusy(state, busy, parts, servers);
+    CountBatching(state, before, RelayTraffic(relays));
     double seconds = kRunSeconds;
+    // Time each relay's thread stood waiting on Redis, in ms a second.
+    if (redisWaited)
+      state.counters["redis_wait_ms_per_s"] =
+          (redisWaited() - waitedBefore) * 1e3 / ((Now() - start) * static_cast<double>(relays.size()));
     Report(state, name, parts, seconds, redisCommands ? (redisCommands() - commandsBefore) / (Now() - start) : -1);
   }
 }
@@ -258,15 +404,30 @@ void BM_Relay(benchmark::State& state) {
     ports.push_back(alone.port());
   } else {
     if (!fleet.Start()) return state.SkipWithError("relay hosts did not start");
-    fleet.RunInBackground();
+    fleet.RunInBackground(pinHosts);
     for (size_t i = 0; i < hosts; ++i) ports.push_back(fleet.port(i));
   }
   std::vector<std::unique_ptr<SimClient>> clients;
   for (int i = 0; i < n; ++i) clients.push_back(std::make_unique<SimClient>());
-  if (SeatClients(clients, ports))
-    DriveRelayClients(state, "BM_Relay/" + std::to_string(n) + "/" + std::to_string(hosts), clients, nullptr);
+  std::vector<relay::Relay*> relays;
+  if (hosts == 1)
+    relays.push_back(&alone);
   else
+    for (size_t i = 0; i < hosts; ++i) relays.push_back(&fleet.host(i));
+  if (SeatClients(clients, ports)) {
+    if (hosts > 1) {
+      // A host with more than its share sets the case's tail: shown with it.
+      std::string spread, rooms;
+      for (size_t i = 0; i < hosts; ++i) {
+        spread += (i ? "/" : "") + std::to_string(fleet.host(i).connectedClients());
+        rooms += (i ? "/" : "") + std::to_string(fleet.host(i).hub().roomCount());
+      }
+      state.SetLabel("clients per host " + spread + ", rooms " + rooms);
+    }
+    DriveRelayClients(state, "BM_Relay/" + std::to_string(n) + "/" + std::to_string(hosts), clients, relays, nullptr);
+  } else {
     state.SkipWithError("clients did not all get into their rooms");
+  }
   clients.clear();
   stop = true;
   if (single.joinable()) single.join();
@@ -321,16 +482,25 @@ void BM_Fleet(benchmark::State& state) {
   }
   std::vector<std::unique_ptr<SimClient>> clients;
   for (int i = 0; i < 3 * perRelay; ++i) clients.push_back(std::make_unique<SimClient>());
+  std::vector<relay::Relay*> relayHosts;
+  for (auto& r : relays) relayHosts.push_back(&r->host(0));
   if (!ok)
     state.SkipWithError("relays did not start");
   else if (!SeatClients(clients, ports))
     state.SkipWithError("clients did not all get into their rooms");
   else
-    DriveRelayClients(state, "BM_Fleet/3x" + std::to_string(perRelay), clients, [&] {
-      double total = 0;
-      for (auto& d : directories) total += static_cast<double>(d->commands());
-      return total;
-    });
+    DriveRelayClients(
+        state, "BM_Fleet/3x" + std::to_string(perRelay), clients, relayHosts,
+        [&] {
+          double total = 0;
+          for (auto& d : directories) total += static_cast<double>(d->commands());
+          return total;
+        },
+        [&] {
+          double total = 0;
+          for (auto& d : directories) total += d->waitedSeconds();
+          return total;
+        });
   clients.clear();
   relays.clear();
   directories.clear();
@@ -345,10 +515,14 @@ void BM_Fleet(benchmark::State& state) {
 void BM_EnetFloor(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const int hosts = static_cast<int>(state.range(1));
+  // A third argument of 0: the forwarders float, as the fleet's relays do.
+  const bool floating = state.range(2) == 0;
+  const bool pin = pinHosts && hosts > 1 && !floating;
   enet_initialize();
   struct Forwarder {
     ENetHost* host = nullptr;
     std::map<uint32_t, std::vector<ENetPeer*>> rooms;
+    std::atomic<uint64_t> datagrams{0}, messages{0};
   };
   std::vector<Forwarder> forwarders(hosts);
   for (auto& f : forwarders) {
@@ -373,18 +547,21 @@ void BM_EnetFloor(benchmark::State& state) {
             e.peer->data = reinterpret_cast<void*>(static_cast<uintptr_t>(e.data));
             f.rooms[e.data].push_back(e.peer);
           } else if (e.type == ENET_EVENT_TYPE_RECEIVE) {
+            // The packet received goes on as it is, as the relay's does.
             auto room = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(e.peer->data));
-            ENetPacket* p = enet_packet_create(e.packet->data, e.packet->dataLength, e.packet->flags);
             for (ENetPeer* mate : f.rooms[room])
-              if (mate != e.peer) enet_peer_send(mate, e.channelID, p);
-            if (p->referenceCount == 0) enet_packet_destroy(p);
-            enet_packet_destroy(e.packet);
+              if (mate != e.peer && enet_peer_send(mate, e.channelID, e.packet) == 0)
+                f.messages.fetch_add(1, std::memory_order_relaxed);
+            if (e.packet->referenceCount == 0) enet_packet_destroy(e.packet);
           }
           r = enet_host_check_events(f.host, &e);
         }
         enet_host_flush(f.host);
+        f.datagrams.fetch_add(f.host->totalSentPackets, std::memory_order_relaxed);
+        f.host->totalSentPackets = 0;
       }
     });
+    if (pin) PinToCore(serving.back(), serving.size() - 1);
   }
   struct FloorClient {
     ENetHost* host;
@@ -417,46 +594,64 @@ void BM_EnetFloor(benchmark::State& state) {
   auto run = [&](double seconds, std::vector<Tally>& parts) {
     double start = Now(), end = start + seconds;
     for (int i = 0; i < n; ++i) Stagger(start, i, clients[i].nextStream, clients[i].nextCall);
-    RunClients(n, start, end, parts, [&](int i, Tally& tally, bool sending) {
-      FloorClient& c = clients[i];
-      double now = Now();
-      bool busy = false;
-      auto send = [&](uint8_t channel, size_t bytes) {
-        uint8_t body[64] = {};
-        std::memcpy(body, &now, 8);
-        enet_peer_send(c.peer, channel, enet_packet_create(body, bytes, channel ? 0 : ENET_PACKET_FLAG_RELIABLE));
-        ++tally.sent;
-        busy = true;
-      };
-      if (sending && now >= c.nextStream) {
-        c.nextStream += kStreamInterval;
-        send(1, 60), send(1, 60);
-      }
-      if (sending && now >= c.nextCall) {
-        c.nextCall += kCallInterval;
-        send(0, 40);
-      }
-      ENetEvent e;
-      while (enet_host_service(c.host, &e, 0) > 0) {
-        if (e.type != ENET_EVENT_TYPE_RECEIVE) continue;
-        busy = true;
-        double sent;
-        std::memcpy(&sent, e.packet->data, 8);
-        enet_packet_destroy(e.packet);
-        if (sent < start || sent >= end) continue;
-        ++tally.delivered;
-        tally.samples.push_back(Now() - sent);
-      }
-      return busy;
-    });
+    RunClients(
+        n, end, parts,
+        [&](int i, Tally& tally, bool sending) {
+          FloorClient& c = clients[i];
+          double now = Now();
+          bool busy = false;
+          auto send = [&](uint8_t channel, size_t bytes) {
+            uint8_t body[64] = {};
+            std::memcpy(body, &now, 8);
+            enet_peer_send(c.peer, channel, enet_packet_create(body, bytes, channel ? 0 : ENET_PACKET_FLAG_RELIABLE));
+            ++tally.sent;
+            busy = true;
+          };
+          if (sending && now >= c.nextStream) {
+            c.nextStream += kStreamInterval;
+            send(1, 60), send(1, 60);
+          }
+          if (sending && now >= c.nextCall) {
+            c.nextCall += kCallInterval;
+            send(0, 40);
+          }
+          ENetEvent e;
+          while (enet_host_service(c.host, &e, 0) > 0) {
+            if (e.type != ENET_EVENT_TYPE_RECEIVE) continue;
+            busy = true;
+            double sent;
+            std::memcpy(&sent, e.packet->data, 8);
+            enet_packet_destroy(e.packet);
+            if (sent < start || sent >= end) continue;
+            ++tally.delivered;
+            tally.samples.push_back(Now() - sent);
+          }
+          return busy;
+        },
+        [&](int i) { return static_cast<int>(clients[i].host->socket); },
+        [&](int i) { return std::min(clients[i].nextStream, clients[i].nextCall); });
     return seconds;
   };
   std::vector<Tally> warm(kClientThreads);
   run(0.5, warm);
   for (auto _ : state) {
     std::vector<Tally> parts(kClientThreads);
+    auto traffic = [&] {
+      Traffic t;
+      for (auto& f : forwarders)
+        t.datagrams += static_cast<double>(f.datagrams), t.messages += static_cast<double>(f.messages);
+      return t;
+    };
+    Busy busy;
+    busy.Start();
+    Traffic before = traffic();
     double seconds = run(kRunSeconds, parts);
-    Report(state, "BM_EnetFloor/" + std::to_string(n) + "/" + std::to_string(hosts), parts, seconds);
+    busy.Stop();
+    CountBusy(state, busy, parts, hosts);
+    CountBatching(state, before, traffic());
+    std::string name = "BM_EnetFloor/" + std::to_string(n) + "/" + std::to_string(hosts);
+    if (floating) name += "/0";
+    Report(state, name, parts, seconds);
   }
   for (auto& c : clients) enet_host_destroy(c.host);
   stop = true;
@@ -470,33 +665,44 @@ void MinMedian(std::vector<double> v, double& min, double& median) {
   median = v.empty() ? 0 : v[v.size() / 2];
 }
 
-// Added latency over the floor of the same clients and threads, and the
-// fleet against one relay with a third of its clients.
+// Added latency over the floor of the same clients and threads, each round
+// against the floor measured just before it in the same round (the
+// machine's load drifts between rounds), and the fleet against one relay
+// with a third of its clients.
 void PrintSummary() {
-  std::printf("\nsummary: min / median over the rounds; added latency is over the median of the case's floor\n");
+  std::printf("\nsummary: min / median over the rounds; added latency is over the case's floor of the same round\n");
   std::printf("  %-28s %14s %12s %19s %19s %14s\n", "case", "msgs/s", "delivered", "added p50 us", "added p99 us",
               "redis cmds/s");
   auto floorOf = [](const std::string& name) -> std::string {
-    // BM_Relay/N/T -> BM_EnetFloor/N/T; the fleet of 3 x N -> the floor of N on one thread
+    // BM_Relay/N/T -> BM_EnetFloor/N/T
     if (name.rfind("BM_Relay/", 0) == 0) return "BM_EnetFloor/" + name.substr(9);
-    if (name.rfind("BM_Fleet/3x", 0) == 0) return "BM_EnetFloor/" + name.substr(11) + "/1";
+    // the fleet of 3 x N: the floor of as many clients on 3 forwarders
+    if (name.rfind("BM_Fleet/3x", 0) == 0)
+      return "BM_EnetFloor/" + std::to_string(3 * std::stoi(name.substr(11))) + "/3/0";
     return "";
+  };
+  // Round r of `name`, or its median when it has fewer rounds.
+  auto round = [](const std::string& name, size_t r, double Figures::*field) {
+    const auto& runs = figures[name];
+    if (runs.empty()) return 0.0;
+    if (r < runs.size()) return runs[r].*field;
+    std::vector<double> v;
+    for (const Figures& f : runs) v.push_back(f.*field);
+    double min, median;
+    MinMedian(v, min, median);
+    return median;
   };
   for (const std::string& name : caseOrder) {
     const auto& runs = figures[name];
     std::vector<double> rate, delivered, p50, p99, redis;
     std::string floor = floorOf(name);
-    std::vector<double> fp50, fp99;
-    if (figures.count(floor))
-      for (const Figures& f : figures[floor]) fp50.push_back(f.p50), fp99.push_back(f.p99);
-    double floor50 = 0, floor99 = 0, ignore;
-    MinMedian(fp50, ignore, floor50);
-    MinMedian(fp99, ignore, floor99);
-    for (const Figures& f : runs) {
+    bool hasFloor = figures.count(floor) != 0;
+    for (size_t r = 0; r < runs.size(); ++r) {
+      const Figures& f = runs[r];
       rate.push_back(f.rate);
       delivered.push_back(f.delivered);
-      p50.push_back(f.p50 - floor50);
-      p99.push_back(f.p99 - floor99);
+      p50.push_back(f.p50 - (hasFloor ? round(floor, r, &Figures::p50) : 0));
+      p99.push_back(f.p99 - (hasFloor ? round(floor, r, &Figures::p99) : 0));
       redis.push_back(f.redisPerSecond);
     }
     double a, b, c, d, e, g, h, i, j, k;
@@ -507,30 +713,49 @@ void PrintSummary() {
     MinMedian(redis, j, k);
     std::printf("  %-28s %6.0f/%-7.0f %5.4f/%-6.4f %8.0f/%-10.0f %8.0f/%-10.0f", name.c_str(), a, b, c, d, e, g, h, i);
     if (k >= 0) std::printf(" %6.0f/%-7.0f", j, k);
-    std::printf("%s\n", floor.empty() ? "  (floor)" : "");
+    std::printf("%s\n", floor.empty() ? "  (floor: absolute)" : "");
+  }
+  // Three relays against one: the load they carry and their tail, round by
+  // round; and the same for their floors, which is what three times the
+  // clients on this one machine do to bare ENet.
+  auto ratio = [&](const std::string& many, const std::string& one) {
+    if (!figures.count(many) || !figures.count(one)) return;
+    std::vector<double> load, tail;
+    for (size_t r = 0; r < figures[many].size(); ++r) {
+      load.push_back(figures[many][r].rate / round(one, r, &Figures::rate));
+      tail.push_back(figures[many][r].p99 / round(one, r, &Figures::p99));
+    }
+    double a, b, c, d;
+    MinMedian(load, a, b);
+    MinMedian(tail, c, d);
+    std::printf("  %s against %s: %.2f/%.2f times the messages, p99 %.2f/%.2f times\n", many.c_str(), one.c_str(), a, b,
+                c, d);
+  };
+  for (const std::string& name : caseOrder) {
+    if (name.rfind("BM_Fleet/3x", 0) != 0) continue;
+    std::string n = name.substr(11);
+    ratio(name, "BM_Relay/" + n + "/1");
+    ratio(floorOf(name), "BM_EnetFloor/" + n + "/1");
   }
   std::fflush(stdout);
 }
 
 }  // namespace
 
-BENCHMARK(BM_EnetFloor)
-    ->Args({1000, 1})
-    ->Args({1000, 4})
-    ->Args({4000, 1})
-    ->Args({4000, 4})
-    ->Iterations(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kSecond);
-BENCHMARK(BM_Relay)
-    ->Args({1000, 1})
-    ->Args({1000, 4})
-    ->Args({4000, 1})
-    ->Args({4000, 4})
-    ->Iterations(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kSecond);
-BENCHMARK(BM_Fleet)->Arg(1000)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+// Each relay case right after its floor, so that the two see the same
+// machine; the fleet after the one relay it is compared with.
+#define ROOST_RELAY_CASE(fn, ...) \
+  BENCHMARK(fn)->Args({__VA_ARGS__})->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond)
+ROOST_RELAY_CASE(BM_EnetFloor, 1000, 1, 1);
+ROOST_RELAY_CASE(BM_Relay, 1000, 1);
+ROOST_RELAY_CASE(BM_EnetFloor, 3000, 3, 0);
+ROOST_RELAY_CASE(BM_Fleet, 1000);
+ROOST_RELAY_CASE(BM_EnetFloor, 1000, 4, 1);
+ROOST_RELAY_CASE(BM_Relay, 1000, 4);
+ROOST_RELAY_CASE(BM_EnetFloor, 4000, 1, 1);
+ROOST_RELAY_CASE(BM_Relay, 4000, 1);
+ROOST_RELAY_CASE(BM_EnetFloor, 4000, 4, 1);
+ROOST_RELAY_CASE(BM_Relay, 4000, 4);
 
 // `--rounds N` (default 3): the whole set runs N times, so that every case
 // is measured N times in one run; the summary gives min and median.
@@ -538,8 +763,19 @@ int main(int argc, char** argv) {
   int rounds = 3;
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
+    if (std::string(argv[i]) == "--help")
+      std::printf(
+          "bench_relay [--rounds N] [--client-loop wait|sweep] [--no-pin] [benchmark options]\n"
+          "  --rounds N        every case N times in one run (default 3); the summary gives min / median\n"
+          "  --client-loop     wait: client threads sleep on their sockets (default); sweep: the older loop\n"
+          "                    servicing every client each pass\n"
+          "  --no-pin          leave the 4 relay hosts and the floor's forwarders unpinned\n\n");
     if (std::string(argv[i]) == "--rounds" && i + 1 < argc)
       rounds = std::max(1, std::atoi(argv[++i]));
+    else if (std::string(argv[i]) == "--no-pin")
+      pinHosts = false;
+    else if (std::string(argv[i]) == "--client-loop" && i + 1 < argc)
+      clientLoop = std::string(argv[++i]) == "sweep" ? ClientLoop::Sweep : ClientLoop::Wait;
     else
       args.push_back(argv[i]);
   }

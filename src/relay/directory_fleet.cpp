@@ -13,8 +13,8 @@ DirectoryFleet::DirectoryFleet(RoomDirectory& directory, std::string host, uint1
 
 DirectoryFleet::~DirectoryFleet() { directory_.RemoveHost(id_); }
 
-std::optional<Elsewhere> DirectoryFleet::PlaceNewRoom(const std::string&) {
-  std::optional<HostRecord> best = directory_.LeastLoaded();
+std::optional<Elsewhere> DirectoryFleet::PlaceNewRoom(const std::string&, size_t places) {
+  std::optional<HostRecord> best = directory_.LeastLoaded(places);
   if (!best || best->id == id_) return std::nullopt;
   return Elsewhere{best->host, best->port, {}};
 }
@@ -82,7 +82,7 @@ void DirectoryFleet::AppendOthers(const std::string& appVersion, std::vector<std
 
 uint64_t DirectoryFleet::ListingVersion(const std::string& appVersion) { return directory_.ListingVersion(appVersion); }
 
-void DirectoryFleet::SetLoad(size_t clients) { directory_.SetLoad(id_, clients); }
+void DirectoryFleet::SetLoad(size_t places) { directory_.SetLoad(id_, places); }
 
 void DirectoryFleet::Tick(double now) {
   if (now - lastRefresh_ < 1) return;

@@ -20,7 +20,7 @@ class DirectoryFleet final : public Fleet {
   ~DirectoryFleet() override;
   uint32_t hostId() const { return id_; }
 
-  std::optional<Elsewhere> PlaceNewRoom(const std::string& appVersion) override;
+  std::optional<Elsewhere> PlaceNewRoom(const std::string& appVersion, size_t places) override;
   bool ClaimName(const std::string& appVersion, const std::string& name) override;
   std::optional<Elsewhere> ClaimRemote(const std::string& appVersion, const std::string& name, bool& found) override;
   std::optional<Elsewhere> ClaimRandom(const std::string& appVersion, const RandomQuery& query) override;
@@ -29,7 +29,7 @@ class DirectoryFleet final : public Fleet {
   void Remove(const Room& room) override;
   void AppendOthers(const std::string& appVersion, std::vector<std::vector<uint8_t>>& entries) override;
   uint64_t ListingVersion(const std::string& appVersion) override;
-  void SetLoad(size_t clients) override;
+  void SetLoad(size_t places) override;
   void Tick(double now) override;
 
  private:

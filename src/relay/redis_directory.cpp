@@ -17,6 +17,8 @@ double Now() {
 }
 const std::string kPrefix = "roost:";
 std::string HostKey(uint32_t id) { return kPrefix + "host:" + std::to_string(id); }
+// Places of the rooms sent to a relay lately; gone kPlacingSeconds after the last.
+std::string PlacingKey(uint32_t id) { return kPrefix + "placing:" + std::to_string(id); }
 std::string RoomKey(const std::string& v, const std::string& n) { return kPrefix + "room:" + v + ":" + n; }
 std::string ClaimsKey(const std::string& v, const std::string& n) { return kPrefix + "claims:" + v + ":" + n; }
 std::string OrderKey(const std::string& v) { return kPrefix + "rooms:" + v; }
@@ -113,6 +115,15 @@ end
 return gone)";
 
 using ReplyPtr = std::unique_ptr<redisReply, void (*)(redisReply*)>;
+// Adds the time until it goes out of scope to a count of microseconds.
+struct Waited {
+  std::atomic<uint64_t>& total;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  ~Waited() {
+    auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    total += static_cast<uint64_t>(us.count());
+  }
+};
 void FreeReply(redisReply* r) {
   if (r) freeReplyObject(r);
 }
@@ -194,6 +205,7 @@ ReplyPtr RedisDirectory::CommandArgv(const std::vector<std::string>& args) {
   std::vector<size_t> lens;
   for (const std::string& a : args) argv.push_back(a.data()), lens.push_back(a.size());
   ++commands_;
+  Waited waited(waitedMicros_);
   auto* r =
       static_cast<redisReply*>(redisCommandArgv(context_, static_cast<int>(args.size()), argv.data(), lens.data()));
   if (!r) {
@@ -205,6 +217,34 @@ ReplyPtr RedisDirectory::CommandArgv(const std::vector<std::string>& args) {
 }
 
 ReplyPtr RedisDirectory::Command(std::initializer_list<std::string> args) { return CommandArgv(args); }
+
+std::vector<ReplyPtr> RedisDirectory::Pipeline(const std::vector<std::vector<std::string>>& commands) {
+  std::vector<ReplyPtr> replies;
+  if (!context_) return replies;
+  Waited waited(waitedMicros_);
+  std::vector<const char*> argv;
+  std::vector<size_t> lens;
+  for (const std::vector<std::string>& args : commands) {
+    argv.clear(), lens.clear();
+    for (const std::string& a : args) argv.push_back(a.data()), lens.push_back(a.size());
+    ++commands_;
+    if (redisAppendCommandArgv(context_, static_cast<int>(args.size()), argv.data(), lens.data()) != REDIS_OK) {
+      Lost(context_->errstr);
+      return {};
+    }
+  }
+  for (size_t i = 0; i < commands.size(); ++i) {
+    void* reply = nullptr;
+    if (redisGetReply(context_, &reply) != REDIS_OK || !reply) {
+      Lost(context_->errstr);
+      return {};
+    }
+    auto* r = static_cast<redisReply*>(reply);
+    if (r->type == REDIS_REPLY_ERROR && log_) log_->error("room directory: {}", std::string(r->str, r->len));
+    replies.emplace_back(r, FreeReply);
+  }
+  return replies;
+}
 
 void RedisDirectory::RegisterHost(uint32_t id) {
   auto& [host, port] = ownHosts_[id];
@@ -233,7 +273,7 @@ uint32_t RedisDirectory::AddHost(const std::string& host, uint16_t port) {
 void RedisDirectory::RemoveHost(uint32_t host) {
   std::lock_guard lock(mutex_);
   ownHosts_.erase(host);
-  Command({"DEL", HostKey(host)});
+  Command({"DEL", HostKey(host), PlacingKey(host)});
   Command({"SREM", kPrefix + "hosts", std::to_string(host)});
   for (auto it = ownRooms_.begin(); it != ownRooms_.end();) {
     if (it->second.host != host) {
@@ -248,9 +288,9 @@ void RedisDirectory::RemoveHost(uint32_t host) {
   }
 }
 
-void RedisDirectory::SetLoad(uint32_t host, size_t clients) {
+void RedisDirectory::SetLoad(uint32_t host, size_t places) {
   std::lock_guard lock(mutex_);
-  Command({"HSET", HostKey(host), "load", std::to_string(clients)});
+  Command({"HSET", HostKey(host), "load", std::to_string(places)});
 }
 
 std::optional<HostRecord> RedisDirectory::FindHost(uint32_t host) {
@@ -265,7 +305,7 @@ std::optional<HostRecord> RedisDirectory::FindHost(uint32_t host) {
                     static_cast<size_t>(std::max(0LL, Int(r->element[3])))};
 }
 
-std::optional<HostRecord> RedisDirectory::LeastLoaded() {
+std::optional<HostRecord> RedisDirectory::LeastLoaded(size_t places) {
   std::vector<uint32_t> ids;
   {
     std::lock_guard lock(mutex_);
@@ -274,14 +314,22 @@ std::optional<HostRecord> RedisDirectory::LeastLoaded() {
     for (size_t i = 0; i < r->elements; ++i) ids.push_back(static_cast<uint32_t>(Int(r->element[i])));
   }
   std::optional<HostRecord> best;
+  size_t bestLoad = 0;
   for (uint32_t id : ids) {
     std::optional<HostRecord> h = FindHost(id);
-    if (h && (!best || h->load < best->load || (h->load == best->load && h->rooms < best->rooms))) best = h;
+    if (!h) continue;
+    size_t load = h->load;
+    {
+      std::lock_guard lock(mutex_);
+      if (ReplyPtr r = Command({"GET", PlacingKey(id)})) load += static_cast<size_t>(std::max(0LL, Int(r.get())));
+    }
+    if (!best || load < bestLoad || (load == bestLoad && h->rooms < best->rooms)) best = h, bestLoad = load;
   }
   if (best) {
-    // Counted at once, so that a burst of creates spreads before the next load report.
     std::lock_guard lock(mutex_);
-    Command({"HINCRBY", HostKey(best->id), "load", "1"});
+    std::string key = PlacingKey(best->id);
+    Command({"INCRBY", key, std::to_string(places)});
+    Command({"PEXPIRE", key, std::to_string(static_cast<long long>(kPlacingSeconds * 1000))});
   }
   return best;
 }
@@ -394,6 +442,7 @@ std::vector<RoomRecord> RedisDirectory::Rooms(const std::string& appVersion) {
   ReplyPtr names = Command({"ZRANGE", OrderKey(appVersion), "0", "-1"});
   if (!names || names->type != REDIS_REPLY_ARRAY) return out;
   // One round trip for all of them.
+  Waited waited(waitedMicros_);
   for (size_t i = 0; i < names->elements; ++i) {
     std::string key = RoomKey(appVersion, Str(names->element[i]));
     const char* argv[] = {"HGETALL", key.c_str()};
@@ -453,16 +502,22 @@ void RedisDirectory::Refresh(uint32_t host) {
     if (Now() - lastAttempt_ >= 1) ConnectLocked();
     return;
   }
-  if (!Command({"EXPIRE", HostKey(host), std::to_string(kExpirySeconds)})) return;
-  ReplyPtr exists = Command({"EXISTS", HostKey(host)});
-  if (exists && Int(exists.get()) == 0 && ownHosts_.count(host)) RegisterHost(host);
+  // One round trip for the lot: the relay's clients wait while it lasts.
+  std::string expiry = std::to_string(kExpirySeconds);
+  std::vector<std::vector<std::string>> batch = {{"EXPIRE", HostKey(host), expiry}, {"EXISTS", HostKey(host)}};
+  std::vector<RoomRecord*> rooms;
   for (auto& [key, room] : ownRooms_)
     if (room.host == host) {
-      ReplyPtr kept = Command({"EXPIRE", key, std::to_string(kExpirySeconds)});
-      // Gone while the server was away (or restarted): published again.
-      if (kept && Int(kept.get()) == 0) PublishLocked(room);
+      batch.push_back({"EXPIRE", key, expiry});
+      rooms.push_back(&room);
     }
-  Command({"EVAL", kSweep, "2", kPrefix + "versions", kPrefix + "hosts", kPrefix});
+  batch.push_back({"EVAL", kSweep, "2", kPrefix + "versions", kPrefix + "hosts", kPrefix});
+  std::vector<ReplyPtr> replies = Pipeline(batch);
+  if (replies.size() != batch.size()) return;
+  if (Int(replies[1].get()) == 0 && ownHosts_.count(host)) RegisterHost(host);
+  for (size_t i = 0; i < rooms.size(); ++i)
+    // Gone while the server was away (or restarted): published again.
+    if (Int(replies[2 + i].get()) == 0) PublishLocked(*rooms[i]);
 }
 
 }  // namespace roost::relay

@@ -51,12 +51,15 @@ class RedisDirectory final : public RoomDirectory {
   bool Connect();
   // Commands sent to the server so far (the directory's own load).
   uint64_t commands() const { return commands_.load(); }
+  // Seconds spent waiting on the server so far: the relay's thread waits
+  // with it, so that this is time its clients' messages wait too.
+  double waitedSeconds() const { return static_cast<double>(waitedMicros_.load()) * 1e-6; }
 
   uint32_t AddHost(const std::string& host, uint16_t port) override;
   void RemoveHost(uint32_t host) override;
-  void SetLoad(uint32_t host, size_t clients) override;
+  void SetLoad(uint32_t host, size_t places) override;
   std::optional<HostRecord> FindHost(uint32_t host) override;
-  std::optional<HostRecord> LeastLoaded() override;
+  std::optional<HostRecord> LeastLoaded(size_t places) override;
   bool ClaimName(const std::string& appVersion, const std::string& name, uint32_t host) override;
   void Publish(const RoomRecord& room) override;
   void Remove(const std::string& appVersion, const std::string& name) override;
@@ -71,6 +74,10 @@ class RedisDirectory final : public RoomDirectory {
   // One command (argv form, binary safe); null when the server is down.
   std::unique_ptr<redisReply, void (*)(redisReply*)> Command(std::initializer_list<std::string> args);
   std::unique_ptr<redisReply, void (*)(redisReply*)> CommandArgv(const std::vector<std::string>& args);
+  // Several commands in one round trip: their replies in order, or none
+  // when the server was lost.
+  std::vector<std::unique_ptr<redisReply, void (*)(redisReply*)>> Pipeline(
+      const std::vector<std::vector<std::string>>& commands);
   bool ConnectLocked();
   void Lost(const char* what);
   void RegisterHost(uint32_t id);
@@ -85,6 +92,7 @@ class RedisDirectory final : public RoomDirectory {
   double lastAttempt_ = -1e9;
   bool warned_ = false;
   std::atomic<uint64_t> commands_{0};
+  std::atomic<uint64_t> waitedMicros_{0};
   // This process's relays and rooms, to refresh and to publish again after
   // the server was away.
   std::map<uint32_t, std::pair<std::string, uint16_t>> ownHosts_;

@@ -133,6 +133,9 @@ void Relay::Service(int timeoutMs) {
     Sweep(now);
   }
   enet_host_flush(host_);
+  sentDatagrams_.fetch_add(host_->totalSentPackets, std::memory_order_relaxed);
+  host_->totalSentPackets = 0;
+  deliveredMessages_.store(hub_.stats().delivered, std::memory_order_relaxed);
 }
 
 void Relay::GrowPeerTable() {
@@ -191,8 +194,12 @@ void Relay::HandleEvents(int timeoutMs) {
       }
       case ENET_EVENT_TYPE_RECEIVE: {
         ClientId id = IdOf(event.peer);
-        if (id != 0) hub_.OnReceive(id, event.channelID, {event.packet->data, event.packet->dataLength});
-        enet_packet_destroy(event.packet);
+        // The hub stamps the message in place, and what it forwards as it
+        // came goes out in this very packet: no copy, no allocation.
+        incoming_ = event.packet;
+        if (id != 0) hub_.OnReceiveInPlace(id, event.channelID, {event.packet->data, event.packet->dataLength});
+        incoming_ = nullptr;
+        if (event.packet->referenceCount == 0) enet_packet_destroy(event.packet);
         break;
       }
       case ENET_EVENT_TYPE_DISCONNECT: {
@@ -244,7 +251,10 @@ void Relay::Shutdown() {
 void Relay::Send(std::span<const ClientId> to, uint8_t channel, std::span<const uint8_t> bytes,
                  std::vector<ClientId>& failed) {
   enet_uint32 flags = channel == wire::kStreamChannel ? 0 : ENET_PACKET_FLAG_RELIABLE;
-  ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
+  bool received = incoming_ && bytes.data() == incoming_->data && bytes.size() == incoming_->dataLength &&
+                  (incoming_->referenceCount == 0 || incoming_->flags == flags);
+  ENetPacket* packet = received ? incoming_ : enet_packet_create(bytes.data(), bytes.size(), flags);
+  if (received) packet->flags = flags;
   if (!packet) {
     failed.insert(failed.end(), to.begin(), to.end());
     return;
@@ -269,7 +279,7 @@ void Relay::Send(std::span<const ClientId> to, uint8_t channel, std::span<const 
     }
     state.sentSince += cost;
   }
-  if (packet->referenceCount == 0) enet_packet_destroy(packet);
+  if (!received && packet->referenceCount == 0) enet_packet_destroy(packet);
 }
 
 void Relay::Disconnect(ClientId client, wire::DisconnectCause cause) {

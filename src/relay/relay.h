@@ -13,6 +13,7 @@
 
 struct _ENetHost;
 struct _ENetPeer;
+struct _ENetPacket;
 
 namespace roost::relay {
 
@@ -71,6 +72,10 @@ class Relay final : public Outbox {
   // Socket buffer sizes the system granted, in bytes.
   int receiveBufferBytes() const { return receiveBuffer_; }
   int sendBufferBytes() const { return sendBuffer_; }
+  // Datagrams sent and messages handed out so far (how many messages a
+  // datagram carries), readable from any thread.
+  uint64_t sentDatagrams() const { return sentDatagrams_.load(std::memory_order_relaxed); }
+  uint64_t deliveredMessages() const { return deliveredMessages_.load(std::memory_order_relaxed); }
 
   void Send(std::span<const ClientId> to, uint8_t channel, std::span<const uint8_t> bytes,
             std::vector<ClientId>& failed) override;
@@ -101,6 +106,8 @@ class Relay final : public Outbox {
   double lastSweep_ = 0;
   size_t allocatedPeers_ = 0;
   int receiveBuffer_ = 0, sendBuffer_ = 0;
+  _ENetPacket* incoming_ = nullptr;  // the packet the hub is handling
+  std::atomic<uint64_t> sentDatagrams_{0}, deliveredMessages_{0};
 };
 
 }  // namespace roost::relay

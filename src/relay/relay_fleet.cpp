@@ -67,8 +67,11 @@ void RelayFleet::Run(const std::atomic<bool>& stop) {
   running_.clear();
 }
 
-void RelayFleet::RunInBackground() {
-  for (size_t i = 0; i < hosts_.size(); ++i) running_.emplace_back([this, i] { hosts_[i]->relay->Run(stop_); });
+void RelayFleet::RunInBackground(bool pin) {
+  for (size_t i = 0; i < hosts_.size(); ++i) {
+    running_.emplace_back([this, i] { hosts_[i]->relay->Run(stop_); });
+    if (pin) PinToCore(running_.back(), i);
+  }
 }
 
 void RelayFleet::Stop() {

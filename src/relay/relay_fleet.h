@@ -26,8 +26,9 @@ class RelayFleet {
   // Services every host on its own thread until `stop` is set, then shuts
   // them down.
   void Run(const std::atomic<bool>& stop);
-  // Runs in the background until Stop (tests).
-  void RunInBackground();
+  // Runs in the background until Stop (tests); `pin`: each host on its own
+  // core, as Run does.
+  void RunInBackground(bool pin = false);
   void Stop();
 
   size_t size() const { return hosts_.size(); }

@@ -35,6 +35,7 @@ uint32_t InProcessDirectory::AddHost(const std::string& host, uint16_t port) {
 void InProcessDirectory::RemoveHost(uint32_t host) {
   std::lock_guard lock(mutex_);
   hosts_.erase(host);
+  placing_.erase(host);
   for (auto it = rooms_.begin(); it != rooms_.end();) {
     if (it->second.room.host == host) {
       ++versions_[it->second.room.appVersion];
@@ -45,9 +46,9 @@ void InProcessDirectory::RemoveHost(uint32_t host) {
   }
 }
 
-void InProcessDirectory::SetLoad(uint32_t host, size_t clients) {
+void InProcessDirectory::SetLoad(uint32_t host, size_t places) {
   std::lock_guard lock(mutex_);
-  if (auto it = hosts_.find(host); it != hosts_.end()) it->second.load = clients;
+  if (auto it = hosts_.find(host); it != hosts_.end()) it->second.load = places;
 }
 
 std::optional<HostRecord> InProcessDirectory::FindHost(uint32_t host) {
@@ -57,17 +58,24 @@ std::optional<HostRecord> InProcessDirectory::FindHost(uint32_t host) {
   return it->second;
 }
 
-std::optional<HostRecord> InProcessDirectory::LeastLoaded() {
+std::optional<HostRecord> InProcessDirectory::LeastLoaded(size_t places) {
   std::lock_guard lock(mutex_);
   for (auto& [id, h] : hosts_) h.rooms = 0;
   for (auto& [key, e] : rooms_)
     if (auto it = hosts_.find(e.room.host); it != hosts_.end()) ++it->second.rooms;
+  double now = Now();
+  auto loadOf = [&](const HostRecord& h) {
+    auto it = placing_.find(h.id);
+    return h.load + (it != placing_.end() && now - it->second.last < kPlacingSeconds ? it->second.places : 0);
+  };
   const HostRecord* best = nullptr;
   for (auto& [id, h] : hosts_)
-    if (!best || h.load < best->load || (h.load == best->load && h.rooms < best->rooms)) best = &h;
+    if (!best || loadOf(h) < loadOf(*best) || (loadOf(h) == loadOf(*best) && h.rooms < best->rooms)) best = &h;
   if (!best) return std::nullopt;
-  // Counted at once, so that a burst of creates spreads before the next load report.
-  const_cast<HostRecord*>(best)->load += 1;
+  Placing& p = placing_[best->id];
+  if (now - p.last >= kPlacingSeconds) p.places = 0;
+  p.places += places;
+  p.last = now;
   return *best;
 }
 

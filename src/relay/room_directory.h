@@ -15,11 +15,13 @@
 
 namespace roost::relay {
 
+inline constexpr double kPlacingSeconds = 2;
+
 struct HostRecord {
   uint32_t id = 0;
   std::string host;
   uint16_t port = 0;
-  size_t load = 0;   // connected clients
+  size_t load = 0;   // places held, as the relay last told (Hub::PlacesHeld)
   size_t rooms = 0;  // rooms it holds: among equally loaded relays the one with fewest gets the next
 };
 
@@ -44,9 +46,15 @@ class RoomDirectory {
   // cannot be reached).
   virtual uint32_t AddHost(const std::string& host, uint16_t port) = 0;
   virtual void RemoveHost(uint32_t host) = 0;
-  virtual void SetLoad(uint32_t host, size_t clients) = 0;
+  // Load: the places a relay holds (see Hub::PlacesHeld).
+  virtual void SetLoad(uint32_t host, size_t places) = 0;
   virtual std::optional<HostRecord> FindHost(uint32_t host) = 0;
-  virtual std::optional<HostRecord> LeastLoaded() = 0;
+  // The relay holding the fewest places, `places` more counted against it
+  // at once. Rooms placed in the last kPlacingSeconds count on top of what a
+  // relay last told, which may not have them yet (their players are still
+  // on their way): a burst of creates spreads instead of piling onto the
+  // relay whose report came last.
+  virtual std::optional<HostRecord> LeastLoaded(size_t places) = 0;
 
   // False when a room of that name exists anywhere (or is being made).
   virtual bool ClaimName(const std::string& appVersion, const std::string& name, uint32_t host) = 0;
@@ -73,9 +81,9 @@ class InProcessDirectory final : public RoomDirectory {
  public:
   uint32_t AddHost(const std::string& host, uint16_t port) override;
   void RemoveHost(uint32_t host) override;
-  void SetLoad(uint32_t host, size_t clients) override;
+  void SetLoad(uint32_t host, size_t places) override;
   std::optional<HostRecord> FindHost(uint32_t host) override;
-  std::optional<HostRecord> LeastLoaded() override;
+  std::optional<HostRecord> LeastLoaded(size_t places) override;
   bool ClaimName(const std::string& appVersion, const std::string& name, uint32_t host) override;
   void Publish(const RoomRecord& room) override;
   void Remove(const std::string& appVersion, const std::string& name) override;
@@ -100,7 +108,12 @@ class InProcessDirectory final : public RoomDirectory {
   uint64_t nextOrder_ = 1;
   uint64_t nextTicket_ = 1;
   std::map<uint32_t, HostRecord> hosts_;
-  std::map<std::string, Entry> rooms_;  // version '\n' name
+  struct Placing {
+    size_t places = 0;
+    double last = 0;
+  };
+  std::map<uint32_t, Placing> placing_;  // by host: rooms sent there lately
+  std::map<std::string, Entry> rooms_;   // version '\n' name
   std::map<std::string, uint64_t> versions_;
 };
 

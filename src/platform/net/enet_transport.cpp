@@ -101,4 +101,6 @@ void EnetTransport::SetCut(bool cut) {
   if (peer_) peer_->address.port = cut ? kNowhere : relayPort_;
 }
 
+int EnetTransport::waitHandle() const { return host_ ? static_cast<int>(host_->socket) : -1; }
+
 }  // namespace roost::net

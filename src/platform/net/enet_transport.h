@@ -20,6 +20,7 @@ class EnetTransport final : public Transport {
   void Disconnect() override;
   void SetTimeout(double seconds) override;
   void SetCut(bool cut) override;
+  int waitHandle() const override;
 
  private:
   bool cut_ = false;

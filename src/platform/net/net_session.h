@@ -187,6 +187,10 @@ class NetSession {
   void Flush();
   bool Poll(Notification& out);
   size_t pendingNotifications() const { return notes_.size(); }
+  // The socket to wait on for the relay's messages (-1 offline or without
+  // a link): a process running many sessions services only those it wakes.
+  // It changes when the session moves to another relay.
+  int waitHandle() const { return transport_ ? transport_->waitHandle() : -1; }
 
   // Test use: while cut, every packet to and from the relay is lost, as
   // when a Wi-Fi link drops (also for the connections of rejoin attempts).

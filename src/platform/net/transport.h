@@ -33,6 +33,8 @@ class Transport {
   // Test use: while cut, every packet to and from the relay is lost (the
   // link itself notices nothing until it times out).
   virtual void SetCut(bool) {}
+  // The socket a caller may wait on for arrivals (-1: none, nothing to wait for).
+  virtual int waitHandle() const { return -1; }
 };
 
 }  // namespace roost::net

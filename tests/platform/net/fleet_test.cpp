@@ -1,6 +1,8 @@
 // Three relay hosts sharing the in-process room directory: one lobby, rooms
 // placed on the least loaded host, joins sent on to the room's host.
 
+#include <algorithm>
+
 #include "relay/relay_fleet.h"
 #include "relay_harness.h"
 
@@ -63,6 +65,21 @@ TEST_F(FleetTest, RoomsSpreadOverTheHostsAndEveryLobbyListsThemAll) {
   // A leaving room leaves every lobby.
   ASSERT_TRUE(makers[2]->session.LeaveRoom());
   ASSERT_TRUE(PumpUntil([&] { return lobby.session.roomList().size() == 2; }));
+}
+
+TEST_F(FleetTest, BurstOfCreatesSpreadsEvenly) {
+  // Rooms made all at once by clients spread over the hosts: the places a
+  // new room will fill count against its host before its players arrive.
+  std::vector<TestClient*> makers;
+  for (int i = 0; i < 30; ++i) makers.push_back(&Client("maker " + std::to_string(i), "v1", At(i % 3)));
+  Settle(0.25);
+  for (int i = 0; i < 30; ++i) ASSERT_TRUE(makers[i]->session.CreateRoom("burst" + std::to_string(i), Sized(10)));
+  ASSERT_TRUE(PumpUntil(
+      [&] { return std::all_of(makers.begin(), makers.end(), [](TestClient* m) { return m->session.inRoom(); }); }));
+  for (size_t h = 0; h < 3; ++h) {
+    EXPECT_GE(RoomsOn(h), 8u) << "host " << h;
+    EXPECT_LE(RoomsOn(h), 12u) << "host " << h;
+  }
 }
 
 TEST_F(FleetTest, JoinByNameFollowsTheRoomWithItsPasswordCheck) {

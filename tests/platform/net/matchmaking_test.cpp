@@ -23,6 +23,9 @@ TEST_F(RelayTest, RandomJoinPicksOnlyTheMatchingOpenRoom) {
   Creator("wrong mode", "mode2", Room(2, 10));
   Creator("locked", "locked", Room(1, 10, "secret"));
   TestClient& host = Creator("host", "target", Room(1, 10));
+  RoomOptions hidden = Room(1, 10);
+  hidden.properties["hidden"] = Value(1);  // not listed in the lobby
+  Creator("unlisted", "unlisted", hidden);
   TestClient& other = Client("other", "v2");  // another game version never meets these rooms
 
   TestClient& seeker = Client("seeker");
@@ -38,10 +41,12 @@ TEST_F(RelayTest, RandomJoinPicksOnlyTheMatchingOpenRoom) {
     uint8_t size;
   };
   TestClient& late = Client("late");
-  for (const Case& c : {Case{"no room of that mode", &late, {{"mode", Value(3)}}, 10},
-                        Case{"no room of that size", &late, {{"mode", Value(1)}}, 7},
-                        Case{"a property of another type", &late, {{"mode", Value(1.0f)}}, 10},
-                        Case{"rooms of another version", &other, {{"mode", Value(1)}}, 10}}) {
+  for (const Case& c :
+       {Case{"no room of that mode", &late, {{"mode", Value(3)}}, 10},
+        Case{"no room of that size", &late, {{"mode", Value(1)}}, 7},
+        Case{"a property of another type", &late, {{"mode", Value(1.0f)}}, 10},
+        Case{"a property the room does not list", &late, {{"mode", Value(1)}, {"hidden", Value(1)}}, 10},
+        Case{"rooms of another version", &other, {{"mode", Value(1)}}, 10}}) {
     int before = c.who->Count(NoteKind::JoinRandomFailed);
     ASSERT_TRUE(c.who->session.JoinRandomRoom(c.expected, c.size)) << c.what;
     EXPECT_TRUE(PumpUntil([&] { return c.who->Count(NoteKind::JoinRandomFailed) > before; })) << c.what;

@@ -22,14 +22,23 @@ TEST_F(RelayTest, ForgedSenderIsReplacedByTheRealOne) {
   // ...and tries to create objects in A's block, to be A's.
   b.session.SendRaw(wire::Encode(
       wire::Instantiate{actorA, "Player", {}, {}, {actorA * 1000 + 500}, {}, false, OwnershipOption::Fixed, 0}));
-  ASSERT_TRUE(
-      PumpUntil([&] { return c.Count(NoteKind::RemoteCall) == 1 && c.Count(NoteKind::PropertiesChanged) == 1; }));
+  // ...and streams its own object as A (the relay forwards the packet it
+  // received, with the sender written into it).
+  auto own = b.session.Instantiate("Player", {}, {}, {});
+  Settle();
+  b.session.SendRaw(wire::Encode(wire::Stream{actorA, own[0], {Value(7)}, 0}), wire::kStreamChannel);
+  ASSERT_TRUE(PumpUntil([&] {
+    return c.Count(NoteKind::RemoteCall) == 1 && c.Count(NoteKind::PropertiesChanged) == 1 &&
+           c.Count(NoteKind::Stream) == 1;
+  }));
+  EXPECT_EQ(c.Last(NoteKind::Stream)->stream()->sender, actorB);
+  EXPECT_GT(c.Last(NoteKind::Stream)->stream()->serverTime, 0);
   EXPECT_EQ(c.Last(NoteKind::RemoteCall)->actor, actorB);
   EXPECT_EQ(c.Last(NoteKind::RemoteCall)->call()->sender, actorB);
   EXPECT_EQ(c.Last(NoteKind::PropertiesChanged)->actor, actorB);
   EXPECT_NE(c.session.OwnerOf(ids[0]), actorB);
   Settle(0.05);
-  EXPECT_EQ(c.Count(NoteKind::Instantiated), 1);  // only A's real one
+  EXPECT_EQ(c.Count(NoteKind::Instantiated), 2);  // only A's real one and B's own
 }
 
 TEST_F(RelayTest, OversizeMessageIsDroppedAndTheClientStays) {

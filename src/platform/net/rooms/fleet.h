@@ -31,8 +31,9 @@ struct RandomQuery {
 class Fleet {
  public:
   virtual ~Fleet() = default;
-  // Empty: this relay makes the room; otherwise the relay that should.
-  virtual std::optional<Elsewhere> PlaceNewRoom(const std::string& appVersion) = 0;
+  // Empty: this relay makes the room; otherwise the relay that should. A
+  // new room of `places` goes where the fewest places are held.
+  virtual std::optional<Elsewhere> PlaceNewRoom(const std::string& appVersion, size_t places) = 0;
   // Reserves the name fleet-wide; false when a room of any relay has it.
   virtual bool ClaimName(const std::string& appVersion, const std::string& name) = 0;
   // A room of another relay with a place claimed for the client; `found`
@@ -50,8 +51,9 @@ class Fleet {
   virtual void AppendOthers(const std::string& appVersion, std::vector<std::vector<uint8_t>>& entries) = 0;
   // Changes whenever any relay's listing of that version does.
   virtual uint64_t ListingVersion(const std::string& appVersion) = 0;
-  // Clients on this relay, for placing new rooms; called from time to time.
-  virtual void SetLoad(size_t clients) = 0;
+  // The places this relay holds (Hub::PlacesHeld), for placing new rooms;
+  // called from time to time.
+  virtual void SetLoad(size_t places) = 0;
   // Done regularly on the hub's thread (refreshing what expires).
   virtual void Tick(double /*now*/) {}
 };

@@ -12,10 +12,13 @@ using namespace wire;
 namespace {
 std::string RoomKey(const std::string& version, const std::string& name) { return version + '\n' + name; }
 
-// Exactly equal expected properties, the way random join filters rooms.
-bool Matches(const Properties& props, const std::vector<std::pair<std::string, std::string>>& expected) {
+// Exactly equal expected properties, the way random join filters rooms:
+// only those the room lists in the lobby count, as the lobby shows no other
+// (and a fleet's directory keeps no other, so that a room matches the same
+// on its own relay as from any other).
+bool Matches(const Room& room, const std::vector<std::pair<std::string, std::string>>& expected) {
   for (const auto& [key, bytes] : expected) {
-    const std::string* have = props.Find(key);
+    const std::string* have = room.IsListed(key) ? room.properties.Find(key) : nullptr;
     if (!have || *have != bytes) return false;
   }
   return true;
@@ -154,6 +157,12 @@ void Hub::DropLaggards() {
     laggards_.pop_back();
     TurnAway(id, DisconnectCause::CannotKeepUp);
   }
+}
+
+void Hub::OnReceiveInPlace(ClientId id, uint8_t channel, std::span<uint8_t> bytes) {
+  writable_ = bytes;
+  OnReceive(id, channel, bytes);
+  writable_ = {};
 }
 
 void Hub::OnReceive(ClientId id, uint8_t channel, std::span<const uint8_t> bytes) {
@@ -328,6 +337,14 @@ bool Hub::Cache(Client& c, CacheEntry entry, uint8_t op) {
   return true;
 }
 
+size_t Hub::PlacesHeld() const {
+  size_t places = 0;
+  for (const auto& [id, c] : clients_) places += c.room == nullptr;
+  for (const auto& [key, room] : rooms_)
+    places += room->maxPlayers ? std::max<size_t>(room->maxPlayers, room->members.size()) : room->members.size();
+  return places;
+}
+
 void Hub::OnCreate(Client& c, CreateRoom& m) {
   constexpr uint8_t op = TypeOf<CreateRoom>();
   bool ticketed = std::exchange(c.ticketed, false);
@@ -345,7 +362,8 @@ void Hub::OnCreate(Client& c, CreateRoom& m) {
     return Fail(c, op, FailCode::TooLarge);
   // In a fleet the least loaded relay makes the room.
   if (fleet_ && !ticketed)
-    if (std::optional<Elsewhere> where = fleet_->PlaceNewRoom(c.appVersion)) return SendMove(c, *where);
+    if (std::optional<Elsewhere> where = fleet_->PlaceNewRoom(c.appVersion, m.maxPlayers ? m.maxPlayers : 1))
+      return SendMove(c, *where);
   auto taken = [&](const std::string& n) {
     return FindRoom(c.appVersion, n) || (fleet_ && !fleet_->ClaimName(c.appVersion, n));
   };
@@ -430,7 +448,7 @@ void Hub::OnJoinRandom(Client& c, JoinRandom& m) {
       if (room->appVersion != c.appVersion || !room->open || !room->visible || room->full()) continue;
       if (!room->password.empty() || room->kicked.count(c.id)) continue;
       if (m.maxPlayers != 0 && room->maxPlayers != m.maxPlayers) continue;
-      if (!Matches(room->properties, query.expected)) continue;
+      if (!Matches(*room, query.expected)) continue;
       if (fleet_ && !fleet_->TakePlace(*room, pass == 0 ? ticket : std::string())) continue;
       return EnterRoom(c, *room, false);
     }
@@ -553,11 +571,15 @@ void Hub::Tick() {
   DropLaggards();
   if (fleet_) {
     fleet_->Tick(now);
-    // New rooms go where the fewest clients are: a change is told soon.
-    if (now - lastLoad_ >= 1 || (clients_.size() != lastLoadSent_ && now - lastLoad_ >= 0.1)) {
-      lastLoad_ = now;
-      lastLoadSent_ = clients_.size();
-      fleet_->SetLoad(clients_.size());
+    // New rooms go where the fewest places are held: a change is told soon.
+    if (now - lastLoadCheck_ >= 0.1) {
+      lastLoadCheck_ = now;
+      size_t places = PlacesHeld();
+      if (places != lastLoadSent_ || now - lastLoad_ >= 1) {
+        lastLoad_ = now;
+        lastLoadSent_ = places;
+        fleet_->SetLoad(places);
+      }
     }
   }
   if (now - lastListPush_ < config_.roomListInterval) return;
@@ -672,8 +694,8 @@ void Hub::OnInstantiate(Client& c, Instantiate& m, std::span<const uint8_t> byte
     ++stats_.dropped;
     return Strike(c, "instantiation with views it may not use");
   }
-  std::vector<uint8_t>& out = Stamp(bytes, c.actor);
-  if (!Cache(c, {c.actor, m.viewIds, true, m.roomObject, out}, TypeOf<Instantiate>())) return;
+  std::span<const uint8_t> out = Stamp(bytes, c.actor);
+  if (!Cache(c, {c.actor, m.viewIds, true, m.roomObject, {out.begin(), out.end()}}, TypeOf<Instantiate>())) return;
   for (int32_t v : m.viewIds)
     room.views[v] = ViewRecord{m.roomObject ? 0 : c.actor, c.actor, m.viewIds.front(), m.ownership, m.roomObject};
   SendTo(Recipients(room, c.id), room.cache.back().bytes, kReliableChannel);
@@ -685,14 +707,14 @@ void Hub::OnDestroy(Client& c, Destroy& m, std::span<const uint8_t> bytes) {
     ++stats_.dropped;
     return;
   }
-  std::vector<uint8_t>& out = Stamp(bytes, c.actor);
+  std::span<const uint8_t> out = Stamp(bytes, c.actor);
   if (Room::IsSceneView(m.viewId)) {
     room.sceneOwners.erase(m.viewId);
     std::erase_if(room.cache, [&](const CacheEntry& e) { return e.views.size() == 1 && e.views[0] == m.viewId; });
     room.RecountCache();
     // Kept for late joiners without counting against the sender: the
     // erased entries made room for it.
-    room.AddToCache({c.actor, {m.viewId}, false, true, out});
+    room.AddToCache({c.actor, {m.viewId}, false, true, {out.begin(), out.end()}});
   } else {
     room.RemoveObject(m.viewId);
   }
@@ -743,8 +765,10 @@ void Hub::OnRemoteCall(Client& c, RemoteCall& m, std::span<const uint8_t> bytes)
     ++stats_.dropped;
     return;
   }
-  std::vector<uint8_t>& out = Stamp(bytes, c.actor);
-  if (IsBuffered(m.target) && !Cache(c, {c.actor, {m.viewId}, false, false, out}, TypeOf<RemoteCall>())) return;
+  std::span<const uint8_t> out = Stamp(bytes, c.actor);
+  if (IsBuffered(m.target) &&
+      !Cache(c, {c.actor, {m.viewId}, false, false, {out.begin(), out.end()}}, TypeOf<RemoteCall>()))
+    return;
   switch (m.target) {
     case Target::MasterClient:
       if (room.master != c.actor)
@@ -803,11 +827,17 @@ void Hub::CarryOutKicks(double now) {
   }
 }
 
-std::vector<uint8_t>& Hub::Stamp(std::span<const uint8_t> bytes, int32_t sender) {
-  scratch_.assign(bytes.begin(), bytes.end());
-  StampSender(scratch_, sender);
-  if (HasTimeStamp(scratch_[1])) StampTime(scratch_, ServerTime());
-  return scratch_;
+std::span<const uint8_t> Hub::Stamp(std::span<const uint8_t> bytes, int32_t sender) {
+  std::span<uint8_t> out;
+  if (bytes.data() == writable_.data() && bytes.size() == writable_.size()) {
+    out = writable_;
+  } else {
+    scratch_.assign(bytes.begin(), bytes.end());
+    out = scratch_;
+  }
+  StampSender(out, sender);
+  if (HasTimeStamp(out[1])) StampTime(out, ServerTime());
+  return out;
 }
 
 std::span<const ClientId> Hub::Recipients(const Room& room, ClientId except, bool inactive) {

@@ -45,6 +45,11 @@ class Hub {
 
   void OnConnect(ClientId client);
   void OnReceive(ClientId client, uint8_t channel, std::span<const uint8_t> bytes);
+  // The same, on a buffer the hub may write: the sender and relay time are
+  // stamped straight into it, and what goes on unchanged reaches the outbox
+  // as that same buffer (the relay then sends the packet it received rather
+  // than a copy).
+  void OnReceiveInPlace(ClientId client, uint8_t channel, std::span<uint8_t> bytes);
   // `goodbye`: the client said it is leaving. A player whose link dropped
   // without one stays in its room as inactive for the rejoin window.
   void OnDisconnect(ClientId client, bool goodbye = true);
@@ -58,6 +63,12 @@ class Hub {
   const HubStats& stats() const { return stats_; }
   size_t clientCount() const { return clients_.size(); }
   size_t roomCount() const { return rooms_.size(); }
+  // The load a fleet places new rooms by: clients outside a room, and each
+  // room's size (its players when it has none). Counting the places a room
+  // will fill rather than the clients here now keeps a burst of creates
+  // from piling onto one relay while its rooms' players are still on
+  // their way, and the players leaving the lobbies of other relays for it.
+  size_t PlacesHeld() const;
   const HubConfig& config() const { return config_; }
 
  private:
@@ -149,7 +160,7 @@ class Hub {
   bool SendTo(ClientId to, const wire::Message& m, uint8_t channel = wire::kReliableChannel);
   bool SendTo(std::span<const ClientId> to, std::span<const uint8_t> bytes, uint8_t channel);
   // The client's bytes with the real sender (and relay time) written in.
-  std::vector<uint8_t>& Stamp(std::span<const uint8_t> bytes, int32_t sender);
+  std::span<const uint8_t> Stamp(std::span<const uint8_t> bytes, int32_t sender);
   // Every member of the room but `except` (0: everyone); inactive members
   // only with `inactive` (their reliable messages wait in their backlog).
   std::span<const ClientId> Recipients(const Room& room, ClientId except, bool inactive = true);
@@ -172,6 +183,7 @@ class Hub {
   uint64_t generatedNames_ = 0;
   HubStats stats_;
   std::vector<uint8_t> scratch_;
+  std::span<uint8_t> writable_;  // the message being handled, when it may be stamped in place
   std::vector<ClientId> recipients_;
   std::vector<ClientId> failed_;
   std::vector<ClientId> laggards_;
@@ -180,7 +192,7 @@ class Hub {
   Fleet* fleet_ = nullptr;
   std::map<std::string, uint64_t> fleetListings_;  // by version: the fleet's listing last pushed
   std::vector<std::vector<uint8_t>> otherRooms_;
-  double lastLoad_ = -1e9;
+  double lastLoad_ = -1e9, lastLoadCheck_ = -1e9;
   size_t lastLoadSent_ = 0;
   std::deque<std::pair<double, ClientId>> ungreeted_;  // in connection order
   std::vector<PendingKick> kicks_;

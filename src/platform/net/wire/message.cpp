@@ -405,7 +405,7 @@ bool HasTimeStamp(uint8_t type) {
   return type == TypeOf<Instantiate>() || type == TypeOf<RemoteCall>() || type == TypeOf<Stream>();
 }
 
-void StampSender(std::vector<uint8_t>& bytes, int32_t sender) {
+void StampSender(std::span<uint8_t> bytes, int32_t sender) {
   if (bytes.size() < kSenderOffset + 4) return;
   auto u = static_cast<uint32_t>(sender);
   for (int i = 0; i < 4; ++i) bytes[kSenderOffset + i] = static_cast<uint8_t>(u >> (8 * i));
@@ -417,7 +417,7 @@ int32_t ReadStreamView(std::span<const uint8_t> bytes) {
   return static_cast<int32_t>(u);
 }
 
-void StampTime(std::vector<uint8_t>& bytes, double serverTime) {
+void StampTime(std::span<uint8_t> bytes, double serverTime) {
   if (bytes.size() < kSenderOffset + 12) return;
   uint64_t u;
   std::memcpy(&u, &serverTime, 8);

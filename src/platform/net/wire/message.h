@@ -327,8 +327,8 @@ bool HasSenderStamp(uint8_t type);
 // rejoin answers themselves.
 bool CountedInRoom(uint8_t type);
 bool HasTimeStamp(uint8_t type);
-void StampSender(std::vector<uint8_t>& bytes, int32_t sender);
-void StampTime(std::vector<uint8_t>& bytes, double serverTime);
+void StampSender(std::span<uint8_t> bytes, int32_t sender);
+void StampTime(std::span<uint8_t> bytes, double serverTime);
 // The fixed part of a stream: header, sender, view, an empty list, time.
 inline constexpr size_t kStreamHeaderBytes = kSenderOffset + 4 + 4 + 1 + 8;
 // The view a stream is for (its bytes at least kStreamHeaderBytes long).
