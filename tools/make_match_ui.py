@@ -271,10 +271,15 @@ def killer_window():
                  size=(1100, 110))
     name["children"] = [label("Caption", "KILLED BY", 44, GREY, MC, True, en="KILLED BY", ru="ТЕБЯ УБИЛ",
                               amin=(0.5, 1), pivot=(0.5, 0), pos=(0, 0), size=(1100, 70))]
+    # The seconds alone under the killer's name would read as a score: the
+    # caption says what they count, and goes with them when they run out.
+    counter = label("Counter", "3.0", 100, WHITE, MC, True, amin=(0.5, 0.5), pos=(0, -60), size=(600, 120))
+    counter["children"] = [label("Caption", "RESPAWN IN", 40, GREY, MC, True, en="RESPAWN IN",
+                                 ru="ВОЗРОЖДЕНИЕ ЧЕРЕЗ", amin=(0.5, 1), pivot=(0.5, 0), pos=(0, 0), size=(1100, 56))]
     window = box("Window", "#4A0A0A99", [
         box("Box", PANEL, [
             name,
-            label("Counter", "3.0", 120, WHITE, MC, True, amin=(0.5, 0.5), pos=(0, -30), size=(600, 150)),
+            counter,
             button("Continue", "Continue", ".", "Continue", GREEN, size=(600, 140), pos=(0, 50),
                    key="continue"),
         ], amin=(0.5, 0.5), size=(1240, 660)),
