@@ -333,7 +333,11 @@ void GameWindow::ShowSniperButton(bool show) { Show(sniperModeBtn, show); }
 // ---- weapons ------------------------------------------------------------------------------
 
 void GameWindow::SetAmmo(int n) {
-  if (ammoCount) ammoCount->SetText(std::to_string(n));
+  if (!ammoCount) return;
+  // The box around the figure goes with it.
+  Transform* box = ammoCount->transform().parent();
+  (box ? box->gameObject() : ammoCount->gameObject()).SetActive(n >= 0);
+  if (n >= 0) ammoCount->SetText(std::to_string(n));
 }
 
 void GameWindow::SetGrenades(int val, int smokes, int molotov) {
