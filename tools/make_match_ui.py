@@ -611,10 +611,11 @@ def controls():
                      font=30, active=False),
         round_button("Inventory", "ITEMS", "OnInventoryBtn", SLATE, (-790, 170), size=(170, 130), font=34,
                      active=False),
-        round_button("NextWeapon", ">>", "OnNextWeapon", SLATE, (-150, 600), size=(150, 110), font=44),
-        grenade_row("Grenades", "GRENADE", 900),
-        grenade_row("Smokes", "SMOKE", 830),
-        grenade_row("Molotovs", "FIRE", 760),
+        round_button("NextWeapon", ">>", "OnNextWeapon", SLATE, (-150, 615), size=(150, 110), font=44),
+        # Above the row of GET IN and VIEW, below the buttons of the top bar.
+        grenade_row("Grenades", "GRENADE", 1120),
+        grenade_row("Smokes", "SMOKE", 1050),
+        grenade_row("Molotovs", "FIRE", 980),
     ], **STRETCH)
 
 
