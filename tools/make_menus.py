@@ -296,7 +296,8 @@ def main_menu_screen():
         label("Coins", rect((1, 0), (1, 0), (1, 0), (-12, 12), (88, 36)), "0", 28, MIDDLE_RIGHT, ACCENT, True),
     ], PANEL, comps=[{"type": "PlayerLevelWidget", "levelLabel": lw + "/Badge/Value", "expBar": lw + "/Bar/Fill",
                       "expLabel": lw + "/Bar/Exp", "coinsLabel": lw + "/Coins"}])
-    log = panel("LogDisplay", offset(0.5, 0, 620, 200, 0, 100), [
+    # Between the two columns of buttons, over none of them.
+    log = panel("LogDisplay", offset(0.5, 0, 500, 200, 70, 100), [
         el("Text", stretch(10, 10, 6, 6), [text("", 16, UPPER_LEFT, "#D8F0D0", wrap=False)])],
         "#00000088", comps=[{"type": "LogDisplay", "label": MAIN + "/LogDisplay/Text", "maxLines": 10}])
     return el("MainMenu", stretch(), [{"type": "MainMenuScreen", "playerNameInput": MAIN + "/NameBar/PlayerNameInput",
