@@ -466,8 +466,13 @@ def settings_screen():
     # stay below the title.
     toggles = [toggle(n, offset(0, 1, 360, 48, 30, -40 - 54 * i), cap) for i, (n, cap) in enumerate(names)]
     cars = [button("CarControl%d" % i, offset(0, 1, 150, 52, 420 + 162 * (i % 2), -282 - 64 * (i // 2)), cap, t,
-                   "OnCarControlBtn", GREY, 20)
+                   "OnCarControlBtn", GREEN if i == 0 else GREY, 20)
             for i, cap in enumerate(["ARROWS", "TILT", "JOYSTICK", "WHEEL"])]
+    # Cars steer with the arrows (and the keyboard) only: ARROWS shows as the
+    # scheme in use and the others as not there yet, not as choices that do
+    # nothing when pressed.
+    for b in cars[1:]:
+        next(c for c in b["components"] if c["type"] == "Button")["interactable"] = False
     caption = "#FFF4C2"
     body = panel("Panel", at(0.5, 0.456, 1180, 560), toggles + [
         label("NameCaption", offset(0, 1, 320, 40, 420, -70), "Name", 26, MIDDLE_LEFT, caption, True),
