@@ -144,10 +144,12 @@ def rows():
     write("PlayersRowItem", row(76, [
         ("idLabel", cell("Id", "#1", 0.02, 0.11, 40, GREY)),
         ("crownMarker", crown),
-        ("nameLabel", cell("Name", "Player", 0.16, 0.52, 42)),
-        ("roleLabel", cell("Role", "", 0.52, 0.72, 32, GOLD)),
-        ("killsLabel", cell("Kills", "0", 0.72, 0.84, 42, WHITE, MC)),
-        ("scoreLabel", cell("Score", "0", 0.84, 0.98, 42, GOLD, MC, True)),
+        # Wide enough in a team's half of the list for a bot's numbered name
+        # and its mark on one line.
+        ("nameLabel", cell("Name", "Player", 0.16, 0.66, 34)),
+        ("roleLabel", cell("Role", "", 0.66, 0.76, 24, GOLD)),
+        ("killsLabel", cell("Kills", "0", 0.76, 0.87, 42, WHITE, MC)),
+        ("scoreLabel", cell("Score", "0", 0.87, 0.98, 42, GOLD, MC, True)),
     ], "A player in the players list: join number, crown, name, role, kills, score."))
     icon = el("Icon", [image(GREY)], amin=(0.03, 0.5), size=(44, 44))
     write("TeamPlayerRowFinal", row(76, [
@@ -291,12 +293,13 @@ def killer_window():
 
 
 def players_list():
-    heads = [cell("Id", "#", 0.02, 0.11, 34, GREY, ML, True),
-             cell("Name", "", 0.16, 0.52, 34, GREY, ML, True, key="player_name"),
-             cell("Kills", "", 0.72, 0.84, 34, GREY, MC, True, key="frags"),
-             cell("Score", "", 0.84, 0.98, 34, GREY, MC, True, key="score")]
+    def heads(font=34):
+        return [cell("Id", "#", 0.02, 0.11, font, GREY, ML, True),
+                cell("Name", "", 0.16, 0.66, font, GREY, ML, True, key="player_name"),
+                cell("Kills", "", 0.76, 0.87, font, GREY, MC, True, key="frags"),
+                cell("Score", "", 0.87, 0.98, font, GREY, MC, True, key="score")]
     all_view = el("All", [], [
-        el("Header", [], heads, amin=(0, 1), amax=(1, 1), pivot=(0.5, 1), size=(0, 60)),
+        el("Header", [], heads(), amin=(0, 1), amax=(1, 1), pivot=(0.5, 1), size=(0, 60)),
         column("Rows", amin=(0, 0), amax=(1, 1), pivot=(0.5, 1), pos=(0, -70), size=(0, -70)),
     ], amin=(0, 0), amax=(1, 1), pivot=(0.5, 1), pos=(0, -170), size=(-80, -210))
 
@@ -305,7 +308,9 @@ def players_list():
             box("Header", color, [label("Title", f"TEAM {team}", 48, WHITE, MC, True, en=f"TEAM {team}",
                                         ru=f"КОМАНДА {team}", **STRETCH)],
                 amin=(0, 1), amax=(1, 1), pivot=(0.5, 1), size=(0, 80)),
-            column("Rows", amin=(0, 0), amax=(1, 1), pivot=(0.5, 1), pos=(0, -96), size=(0, -96)),
+            # Each half names its columns too.
+            el("Columns", [], heads(28), amin=(0, 1), amax=(1, 1), pivot=(0.5, 1), pos=(0, -84), size=(0, 50)),
+            column("Rows", amin=(0, 0), amax=(1, 1), pivot=(0.5, 1), pos=(0, -140), size=(0, -140)),
         ], amin=(x0, 0), amax=(x1, 1), size=(0, 0))
 
     teams_view = el("Teams", [], [side("A", TEAM_A, 0, 0.49), side("B", TEAM_B, 0.51, 1)], active=False,
