@@ -184,8 +184,10 @@ void GameWindow::Start() {
   OnEnterPlayerMode();
   Show(PausePanel, false);
   Show(sniperAimPanel, false);
-  // Zombie waves run with no match clock: its box goes with the label.
-  if (CurrentGameMode() == GameMode::ZombieSurvival && timelLabel) {
+  // Zombie waves and a battle royale run with no match clock (it would
+  // stand at 00:00): its box goes with the label.
+  if ((CurrentGameMode() == GameMode::ZombieSurvival || GameModeUtil::IsBattleRoyale(CurrentGameMode())) &&
+      timelLabel) {
     Transform* box = timelLabel->transform().parent();
     Show(box ? &box->gameObject() : &timelLabel->gameObject(), false);
   }

@@ -69,6 +69,22 @@ TEST(GameWindowTest, TheClockCountsUpInSandboxAndDownFrom220InPvP) {
   }
 }
 
+TEST(GameWindowTest, ModesWithoutAMatchClockHideTheClock) {
+  const std::pair<GameMode, bool> cases[] = {{GameMode::BattleRoyalePvP, false},
+                                             {GameMode::BattleRoyaleTeams, false},
+                                             {GameMode::ZombieSurvival, false},
+                                             {GameMode::TeamFight, true},
+                                             {GameMode::Sandbox, true}};
+  for (const auto& [mode, shown] : cases) {
+    Windowed t(mode);
+    ASSERT_TRUE(t.ok) << Name(mode);
+    ContextScope s(*t.g.ctx);
+    GameObject* clock = ui::Find(*t.g.ctx, "MainUI/Clock");
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(clock->activeSelf(), shown) << Name(mode);
+  }
+}
+
 TEST(GameWindowTest, ClockTextDropsTheHours) {
   const struct {
     double seconds;
