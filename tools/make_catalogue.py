@@ -263,7 +263,9 @@ def main():
         weapons.append(wid)
         guns.append({"gunId": wid, "price": price, "isFreeItem": free, "bulletType": bullet, "gunIcon": "icon_" + wid,
                      "gunTitle": title, "errorDelta": [1 - acc, 1 - acc, 0],
-                     "gunParams": [{"damage": dmg, "damagePerSecond": dmg * rate, "firerate": rate, "accurancy": acc,
+                     "gunParams": [{"damage": dmg,
+                                    "damagePerSecond": dmg * weapon_content.projectiles_per_shot(wid) * rate,
+                                    "firerate": rate, "accurancy": acc,
                                     "upgradePrice": 0}]})
 
     for name, doc in weapon_content.pool_templates().items():

@@ -144,10 +144,12 @@ def rows():
     write("PlayersRowItem", row(76, [
         ("idLabel", cell("Id", "#1", 0.02, 0.11, 40, GREY)),
         ("crownMarker", crown),
-        ("nameLabel", cell("Name", "Player", 0.16, 0.52, 42)),
-        ("roleLabel", cell("Role", "", 0.52, 0.72, 32, GOLD)),
-        ("killsLabel", cell("Kills", "0", 0.72, 0.84, 42, WHITE, MC)),
-        ("scoreLabel", cell("Score", "0", 0.84, 0.98, 42, GOLD, MC, True)),
+        # Wide enough in a team's half of the list for a bot's numbered name
+        # and its mark on one line.
+        ("nameLabel", cell("Name", "Player", 0.16, 0.66, 34)),
+        ("roleLabel", cell("Role", "", 0.66, 0.76, 24, GOLD)),
+        ("killsLabel", cell("Kills", "0", 0.76, 0.87, 42, WHITE, MC)),
+        ("scoreLabel", cell("Score", "0", 0.87, 0.98, 42, GOLD, MC, True)),
     ], "A player in the players list: join number, crown, name, role, kills, score."))
     icon = el("Icon", [image(GREY)], amin=(0.03, 0.5), size=(44, 44))
     write("TeamPlayerRowFinal", row(76, [
@@ -271,10 +273,15 @@ def killer_window():
                  size=(1100, 110))
     name["children"] = [label("Caption", "KILLED BY", 44, GREY, MC, True, en="KILLED BY", ru="ТЕБЯ УБИЛ",
                               amin=(0.5, 1), pivot=(0.5, 0), pos=(0, 0), size=(1100, 70))]
+    # The seconds alone under the killer's name would read as a score: the
+    # caption says what they count, and goes with them when they run out.
+    counter = label("Counter", "3.0", 100, WHITE, MC, True, amin=(0.5, 0.5), pos=(0, -60), size=(600, 120))
+    counter["children"] = [label("Caption", "RESPAWN IN", 40, GREY, MC, True, en="RESPAWN IN",
+                                 ru="ВОЗРОЖДЕНИЕ ЧЕРЕЗ", amin=(0.5, 1), pivot=(0.5, 0), pos=(0, 0), size=(1100, 56))]
     window = box("Window", "#4A0A0A99", [
         box("Box", PANEL, [
             name,
-            label("Counter", "3.0", 120, WHITE, MC, True, amin=(0.5, 0.5), pos=(0, -30), size=(600, 150)),
+            counter,
             button("Continue", "Continue", ".", "Continue", GREEN, size=(600, 140), pos=(0, 50),
                    key="continue"),
         ], amin=(0.5, 0.5), size=(1240, 660)),
@@ -286,12 +293,13 @@ def killer_window():
 
 
 def players_list():
-    heads = [cell("Id", "#", 0.02, 0.11, 34, GREY, ML, True),
-             cell("Name", "", 0.16, 0.52, 34, GREY, ML, True, key="player_name"),
-             cell("Kills", "", 0.72, 0.84, 34, GREY, MC, True, key="frags"),
-             cell("Score", "", 0.84, 0.98, 34, GREY, MC, True, key="score")]
+    def heads(font=34):
+        return [cell("Id", "#", 0.02, 0.11, font, GREY, ML, True),
+                cell("Name", "", 0.16, 0.66, font, GREY, ML, True, key="player_name"),
+                cell("Kills", "", 0.76, 0.87, font, GREY, MC, True, key="frags"),
+                cell("Score", "", 0.87, 0.98, font, GREY, MC, True, key="score")]
     all_view = el("All", [], [
-        el("Header", [], heads, amin=(0, 1), amax=(1, 1), pivot=(0.5, 1), size=(0, 60)),
+        el("Header", [], heads(), amin=(0, 1), amax=(1, 1), pivot=(0.5, 1), size=(0, 60)),
         column("Rows", amin=(0, 0), amax=(1, 1), pivot=(0.5, 1), pos=(0, -70), size=(0, -70)),
     ], amin=(0, 0), amax=(1, 1), pivot=(0.5, 1), pos=(0, -170), size=(-80, -210))
 
@@ -300,7 +308,9 @@ def players_list():
             box("Header", color, [label("Title", f"TEAM {team}", 48, WHITE, MC, True, en=f"TEAM {team}",
                                         ru=f"КОМАНДА {team}", **STRETCH)],
                 amin=(0, 1), amax=(1, 1), pivot=(0.5, 1), size=(0, 80)),
-            column("Rows", amin=(0, 0), amax=(1, 1), pivot=(0.5, 1), pos=(0, -96), size=(0, -96)),
+            # Each half names its columns too.
+            el("Columns", [], heads(28), amin=(0, 1), amax=(1, 1), pivot=(0.5, 1), pos=(0, -84), size=(0, 50)),
+            column("Rows", amin=(0, 0), amax=(1, 1), pivot=(0.5, 1), pos=(0, -140), size=(0, -140)),
         ], amin=(x0, 0), amax=(x1, 1), size=(0, 0))
 
     teams_view = el("Teams", [], [side("A", TEAM_A, 0, 0.49), side("B", TEAM_B, 0.51, 1)], active=False,
@@ -606,10 +616,11 @@ def controls():
                      font=30, active=False),
         round_button("Inventory", "ITEMS", "OnInventoryBtn", SLATE, (-790, 170), size=(170, 130), font=34,
                      active=False),
-        round_button("NextWeapon", ">>", "OnNextWeapon", SLATE, (-150, 600), size=(150, 110), font=44),
-        grenade_row("Grenades", "GRENADE", 900),
-        grenade_row("Smokes", "SMOKE", 830),
-        grenade_row("Molotovs", "FIRE", 760),
+        round_button("NextWeapon", ">>", "OnNextWeapon", SLATE, (-150, 615), size=(150, 110), font=44),
+        # Above the row of GET IN and VIEW, below the buttons of the top bar.
+        grenade_row("Grenades", "GRENADE", 1120),
+        grenade_row("Smokes", "SMOKE", 1050),
+        grenade_row("Molotovs", "FIRE", 980),
     ], **STRETCH)
 
 

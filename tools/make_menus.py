@@ -296,7 +296,8 @@ def main_menu_screen():
         label("Coins", rect((1, 0), (1, 0), (1, 0), (-12, 12), (88, 36)), "0", 28, MIDDLE_RIGHT, ACCENT, True),
     ], PANEL, comps=[{"type": "PlayerLevelWidget", "levelLabel": lw + "/Badge/Value", "expBar": lw + "/Bar/Fill",
                       "expLabel": lw + "/Bar/Exp", "coinsLabel": lw + "/Coins"}])
-    log = panel("LogDisplay", offset(0.5, 0, 620, 200, 0, 100), [
+    # Between the two columns of buttons, over none of them.
+    log = panel("LogDisplay", offset(0.5, 0, 500, 200, 70, 100), [
         el("Text", stretch(10, 10, 6, 6), [text("", 16, UPPER_LEFT, "#D8F0D0", wrap=False)])],
         "#00000088", comps=[{"type": "LogDisplay", "label": MAIN + "/LogDisplay/Text", "maxLines": 10}])
     return el("MainMenu", stretch(), [{"type": "MainMenuScreen", "playerNameInput": MAIN + "/NameBar/PlayerNameInput",
@@ -465,8 +466,13 @@ def settings_screen():
     # stay below the title.
     toggles = [toggle(n, offset(0, 1, 360, 48, 30, -40 - 54 * i), cap) for i, (n, cap) in enumerate(names)]
     cars = [button("CarControl%d" % i, offset(0, 1, 150, 52, 420 + 162 * (i % 2), -282 - 64 * (i // 2)), cap, t,
-                   "OnCarControlBtn", GREY, 20)
+                   "OnCarControlBtn", GREEN if i == 0 else GREY, 20)
             for i, cap in enumerate(["ARROWS", "TILT", "JOYSTICK", "WHEEL"])]
+    # Cars steer with the arrows (and the keyboard) only: ARROWS shows as the
+    # scheme in use and the others as not there yet, not as choices that do
+    # nothing when pressed.
+    for b in cars[1:]:
+        next(c for c in b["components"] if c["type"] == "Button")["interactable"] = False
     caption = "#FFF4C2"
     body = panel("Panel", at(0.5, 0.456, 1180, 560), toggles + [
         label("NameCaption", offset(0, 1, 320, 40, 420, -70), "Name", 26, MIDDLE_LEFT, caption, True),

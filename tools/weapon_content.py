@@ -101,6 +101,13 @@ CAMERA_PRESETS = {
 }
 
 
+def projectiles_per_shot(wid):
+    """How many projectiles one pull of the trigger makes: every muzzle at once
+    for a gun that fires them all together (shootType 1), else one."""
+    _, fields, _, muzzles, _ = WEAPON_KINDS[wid]
+    return len(muzzles) if fields.get("shootType") == 1 else 1
+
+
 def weapon_doc(wid, shop_component):
     kind, fields, parts, muzzles, flash = WEAPON_KINDS[wid]
     names = ["Muzzle"] if len(muzzles) == 1 else ["Muzzle%d" % i for i in range(len(muzzles))]

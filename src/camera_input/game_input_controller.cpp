@@ -128,6 +128,7 @@ void GameInputController::GeneralListenerAreaTouchDown() {
   // A click into the view on a desktop captures the pointer for mouse look.
   if (!cursorCaptured() && localPlayer() && !(host && host->BlocksPlay())) {
     CaptureCursor(true);
+    swallowLeft_ = in.GetMouseButton(MouseButton::Left);
     return;
   }
   if (!cursorCaptured()) BeginTracking(kMouseTrack, in.mousePosition());
@@ -415,7 +416,9 @@ void GameInputController::UpdateDesktop() {
   // The captured mouse: left fires, right holds the aim.
   // A weapon that fires on release charges while the button is held, as on
   // the long-tap button.
-  if (in.GetMouseButtonDown(MouseButton::Left)) {
+  if (swallowLeft_) {
+    if (!in.GetMouseButton(MouseButton::Left)) swallowLeft_ = false;
+  } else if (in.GetMouseButtonDown(MouseButton::Left)) {
     IWeaponControls* w = weapons();
     if (w && w->shootBtnMode() == ShootBtnMode::ShootOnUp)
       chargeStart_ = static_cast<float>(context().time().time);

@@ -124,6 +124,9 @@ class GameInputController : public Component, public IJoystickListener {
   bool lookedFromMouse_ = false;
   vec2 padPointer_{0.0f};
   bool padFiring_ = false;
+  // The left press that captured the pointer: it fires nothing, nor does
+  // its release.
+  bool swallowLeft_ = false;
   float chargeStart_ = -1.0f;  // the captured mouse holds a charge since
   float padSensitivity_ = 1.0f;
   bool padInvertY_ = false;

@@ -10,6 +10,19 @@ namespace roost {
 ROOST_COMPONENT_IMPL(ShopItem)
 ROOST_COMPONENT_IMPL(BootsShopItem)
 
+std::string ShopItem::Title() const {
+  std::string name = gameObject().name;
+  if (const size_t clone = name.find("(Clone)"); clone != std::string::npos) name.erase(clone);
+  if (name.empty()) name = id;
+  std::string out;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const char c = name[i];
+    if (i > 0 && c >= 'A' && c <= 'Z' && name[i - 1] >= 'a' && name[i - 1] <= 'z') out += ' ';
+    out += c;
+  }
+  return out;
+}
+
 void ShopItem::Describe(TypeBuilder<ShopItem>& t) {
   t.Field("icon", &ShopItem::icon)
       .Field("id", &ShopItem::id)

@@ -27,6 +27,9 @@ class ShopItem : public Component {
   // Stores the bought flag and writes the store to disk at once.
   void SetIsBought(bool bought);
   bool IsLocked() const;
+  // The name a player reads: its object's name (else the id) with the
+  // words apart, "GuardDog" as "Guard Dog".
+  std::string Title() const;
   // Shows or hides what the item is made of (its own object).
   virtual void Show(bool on);
 };

@@ -184,8 +184,10 @@ void GameWindow::Start() {
   OnEnterPlayerMode();
   Show(PausePanel, false);
   Show(sniperAimPanel, false);
-  // Zombie waves run with no match clock: its box goes with the label.
-  if (CurrentGameMode() == GameMode::ZombieSurvival && timelLabel) {
+  // Zombie waves and a battle royale run with no match clock (it would
+  // stand at 00:00): its box goes with the label.
+  if ((CurrentGameMode() == GameMode::ZombieSurvival || GameModeUtil::IsBattleRoyale(CurrentGameMode())) &&
+      timelLabel) {
     Transform* box = timelLabel->transform().parent();
     Show(box ? &box->gameObject() : &timelLabel->gameObject(), false);
   }
@@ -333,7 +335,11 @@ void GameWindow::ShowSniperButton(bool show) { Show(sniperModeBtn, show); }
 // ---- weapons ------------------------------------------------------------------------------
 
 void GameWindow::SetAmmo(int n) {
-  if (ammoCount) ammoCount->SetText(std::to_string(n));
+  if (!ammoCount) return;
+  // The box around the figure goes with it.
+  Transform* box = ammoCount->transform().parent();
+  (box ? box->gameObject() : ammoCount->gameObject()).SetActive(n >= 0);
+  if (n >= 0) ammoCount->SetText(std::to_string(n));
 }
 
 void GameWindow::SetGrenades(int val, int smokes, int molotov) {

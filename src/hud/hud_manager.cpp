@@ -1,5 +1,6 @@
 #include "hud/hud_manager.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "character/character_motor.h"
@@ -42,6 +43,8 @@ void HUDManager::Awake() {
   damagePool_ = std::make_unique<ObjectPool>(context(), textDmgPrefab, &transform());
   damagePool_->Prewarm(kDamageTextPool);
   damageTexts_.reserve(16);
+  spreadOrder_.reserve(32);
+  spreadTaken_.reserve(32);
 }
 
 void HUDManager::Start() {
@@ -237,6 +240,42 @@ void HUDManager::UpdateLabels() {
       h->UpdateHP_K(max > 0.0f ? p->HP() / max : 0.0f);
     }
     Place(h->rectTransform(), h->TargetPoint());
+  }
+  SpreadLabels();
+}
+
+void HUDManager::SpreadLabels() {
+  spreadOrder_.clear();
+  for (size_t i = 0; i < huds.size(); ++i) {
+    PlayerUIHUD* h = huds[i].get();
+    RectTransform* r = h ? h->rectTransform() : nullptr;
+    if (r && h->gameObject().activeSelf() && r->anchoredPosition.x != kOffScreen) spreadOrder_.push_back(i);
+  }
+  if (spreadOrder_.size() < 2) return;
+  auto y = [this](size_t i) { return huds[i].get()->rectTransform()->anchoredPosition.y; };
+  // The lower label is as a rule the nearer player's: it keeps its place.
+  std::sort(spreadOrder_.begin(), spreadOrder_.end(), [&](size_t a, size_t b) { return y(a) < y(b); });
+  spreadTaken_.clear();
+  for (size_t i : spreadOrder_) {
+    PlayerUIHUD* h = huds[i].get();
+    RectTransform* r = h->rectTransform();
+    // The name as drawn, not the label's wide frame, and the frame's height.
+    float halfWidth = 0.5f * r->sizeDelta.x;
+    if (h->playerName)
+      if (const float w = h->playerName->PreferredWidth(); w > 0.0f) halfWidth = std::min(halfWidth, 0.5f * w + 8.0f);
+    const float height = r->sizeDelta.y;
+    vec2 p = r->anchoredPosition;
+    // Each push lifts the label over one placed label for good, so this ends.
+    for (bool pushed = true; pushed;) {
+      pushed = false;
+      for (const vec4& q : spreadTaken_)
+        if (p.x + halfWidth > q.x && p.x - halfWidth < q.z && p.y + height > q.y && p.y < q.w) {
+          p.y = q.w;
+          pushed = true;
+        }
+    }
+    r->anchoredPosition = p;
+    spreadTaken_.push_back(vec4(p.x - halfWidth, p.y, p.x + halfWidth, p.y + height));
   }
 }
 

@@ -92,6 +92,9 @@ class HUDManager : public Component, public IHudOverlays {
   std::vector<Weak<Component>> pendingCars_;
   PlayerUIHUD* MakeLabel(int32_t id, const std::string& name, TeamID team);
   void UpdateLabels();
+  // Labels that would cover each other (players standing together) are
+  // moved up, one above the other, the lowest keeping its place.
+  void SpreadLabels();
   void UpdateDamageTexts();
   void Place(RectTransform* r, const vec3& world);
   Camera* Cam();
@@ -99,6 +102,8 @@ class HUDManager : public Component, public IHudOverlays {
 
   std::unique_ptr<ObjectPool> damagePool_;
   std::vector<DamageText> damageTexts_;
+  std::vector<size_t> spreadOrder_;  // kept, so spreading allocates nothing once grown
+  std::vector<vec4> spreadTaken_;    // left, bottom, right, top of the labels placed
   Weak<Camera> cam_;
   Subscription joined_, left_;
 };

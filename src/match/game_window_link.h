@@ -28,7 +28,8 @@ class IGameWindow {
   // The aim cross in screen pixels; false when the window has none.
   virtual bool AimCrossScreenPoint(vec2&) { return false; }
   // The current weapon's rounds, the grenades carried, the crosshair and
-  // the sniper button of the current weapon.
+  // the sniper button of the current weapon. A negative count hides the
+  // counter (a weapon that spends no rounds).
   virtual void SetAmmo(int) {}
   virtual void SetGrenades(int, int, int) {}
   virtual void ShowCrosshair(bool) {}

@@ -30,7 +30,13 @@ void FrameRateDisplay::MakeLabels() {
   GameObject* canvas = ui::CreateCanvas(ctx, "FrameRateCanvas", vec2(1280.0f, 720.0f), 0.5f, 1000);
   canvas->transform().SetParent(&transform(), false);
   GameObject* column = ui::CreateElement(ctx, "Column", canvas);
-  column->GetComponent<RectTransform>()->Place(vec2(0.0f, 0.525f), vec2(230.0f, 110.0f));
+  // Just right of the middle, between the turntable and the right-hand
+  // buttons: at the left edge the labels lay over the main menu's buttons.
+  RectTransform* place = column->GetComponent<RectTransform>();
+  place->anchorMin = place->anchorMax = vec2(0.5f, 0.525f);
+  place->pivot = vec2(0.0f, 0.5f);
+  place->sizeDelta = vec2(230.0f, 110.0f);
+  place->anchoredPosition = vec2(110.0f, 0.0f);
   auto label = [&](const char* name, float y) {
     GameObject* g = ui::CreateElement(ctx, name, column);
     RectTransform* rt = g->GetComponent<RectTransform>();

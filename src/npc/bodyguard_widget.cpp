@@ -24,6 +24,13 @@ CharacterMotor* LocalCharacter() {
 void ShowObject(GameObject* g, bool on) {
   if (g) g->SetActive(on);
 }
+
+std::string GuardTitle(const std::string& guardId) {
+  if (DataModel* dm = DataModel::instance())
+    for (const TemplateRef& r : dm->Bodyguards)
+      if (ShopItem* item = r.Get<ShopItem>(); item && item->id == guardId) return item->Title();
+  return guardId;
+}
 }  // namespace
 
 void BodyguardsWidget::Describe(TypeBuilder<BodyguardsWidget>& t) {
@@ -62,7 +69,8 @@ void BodyguardsWidget::BuildList() {
     if (!b) break;
     b->transform().SetLocalScale(vec3(1.0f));
     b->name = item->id;
-    if (Text* label = b->GetComponentInChildren<Text>()) label->SetText(item->id);
+    // The list is hidden while it is built: the label is found all the same.
+    if (Text* label = b->GetComponentInChildren<Text>(true)) label->SetText(item->Title());
     if (Button* button = b->GetComponent<Button>()) button->onClick.Add([this, id = item->id] { CallGuard(id); });
     listed_.push_back(item->id);
   }
@@ -87,7 +95,7 @@ void BodyguardsWidget::CallGuard(const std::string& guardId) {
   if (!me->MyBodyguard()) return;
   if (currentBodyguardIcon) {
     currentBodyguardIcon->SetActive(true);
-    if (Text* label = currentBodyguardIcon->GetComponentInChildren<Text>()) label->SetText(guardId);
+    if (Text* label = currentBodyguardIcon->GetComponentInChildren<Text>(true)) label->SetText(GuardTitle(guardId));
   }
   ShowObject(callButton, false);
 }

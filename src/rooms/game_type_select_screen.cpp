@@ -100,7 +100,10 @@ void GameTypeSelectScreen::ShowBotSettings(GameMode mode) {
   const bool shown = ModeTakesBots(mode);
   if (botsToggle) botsToggle->gameObject().SetActive(shown);
   if (botLevelLabel) {
-    botLevelLabel->gameObject().SetActive(shown);
+    // The label sits on the level button: the whole button goes, or an
+    // empty one stays behind in modes without bots.
+    Transform* button = botLevelLabel->transform().parent();
+    (button ? button->gameObject() : botLevelLabel->gameObject()).SetActive(shown);
     static const char* kLevels[] = {"EASY", "NORMAL", "HARD"};
     botLevelLabel->SetText(kLevels[std::clamp(botLevel, 0, 2)]);
   }

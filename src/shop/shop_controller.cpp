@@ -93,16 +93,7 @@ std::string DisplayName(ShopItem& it) {
   if (DataModel* dm = DataModel::instance())
     for (const GunInfo& g : dm->gunInfos)
       if (g.gunId == it.id && !g.gunTitle.empty()) return g.gunTitle;
-  std::string name = it.gameObject().name;
-  if (const size_t clone = name.find("(Clone)"); clone != std::string::npos) name.erase(clone);
-  if (name.empty()) name = it.id;
-  std::string out;
-  for (size_t i = 0; i < name.size(); ++i) {
-    const char c = name[i];
-    if (i > 0 && c >= 'A' && c <= 'Z' && name[i - 1] >= 'a' && name[i - 1] <= 'z') out += ' ';
-    out += c;
-  }
-  return out;
+  return it.Title();
 }
 
 }  // namespace

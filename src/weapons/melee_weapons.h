@@ -20,6 +20,7 @@ class BaseMeleeWeapon : public BaseWeaponScript {
   static constexpr float kReach = 1.4f;
   void Awake() override;
   void PushBullet() override {}
+  bool spendsRounds() const override { return false; }
   virtual void ApplyDamege();
 };
 

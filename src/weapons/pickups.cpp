@@ -232,15 +232,25 @@ void BigBarrelBomb::Explode() {
     pool->ShowBulletHitFX(transform().position(), mathf::kUp, BulletType::Grenade);
   DamageInRadius();
   if (Net(*this).session().isMasterClient() || !Net(*this).session().inRoom()) {
-    std::array<Collider*, 64> found;
+    // Fences, houses and the like carry their colliders on child parts of
+    // the default layer; only the placed object's root says it is
+    // placeable, so every collider but the players' is asked and judged by
+    // the root it belongs to. The map's own walls and ground fill part of
+    // the array, hence its size.
+    std::array<Collider*, 256> found;
     const int n = physics::OverlapSphereNonAlloc(transform().position(), damageRadius, std::span<Collider*>(found),
-                                                 layermask::Of(layer::Placeable), QueryTriggers::Collide);
+                                                 ~layermask::Of(layer::Player), QueryTriggers::Collide);
+    std::array<GameObject*, 256> cleared;
+    int m = 0;
     for (int i = 0; i < n; ++i) {
       auto* v = found[i]->gameObject().GetComponentInParent<net::NetView>();
-      if (!v) continue;
+      if (!v || v->gameObject().layer() != layer::Placeable) continue;
+      GameObject* root = &v->gameObject();
+      if (std::find(cleared.begin(), cleared.begin() + m, root) != cleared.begin() + m) continue;
       // A vehicle someone sits in stays.
-      if (auto* car = v->gameObject().GetComponent<ISittableVehicle>(); car && !car->IsFreeForSit()) continue;
-      Net(*this).Destroy(&v->gameObject());
+      if (auto* car = root->GetComponent<ISittableVehicle>(); car && !car->IsFreeForSit()) continue;
+      cleared[static_cast<size_t>(m++)] = root;
+      Net(*this).Destroy(root);
     }
   }
   OnRecycle();

@@ -187,7 +187,7 @@ void PlayerWeaponManager::ShowWeapon(int index) {
   w->ownerView = view();
   w->Show(true);
   if (isLocalPlayer()) {
-    if (IGameWindow* gw = GameWindowLink::Get()) gw->SetAmmo(w->ammo);
+    if (IGameWindow* gw = GameWindowLink::Get()) gw->SetAmmo(w->shownAmmo());
     WeaponIconChanged.Raise(w);
   }
   if (CharacterAnimation* a = player_ ? player_->animation() : nullptr) a->OnWeaponSwitched();

@@ -314,7 +314,7 @@ void BaseWeaponScript::OnPlyerThrowGrenade() {
 
 void BaseWeaponScript::UpdateAmmoUI() {
   if (!isLocalPlayer() || !gameObject().activeInHierarchy()) return;
-  if (IGameWindow* w = GameWindowLink::Get()) w->SetAmmo(ammo);
+  if (IGameWindow* w = GameWindowLink::Get()) w->SetAmmo(shownAmmo());
 }
 
 void BaseWeaponScript::UpdateIconUI() {

@@ -91,6 +91,11 @@ class BaseWeaponScript : public Component {
   virtual void ShootFromRPC(const vec3& pos, const vec3& rot, float timeSince);
   virtual void ThrowFromRPC(const vec3& pos, const vec3& rot, float strength);
   virtual bool OnFindAmmo();
+  // False for a weapon whose magazine never runs down (blades, gloves, the
+  // bow): its count is no news to the player and stays hidden.
+  virtual bool spendsRounds() const { return true; }
+  // What the counters show: the magazine, or -1 (hidden).
+  int shownAmmo() const { return spendsRounds() ? ammo : -1; }
 
   void Reload();
   void OnReload();

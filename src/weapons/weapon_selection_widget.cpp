@@ -95,7 +95,7 @@ void WeaponSelectionWidget::Update() {
     if (PlayerWeaponManager* now = LocalWeapons()) Listen(now);
     return;
   }
-  if (m->CurrentWeapon && m->CurrentWeapon->ammo != shownAmmo_) SetAmmoCount(m->CurrentWeapon->ammo);
+  if (m->CurrentWeapon && m->CurrentWeapon->shownAmmo() != shownAmmo_) SetAmmoCount(m->CurrentWeapon->shownAmmo());
 }
 
 void WeaponSelectionWidget::ShowCurrent(BaseWeaponScript* w) {
@@ -103,12 +103,12 @@ void WeaponSelectionWidget::ShowCurrent(BaseWeaponScript* w) {
   const GunInfo* info = w->gunInfo();
   SetWeaponIcon(info ? info->gunIcon : std::string());
   if (weaponTitle) weaponTitle->SetText(info && !info->gunTitle.empty() ? info->gunTitle : w->gunId());
-  SetAmmoCount(w->ammo);
+  SetAmmoCount(w->shownAmmo());
 }
 
 void WeaponSelectionWidget::SetAmmoCount(int n) {
   shownAmmo_ = n;
-  if (ammoCountLabel) ammoCountLabel->SetText(std::to_string(n));
+  if (ammoCountLabel) ammoCountLabel->SetText(n >= 0 ? std::to_string(n) : std::string());
 }
 
 void WeaponSelectionWidget::SetWeaponIcon(const std::string& icon) {

@@ -92,12 +92,14 @@ TEST(Bodyguards, ThePanelListsTheBoughtGuardsCallsOneAndTheKeyDismissesIt) {
   in.TapKey(Key::H);
   g.Frames(3);
   ASSERT_TRUE(w->scroll->activeSelf());
+  EXPECT_EQ(ui::TextOf(*g.ctx, "List/Content/GuardRooster/Label"), "Guard Rooster") << "the button names its guard";
   ASSERT_TRUE(ui::Tap(*g.ctx, "List/Content/GuardRooster"));
   g.Frames(3);
   ASSERT_NE(g.me()->MyBodyguard(), nullptr);
   EXPECT_FALSE(w->scroll->activeSelf());
   EXPECT_FALSE(w->callButton->activeSelf());
   EXPECT_TRUE(w->currentBodyguardIcon->activeSelf());
+  EXPECT_EQ(ui::TextOf(*g.ctx, "BodyguardsWidget/Current/Name"), "Guard Rooster");
   // The list does not open while a guard is out.
   w->OnClickMe();
   EXPECT_FALSE(w->scroll->activeSelf());

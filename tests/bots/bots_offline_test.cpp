@@ -16,6 +16,7 @@
 #include "match/result_table.h"
 #include "platform/net/net_view.h"
 #include "platform/physics/box_collider.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_script.h"
 #include "weapons/pickups.h"
@@ -426,4 +427,27 @@ TEST(BotsOffline, AnOpenPlayersListFollowsBotsComingScoringAndLeaving) {
   BotManager::instance()->RemoveBot(bot);
   g.ctx->StepSeconds(0.5f, kStep);
   EXPECT_EQ(rows().size(), 2u);
+}
+
+TEST(BotsOffline, ATeamsHalfOfThePlayersListShowsABotsNameOnOneLine) {
+  Game g;
+  ASSERT_TRUE(PlayWithBots(g, GameMode::TeamFight, "Base01", 3));
+  ASSERT_TRUE(WaitForBots(g, 3));
+  ContextScope s(*g.ctx);
+  // The longest of the English names, numbered as a second bot of the name.
+  for (CharacterMotor* b : BotsOf(g)) b->playerInfo.name = "General KoKoKo 2";
+  ASSERT_TRUE(ui::Press(*g.ctx, "MatchHud/PlayersButton"));
+  g.ctx->StepSeconds(0.5f, kStep);
+  PlayersListWidget* list = g.ctx->FindObjectOfType<PlayersListWidget>();
+  ASSERT_TRUE(list && list->isShown());
+  int named = 0;
+  for (GameObject* side : {list->teamAContainer, list->teamBContainer})
+    for (PlayerRow* r : PlayerRow::RowsOf(side)) {
+      if (!r->character || !r->character->isBot()) continue;
+      ++named;
+      const vec2 size = r->nameLabel->gameObject().GetComponent<RectTransform>()->rectSize();
+      ASSERT_GT(size.x, 0.0f);
+      EXPECT_EQ(r->nameLabel->Layout(size).lines, 1) << r->nameLabel->text << " in " << size.x;
+    }
+  EXPECT_EQ(named, 3);
 }

@@ -9,6 +9,7 @@
 #include "core/storage.h"
 #include "platform/engine/context.h"
 #include "platform/engine/scene_manager.h"
+#include "weapons/weapon_script.h"
 
 using namespace roost;
 
@@ -61,4 +62,26 @@ TEST(CatalogueContent, TheAuthoredCatalogueIsComplete) {
     EXPECT_TRUE(ctx.scenes().Exists(Name(map->mapID)));
   }
   EXPECT_EQ(dm->Maps.size(), 10u);
+}
+
+// The shop's damage per second is what one pull of the trigger does, every
+// pellet of it, times the shots a second: a shotgun's three pellets count.
+TEST(CatalogueContent, TheShopsDamagePerSecondCountsEveryProjectileOfAShot) {
+  ContextOptions o;
+  o.echoLog = false;
+  Context ctx(o);
+  BootGame(ctx, {});
+  ASSERT_NE(ctx.Instantiate("GameManagers"), nullptr);
+  ctx.StepFrames(3);
+  ContextScope scope(ctx);
+  DataModel* dm = DataModel::instance();
+  ASSERT_NE(dm, nullptr);
+  for (auto& [id, proto] : dm->WeaponsDic) {
+    const GunInfo* gun = dm->GetGunConfig(id);
+    auto* w = proto ? proto->GetComponent<BaseWeaponScript>() : nullptr;
+    ASSERT_NE(gun, nullptr) << id;
+    ASSERT_NE(w, nullptr) << id;
+    const float perShot = w->shootType == ShootType::AllAtOne ? static_cast<float>(w->bulletPivots.size()) : 1.0f;
+    EXPECT_NEAR(gun->damagePerSec(), gun->damage() * perShot * gun->firerate(), 1e-3f) << id;
+  }
 }

@@ -25,6 +25,8 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_script.h"
 #include "platform/ui/ui_system.h"
+#include "weapons/player_weapon_manager.h"
+#include "weapons/weapon_script.h"
 
 namespace roost::test {
 namespace {
@@ -204,12 +206,21 @@ TEST(Controls, ADesktopClickCapturesThePointerAndEscFreesItIntoThePause) {
   Phone p(GameMode::PvP, false);
   ASSERT_TRUE(p.ok);
   ContextScope s(p.ctx());
+  BaseWeaponScript* gun = p.g.me()->gameObject().GetComponent<PlayerWeaponManager>()->CurrentWeapon;
+  ASSERT_NE(gun, nullptr);
+  const int rounds = gun->ammo;
+  auto click = [&] {
+    p.input().PressMouse(0);
+    p.g.Frames(1);
+    p.input().ReleaseMouse(0);
+    p.g.Frames(30);
+  };
   p.input().MoveMouse(vec2(p.screen().x * 0.6f, p.screen().y * 0.4f));  // open view, no button
-  p.input().PressMouse(0);
-  p.g.Frames(1);
-  p.input().ReleaseMouse(0);
-  p.g.Frames(2);
+  click();
   ASSERT_TRUE(p.ctx().screen().cursorLocked);
+  EXPECT_EQ(gun->ammo, rounds) << "the click that takes the pointer only takes it";
+  click();
+  EXPECT_EQ(gun->ammo, rounds - 1) << "the next one fires";
   const float before = p.yaw();
   p.input().MoveMouseBy(vec2(p.screen().x * 0.25f, 0));
   p.g.Frames(20);

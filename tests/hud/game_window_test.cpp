@@ -3,6 +3,8 @@
 
 #include "hud/game_window.h"
 
+#include <set>
+
 #include <gtest/gtest.h>
 
 #include "core/prefs.h"
@@ -64,6 +66,22 @@ TEST(GameWindowTest, TheClockCountsUpInSandboxAndDownFrom220InPvP) {
     EXPECT_GE(a, "03:35");
     t.g.ctx->StepSeconds(3.0f);
     EXPECT_LT(ui::TextOf(*t.g.ctx, "MainUI/Clock/Time"), a);
+  }
+}
+
+TEST(GameWindowTest, ModesWithoutAMatchClockHideTheClock) {
+  const std::pair<GameMode, bool> cases[] = {{GameMode::BattleRoyalePvP, false},
+                                             {GameMode::BattleRoyaleTeams, false},
+                                             {GameMode::ZombieSurvival, false},
+                                             {GameMode::TeamFight, true},
+                                             {GameMode::Sandbox, true}};
+  for (const auto& [mode, shown] : cases) {
+    Windowed t(mode);
+    ASSERT_TRUE(t.ok) << Name(mode);
+    ContextScope s(*t.g.ctx);
+    GameObject* clock = ui::Find(*t.g.ctx, "MainUI/Clock");
+    ASSERT_NE(clock, nullptr);
+    EXPECT_EQ(clock->activeSelf(), shown) << Name(mode);
   }
 }
 
@@ -180,6 +198,38 @@ TEST(GameWindowTest, PanelsFadeAndMoveLinearlyThenSettleAtTheEnd) {
   EXPECT_NEAR(mid.y, -50.0f, 2.5f);
   t.g.ctx->StepSeconds(0.6f);
   EXPECT_EQ(panel->GetComponent<RectTransform>()->anchoredPosition, vec2(200, -100));
+}
+
+}  // namespace
+}  // namespace roost::test
+
+namespace roost::test {
+namespace {
+
+// Every button of the controls, shown together as on a touch screen, has a
+// place of its own: the grenade rows once hid half of GET IN.
+TEST(GameWindowTest, NoTwoControlsCoverEachOther) {
+  Windowed t(GameMode::Sandbox);
+  ASSERT_TRUE(t.ok);
+  ContextScope s(*t.g.ctx);
+  GameObject* controls = ui::Find(*t.g.ctx, "MainUI/PlayerControls");
+  ASSERT_NE(controls, nullptr);
+  // The areas lie under the buttons; the charge button stands in for FIRE.
+  const std::set<std::string> skipped = {"LookArea", "JoystickArea", "FireCharge"};
+  std::vector<RectTransform*> shown;
+  for (Transform* c : controls->transform().children()) {
+    if (skipped.count(c->gameObject().name)) continue;
+    c->gameObject().SetActive(true);
+    if (auto* r = c->gameObject().GetComponent<RectTransform>()) shown.push_back(r);
+  }
+  t.g.Frames(2);
+  ASSERT_GT(shown.size(), 10u);
+  for (size_t i = 0; i < shown.size(); ++i)
+    for (size_t j = i + 1; j < shown.size(); ++j) {
+      const vec2 common = shown[i]->screenRect().Intersect(shown[j]->screenRect()).size();
+      EXPECT_TRUE(common.x < 1.0f || common.y < 1.0f)
+          << shown[i]->gameObject().name << " and " << shown[j]->gameObject().name << " overlap";
+    }
 }
 
 }  // namespace

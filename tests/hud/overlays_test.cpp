@@ -297,6 +297,36 @@ TEST(HudOverlays, AnOccupiedVehicleGetsItsDriversLabelAndItsHealthBarFollowsIt) 
   }
 }
 
+TEST(HudOverlays, LabelsOfVehiclesStandingTogetherStackInsteadOfCoveringEachOther) {
+  Overlays t;
+  ASSERT_TRUE(t.ok);
+  ContextScope s(*t.g.ctx);
+  HUDManager* hud = t.hud();
+  std::vector<StandInCar*> cars;
+  for (int32_t id : {960, 961, 962}) {
+    GameObject* o = t.g.ctx->CreateObject("Car" + std::to_string(id));
+    o->transform().SetPosition(t.Ahead(12.0f) + vec3(0.1f * static_cast<float>(id - 960), 0, 0));
+    auto* car = o->AddComponent<StandInCar>();
+    car->viewId = id;
+    car->pivot = &o->transform();
+    hud->CreateCarTeamIndicator(*car);
+    cars.push_back(car);
+  }
+  t.g.Frames(6);
+  std::vector<ScreenRect> names;
+  for (StandInCar* car : cars) {
+    PlayerUIHUD* label = hud->LabelOf(car->viewId);
+    ASSERT_NE(label, nullptr);
+    ASSERT_TRUE(label->gameObject().activeInHierarchy());
+    names.push_back(label->playerName->rectTransform()->screenRect());
+  }
+  for (size_t i = 0; i < names.size(); ++i)
+    for (size_t j = i + 1; j < names.size(); ++j)
+      EXPECT_LT(names[i].Intersect(names[j]).size().y, 1.0f) << "labels " << i << " and " << j << " overlap";
+  // Stacked, not scattered: one above the other, over the same point.
+  EXPECT_NEAR(names[0].center().x, names[2].center().x, 10.0f);
+}
+
 TEST(HudOverlays, AWorldPlateShowsTheNameTeamAndTheShareOfHealthLeft) {
   Overlays t;
   ASSERT_TRUE(t.ok);

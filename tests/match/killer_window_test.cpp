@@ -31,6 +31,8 @@ TEST(KillerWindow, CountsDownFromThreeThenLetsThePlayerContinue) {
   EXPECT_FALSE(Instance<MatchWindow>::Get(*g.ctx)->mainUI->activeSelf());
   // Kill() ran one frame of 1/60 s: 2.98 shows as 3.0.
   EXPECT_EQ(w->counterLabel->text, "3.0");
+  EXPECT_EQ(ui::TextOf(*g.ctx, "KillerWindow/Window/Box/Counter/Caption"), "RESPAWN IN")
+      << "the seconds say what they count";
   for (const char* want : {"2.9", "2.8", "2.7"}) {
     g.ctx->Step(0.1f);
     EXPECT_EQ(w->counterLabel->text, want);

@@ -8,6 +8,7 @@
 #include "menus/graphics_settings.h"
 #include "platform/render/light.h"
 #include "platform/render/render_system.h"
+#include "platform/ui/button.h"
 #include "platform/ui/toggle.h"
 #include "platform/web/app_services.h"
 #include "screens/base_screen.h"
@@ -157,6 +158,21 @@ TEST(MainMenu, AConnectionFailureHidesTheLoadingAndLeavesTheRoomBrowser) {
   g.link()->ConnectionFailed.Raise();
   EXPECT_TRUE(g.screens()->IsINMainMenu());
   EXPECT_FALSE(g.Shown("MenuCanvas/Screens/RoomBrowser"));
+}
+
+TEST(Settings, OnlyTheCarControlsThatExistCanBePicked) {
+  MenuGame g;
+  ASSERT_TRUE(g.Tap(kMain + "SettingsBtn"));
+  ASSERT_TRUE(g.Shown(kSettings));
+  // Cars steer with the arrows only: the other schemes are not offered as
+  // buttons that do nothing.
+  const std::pair<const char*, bool> cases[] = {
+      {"CarControl0", true}, {"CarControl1", false}, {"CarControl2", false}, {"CarControl3", false}};
+  for (const auto& [name, offered] : cases) {
+    auto* b = g.Get<Button>(kSettings + "Panel/" + name);
+    ASSERT_NE(b, nullptr) << name;
+    EXPECT_EQ(b->IsInteractable(), offered) << name;
+  }
 }
 
 TEST(Settings, TogglesStoreTheirValuesAndTakeEffect) {

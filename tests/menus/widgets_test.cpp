@@ -3,6 +3,9 @@
 #include "menus/frame_rate_display.h"
 #include "menus/pause_window.h"
 #include "menus/zone_model_rotate.h"
+#include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 #include "support/menu_game.h"
 
 using namespace roost;
@@ -58,6 +61,22 @@ TEST(FrameRateDisplay, ShowsRateAndPingOnlyInDevelopmentBuilds) {
   EXPECT_EQ(d->rateLabel()->text, "F: 60");
   EXPECT_NEAR(d->lowestRate(), 30.0f, 0.5f);
   EXPECT_NEAR(d->highestRate(), 60.0f, 0.5f);
+  // They and the console lines of a development build cover none of the
+  // main menu's buttons.
+  ContextScope s(*g.ctx);
+  GameObject* log = g.Find("MainMenu/LogDisplay");
+  ASSERT_TRUE(log && log->activeInHierarchy());
+  int buttons = 0;
+  for (Button* b : g.ctx->FindObjectsOfType<Button>()) {
+    if (!b->gameObject().activeInHierarchy()) continue;
+    ++buttons;
+    const ScreenRect r = b->gameObject().GetComponent<RectTransform>()->screenRect();
+    for (GameObject* o : {&d->rateLabel()->gameObject(), &d->pingLabel()->gameObject(), log}) {
+      const vec2 common = o->GetComponent<RectTransform>()->screenRect().Intersect(r).size();
+      EXPECT_TRUE(common.x < 1.0f || common.y < 1.0f) << o->name << " covers " << b->gameObject().name;
+    }
+  }
+  EXPECT_GT(buttons, 5);
 }
 
 TEST(QuitOnEscape, TheBackKeyQuits) {

@@ -217,6 +217,21 @@ TEST(GameCreation, ZombieSurvivalHasFivePlacesAtMostAndItsOwnMaps) {
   EXPECT_EQ(g.scene(), "Base01") << "the zombie map";
 }
 
+TEST(GameCreation, BotOptionsShowOnlyInModesBotsPlay) {
+  MenuGame g;
+  ASSERT_TRUE(g.Tap("MainMenu/OfflineBtn"));
+  g.Frames(2);
+  const std::pair<const char*, bool> cases[] = {{"ZombieSurvivalBtn", false}, {"PvPBtn", true},
+                                                {"SandboxBtn", false},        {"BattleRoyaleBtn", true},
+                                                {"MazeBtn", false},           {"CaptureFlagBtn", true}};
+  for (const auto& [button, bots] : cases) {
+    ASSERT_TRUE(g.Tap(kCreate + "ModeMenu/" + button)) << button;
+    g.Frames(1);
+    EXPECT_EQ(g.Shown(kCreate + "OptionsPanel/BotsToggle"), bots) << button;
+    EXPECT_EQ(g.Shown(kCreate + "OptionsPanel/BotLevelBtn"), bots) << button << ": no empty level button left";
+  }
+}
+
 TEST(RoomBrowserOnline, AWrongPasswordKeepsThePanelOpenAndTheRightOneJoins) {
   test::RelayThread relay;
   std::string error;

@@ -268,19 +268,24 @@ TEST_F(SandboxMatch, FiftyHitPointsGoOnTheThirdHitAndAShotCrateBreaksOnce) {
 // A time bomb from the catalogue lies 3.23 s, then blows once: it hurts who
 // stands by and clears what was built around it.
 TEST_F(SandboxMatch, APlacedBarrelBombBlowsOnceAfterItsFuse) {
-  // Shots do not break a ball: the blast itself clears it.
+  // Shots do not break a ball or a house: the blast itself clears them,
+  // the house though its collider sits on a child part, not on its root.
   InventoryObject* ball = CreateAndDrop("Ball");
   ASSERT_NE(ball, nullptr);
   game.Frames(2);
+  InventoryObject* house = CreateAndDrop("House");
+  ASSERT_NE(house, nullptr);
+  game.Frames(2);
   InventoryObject* bomb = Create("BigBarrelBomb");
   ASSERT_NE(bomb, nullptr) << "the sandbox catalogue offers it";
-  Weak<InventoryObject> b(bomb), c(ball);
+  Weak<InventoryObject> b(bomb), c(ball), h(house);
   CharacterMotor* me = game.me();
   int hurt = 0;
   {
     ContextScope s(*game.ctx);
     EXPECT_FALSE(manager()->held() && manager()->held()->isSelected()) << "set down at once";
     me->DamagedBySomeone.Add([&](int32_t) { ++hurt; });
+    house->transform().SetPosition(bomb->transform().position() + vec3(-4.0f, 0.0f, 0.0f));
   }
   const float full = me->HP();
   game.ctx->StepSeconds(1.0f);
@@ -296,6 +301,7 @@ TEST_F(SandboxMatch, APlacedBarrelBombBlowsOnceAfterItsFuse) {
   game.ctx->StepSeconds(0.5f);
   EXPECT_FALSE(b.get()) << "gone once it blew";
   EXPECT_FALSE(c.get()) << "the ball beside it is cleared";
+  EXPECT_FALSE(h.get()) << "and the house";
   EXPECT_LT(me->HP(), full);
   const int hits = hurt;  // one for each part of the body the blast reaches
   EXPECT_GT(hits, 0);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "../character/character_fixture.h"
+#include "character/character_animation.h"
+#include "platform/anim/animator.h"
 #include "platform/render/light.h"
 #include "weapons/bullets.h"
 #include "weapons/pickups.h"
@@ -308,4 +310,22 @@ TEST(EffectLights, ABurstBorrowsThePoolsLightsAndTheyFadeOut) {
   EXPECT_EQ(t.g.ctx->FindObjectsOfType<Light>(true).size(), lights) << "no light made per shot";
   t.g.ctx->StepSeconds(1.0f);
   EXPECT_EQ(pool->effectLightsLit(), 0) << "faded out";
+}
+
+TEST(FireCycle, AfterAShotTheWingGoesBackToRest) {
+  // The attack raises the wing; held there, a gun pointed at the sky after
+  // every shot (and filled the first-person view's corner).
+  for (const char* gun : {"Pistol", "AK", "Bat"}) {
+    SCOPED_TRACE(gun);
+    Armed t(gun);
+    ContextScope s(*t.g.ctx);
+    Animator* a = t.me->animation() ? t.me->animation()->animator : nullptr;
+    ASSERT_NE(a, nullptr);
+    t.me->StartShoot();
+    t.g.Frames(3);
+    EXPECT_FALSE(a->IsInState("TopMovement.Idle")) << "the attack plays";
+    t.me->StopShoot();
+    t.g.ctx->StepSeconds(1.5f, 1.0f / 30);
+    EXPECT_TRUE(a->IsInState("TopMovement.Idle"));
+  }
 }

@@ -2,8 +2,10 @@
 
 #include "../character/character_fixture.h"
 #include "core/shop_item.h"
+#include "hud/game_window.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_script.h"
 #include "weapons/player_weapon_manager.h"
 #include "weapons/weapon_script.h"
 #include "weapons/weapon_selection_widget.h"
@@ -116,4 +118,31 @@ TEST(WeaponPicker, InBattleRoyaleOnlyTheWeaponsFoundAreOffered) {
   EXPECT_EQ(t.Shown().size(), 2u);
   EXPECT_TRUE(t.EntryFor("Shotgun")->activeSelf());
   EXPECT_FALSE(t.EntryFor("AK")->activeSelf());
+}
+
+TEST(WeaponPicker, WeaponsThatSpendNoRoundsShowNoRoundCount) {
+  Picker t;
+  ASSERT_NE(t.w, nullptr);
+  ContextScope s(*t.g.ctx);
+  // The match's own window, not the fixture's stand-in.
+  GameWindowLink::Set(Instance<GameWindow>::Get(*t.g.ctx));
+  for (BaseWeaponScript* gun : t.pwm->BoughtWeapons) gun->gameObject().GetComponent<ShopItem>()->SetIsBought(true);
+  GameObject* box = ui::Find(*t.g.ctx, "MainUI/PlayerControls/AmmoRow");
+  ASSERT_NE(box, nullptr);
+  const struct {
+    const char* gun;
+    bool counted;
+  } cases[] = {{"Pistol", true}, {"Bat", false}, {"Bow", false}, {"AK", true}, {"BoxingGloves", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.gun);
+    t.pwm->SelectWeapon(c.gun);
+    t.g.Frames(2);
+    ASSERT_EQ(t.pwm->CurrentGunId(), c.gun);
+    EXPECT_EQ(box->activeSelf(), c.counted);
+    EXPECT_EQ(t.w->ammoCountLabel->text.empty(), !c.counted) << t.w->ammoCountLabel->text;
+    if (c.counted) {
+      EXPECT_EQ(ui::TextOf(*t.g.ctx, "MainUI/PlayerControls/AmmoRow/Value"),
+                std::to_string(t.pwm->CurrentWeapon->ammo));
+    }
+  }
 }
