@@ -14,6 +14,7 @@ the pause window's MENU goes back, and Esc on the main menu quits.
 
 import json
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -26,9 +27,13 @@ class Game:
         self.trace_path = os.path.join(work, "window-trace.jsonl")
         if os.path.exists(self.trace_path):
             os.remove(self.trace_path)
+        # A new player every run: the preferences of earlier runs count menu
+        # starts, and after a few the rate prompt stands over SETTINGS.
+        data_dir = os.path.join(work, "window-data")
+        shutil.rmtree(data_dir, ignore_errors=True)
         env = dict(os.environ, ALSOFT_DRIVERS="null")
         self.proc = subprocess.Popen(
-            [binary, "--data-dir", os.path.join(work, "window-data"), "--trace-file", self.trace_path,
+            [binary, "--data-dir", data_dir, "--trace-file", self.trace_path,
              "--log-level", "warning", "--seconds", "600"], env=env)
         self.offset = 0
         self.state = None

@@ -2,6 +2,7 @@
 // its damage number and the victim's label, the victim sees the arrow
 // toward the shooter and its own bar drop.
 
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include "../match/online_fixture.h"
@@ -64,10 +65,19 @@ class HudOnline : public OnlineMatch {
   // Stands `owner` at `feet` until `observer`'s copy is there too. A
   // character at rest streams nothing new, so the stand is repeated now and
   // then with a hair of turn in case the one state that moved it was lost.
+  // Now and then means on the wall clock: the copy shows the pose of 0.2 s
+  // ago on the shared clock from its last four states, and stands every few
+  // frames of a fast stepped clock would put all four inside that 0.2 s,
+  // where the copy waits for an older one that is gone.
   bool Move(Game& owner, const vec3& feet, float yaw, Game& observer) {
-    int tries = 0;
+    int stands = 0;
+    auto last = std::chrono::steady_clock::time_point{};
     return StepUntil([&] {
-      if (tries++ % 20 == 0) Stand(owner, feet, yaw + ((tries / 20) % 2 ? 0.01f : 0.0f));
+      const auto now = std::chrono::steady_clock::now();
+      if (now - last > std::chrono::milliseconds(150)) {
+        last = now;
+        Stand(owner, feet, yaw + (stands++ % 2 ? 0.01f : 0.0f));
+      }
       return Over(CopyOn(observer, owner.me()), feet);
     });
   }
