@@ -3,6 +3,7 @@
 // toward the shooter and its own bar drop.
 
 #include <chrono>
+
 #include <gtest/gtest.h>
 
 #include "../match/online_fixture.h"
