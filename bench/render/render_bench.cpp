@@ -185,6 +185,10 @@ void AddCameraAndSun(Context& ctx, vec3 at, vec3 target, vec3 sunAngles = {35, 2
   sun->AddComponent<Light>()->shadows = true;
 }
 
+// Six colours spread so that neighbours mostly differ, as a built map's do.
+const Color kBlockColours[6] = {{0.9f, 0.3f, 0.2f, 1}, {0.3f, 0.8f, 0.3f, 1}, {0.3f, 0.4f, 0.9f, 1},
+                                {0.9f, 0.8f, 0.3f, 1}, {0.8f, 0.3f, 0.8f, 1}, {0.3f, 0.8f, 0.8f, 1}};
+
 std::vector<MeshRenderer*> g_cubeRenderers;
 MeshRenderer* g_mover = nullptr;
 
@@ -196,13 +200,11 @@ void BuildCubes(Context& ctx) {
   // it hangs in the air ahead of this high camera and no cube casts or
   // receives a shadow, which is not what a map looks like.
   RenderSystem::For(ctx).settings().shadowDistance = 200;
-  const Color colours[6] = {{0.9f, 0.3f, 0.2f, 1}, {0.3f, 0.8f, 0.3f, 1}, {0.3f, 0.4f, 0.9f, 1},
-                            {0.9f, 0.8f, 0.3f, 1}, {0.8f, 0.3f, 0.8f, 1}, {0.3f, 0.8f, 0.8f, 1}};
   for (int i = 0; i < 10000; ++i) {
     GameObject* g = ctx.CreateObject("Block");
     g->transform().SetPosition({(i % 100 - 50) * 1.0f, 0.5f * ((i * 7) % 3), (i / 100 - 50) * 1.0f});
     MeshRenderer* mr = g->AddComponent<MeshRenderer>();
-    mr->color = colours[(i * 31 / 7) % 6];
+    mr->color = kBlockColours[(i * 31 / 7) % 6];
     g_cubeRenderers.push_back(mr);
   }
   // One dynamic caster in the shadow window (a player walking by), hidden
@@ -271,13 +273,11 @@ SceneBench* g_blocks = nullptr;
 void BuildBlockFloor(Context& ctx) {
   AddCameraAndSun(ctx, {0, 60, -70}, vec3(0, 0, 5));
   RenderSystem::For(ctx).settings().shadowDistance = 200;
-  const Color colours[6] = {{0.9f, 0.3f, 0.2f, 1}, {0.3f, 0.8f, 0.3f, 1}, {0.3f, 0.4f, 0.9f, 1},
-                            {0.9f, 0.8f, 0.3f, 1}, {0.8f, 0.3f, 0.8f, 1}, {0.3f, 0.8f, 0.8f, 1}};
   for (int i = 0; i < 10000; ++i) {
     GameObject* g = ctx.CreateObject("Block");
     g->transform().SetPosition({(i % 100 - 50) * 1.0f, 0.5f, (i / 100 - 50) * 1.0f});
     MeshRenderer* mr = g->AddComponent<MeshRenderer>();
-    mr->color = colours[(i * 31 / 7) % 6];
+    mr->color = kBlockColours[(i * 31 / 7) % 6];
     mr->isStatic = true;
   }
 }
