@@ -151,7 +151,6 @@ bool PlayerInventaryManager::MakeRoomFor(InventoryObject* item) {
   ArenaScript* arena = ArenaScript::instance();
   const int maxObjects = arena ? arena->maxInvObjectsCount : 100;
   const int maxVehicles = arena ? arena->maxVehiclesCount : 10;
-  net::NetworkService& net = net::NetworkService::For(ctx);
   auto removeOneOf = [&](std::vector<InventoryObject*>& free) {
     InventoryObject* pick = free[static_cast<size_t>(ctx.random().Range(0, static_cast<int>(free.size())))];
     if (net::NetView* v = pick->gameObject().GetComponent<net::NetView>())

@@ -102,7 +102,7 @@ void MakeStill(GameObject& root) {
   for (const auto& c : root.components()) {
     // The jetpack hides its tank outside the sandbox as it starts; stilled,
     // it never starts, and the tank stood behind the rooster in the menu.
-    if (c->TypeName() == "JetPack") {
+    if (std::string_view(c->TypeName()) == "JetPack") {
       root.SetActive(false);
       return;
     }

@@ -59,11 +59,11 @@ TEST(Bodyguards, EveryCatalogueGuardCanBeCalledAndFollowsItsOwner) {
     g.me()->PlaceAt(g.me()->transform().position() + vec3(10, 0, 0), mathf::kIdentity);
     g.Frames(5);
     EXPECT_EQ(b->animState(), "Run");
-    if (b->animator) EXPECT_TRUE(b->animator->IsInState("Base.Run"));
+    if (b->animator) { EXPECT_TRUE(b->animator->IsInState("Base.Run")); }
     g.ctx->StepSeconds(3.0f, 1.0f / 30);
     EXPECT_LT(Dist(b, g.me()), b->minDistToOwner + 0.5f);
     EXPECT_EQ(b->animState(), "Idle");
-    if (b->animator) EXPECT_TRUE(b->animator->IsInState("Base.Idle"));
+    if (b->animator) { EXPECT_TRUE(b->animator->IsInState("Base.Idle")); }
     // Dismissed, it goes.
     Weak<Bodyguard> alive(b);
     g.me()->DestroyCurrentBodyguard();
@@ -156,9 +156,9 @@ TEST(Bodyguards, AGuardFightsZombiesAndHuntingCreaturesThatComeNearItsOwnerAndZo
       EXPECT_TRUE(!foe || foeHp() < hp0) << "the guard's blows land";
       ASSERT_NE(b->animator, nullptr);
       EXPECT_TRUE(b->animator->IsInState("Action.Attack")) << "it swings its fists";
-      if (o->GetComponent<InvZombie>()) EXPECT_TRUE(guardBitten) << "the zombie bites the guard beside it";
+      if (o->GetComponent<InvZombie>()) { EXPECT_TRUE(guardBitten) << "the zombie bites the guard beside it"; }
     }
-    if (!c.fought) EXPECT_EQ(b->enemy(), nullptr);
+    if (!c.fought) { EXPECT_EQ(b->enemy(), nullptr); }
   }
 }
 

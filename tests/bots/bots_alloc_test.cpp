@@ -74,8 +74,6 @@ TEST(BotsAllocations, ABrainAllocatesNothingFrameByFrameRoamingOrFighting) {
     const Count n = CountBrainAllocations(g, brains, 600);
     gTraces = 0;
     EXPECT_EQ(n.allocations, 0);
-    if (bots == 2) {
-      EXPECT_GT(n.calls, 10) << "they fought";
-    }
+    if (bots == 2) { EXPECT_GT(n.calls, 10) << "they fought"; }
   }
 }

@@ -47,7 +47,7 @@ TEST(Appearance, AShadowPlaneLandsOnTheGroundBelowOrHides) {
     shadow->shadowPlane = blob;
     t.g.Frames(2);
     EXPECT_EQ(blob->activeSelf(), c.shown);
-    if (c.shown) EXPECT_NEAR(blob->transform().position().y, kGround.y + 0.02f, 1e-3f);
+    if (c.shown) { EXPECT_NEAR(blob->transform().position().y, kGround.y + 0.02f, 1e-3f); }
   }
 }
 

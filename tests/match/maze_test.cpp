@@ -58,7 +58,7 @@ TEST(MazeGrid, EveryMazeIsPerfectClosedAndHasOneExit) {
           } else if (border) {
             EXPECT_EQ(c, MazeGrid::Wall) << "open border at " << x << "," << y;
           }
-          if (x % 2 == 1 && y % 2 == 1) EXPECT_EQ(c, MazeGrid::Open) << x << "," << y;
+          if (x % 2 == 1 && y % 2 == 1) { EXPECT_EQ(c, MazeGrid::Open) << x << "," << y; }
           if (c != MazeGrid::Wall) {
             ++open;
             if (x + 1 < g.width && g.at(x + 1, y) != MazeGrid::Wall) ++edges;

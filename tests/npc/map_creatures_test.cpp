@@ -33,7 +33,7 @@ TEST(MapCreatures, EveryCreatureOfTheMapsStandsOnGroundAndWanders) {
     for (auto& [c, p] : start) {
       const vec3 now = c->transform().position();
       EXPECT_GT(now.y, -0.5f) << c->gameObject().name << " did not fall through the map";  // ramps lead down
-      if (p.y > 18.0f) EXPECT_GT(now.y, 18.0f) << "the lookout's creatures stay on top";
+      if (p.y > 18.0f) { EXPECT_GT(now.y, 18.0f) << "the lookout's creatures stay on top"; }
       moved += glm::length(vec3(now.x - p.x, 0, now.z - p.z)) > 1.0f ? 1 : 0;
     }
     EXPECT_GE(moved * 2, static_cast<int>(start.size())) << "most of them wander";

@@ -44,7 +44,7 @@ TEST_F(RelayLimitsTest, BufferedCacheIsCappedPerSenderAndPerRoom) {
       return watcher.Count<RemoteCall>() > calls || s.from->Failures(TypeOf<RemoteCall>()).size() > refusals;
     })) << s.what;
     EXPECT_EQ(watcher.Count<RemoteCall>() > calls, s.cached) << s.what;
-    if (!s.cached) EXPECT_EQ(s.from->Failures(TypeOf<RemoteCall>()).back(), FailCode::CacheFull) << s.what;
+    if (!s.cached) { EXPECT_EQ(s.from->Failures(TypeOf<RemoteCall>()).back(), FailCode::CacheFull) << s.what; }
   };
   for (const Step& s :
        {Step{"first small", &b, 100, true}, Step{"second small", &b, 100, true}, Step{"third small", &b, 100, true},
@@ -341,7 +341,7 @@ TEST_F(RelayLimitsTest, ListedKeysAndStartTimeOnlyFromTheMasterClient) {
     ASSERT_TRUE(PumpUntil([&] { return k.from->Count<SetProperties>() > answers; })) << k.what;
     Settle(0.05);
     EXPECT_EQ(master.Count<SetProperties>() > seen, k.accepted) << k.what;
-    if (!k.accepted) EXPECT_EQ(k.from->Failures(TypeOf<SetProperties>()).back(), FailCode::NotAllowed) << k.what;
+    if (!k.accepted) { EXPECT_EQ(k.from->Failures(TypeOf<SetProperties>()).back(), FailCode::NotAllowed) << k.what; }
   }
   // The lobby lists what the master wrote.
   RawClient& lobby = Greeted("lobby");

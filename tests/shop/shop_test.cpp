@@ -161,7 +161,7 @@ TEST(Shop, TheStandsFollowTheSectionAndTheItem) {
   // Still: nothing of it runs in the menu.
   for (const auto& c : shop->vehicleOnStand()->components()) {
     const std::string_view type = c->TypeName();
-    if (type != "MeshRenderer" && type != "ShopItem") EXPECT_FALSE(c->enabled()) << type;
+    if (type != "MeshRenderer" && type != "ShopItem") { EXPECT_FALSE(c->enabled()) << type; }
   }
 
   ASSERT_TRUE(g.Section(ProductMode::Pets));
@@ -181,8 +181,9 @@ TEST(Shop, TheStandsFollowTheSectionAndTheItem) {
   ASSERT_TRUE(g.Select("H1"));
   EXPECT_EQ(Worn(shop->previewClothing()->lastHat), "H1") << "tried on";
   // Only the sandbox flies: the preview's back carries no jetpack tank.
-  if (auto* jet = shop->playerShopPreview->GetComponentInChildren<JetPack>(true))
+  if (auto* jet = shop->playerShopPreview->GetComponentInChildren<JetPack>(true)) {
     EXPECT_FALSE(jet->gameObject().activeInHierarchy());
+  }
   // Leaving takes the try-on back to what is chosen.
   ASSERT_TRUE(g.Tap(kShop + "BackBtn"));
   EXPECT_EQ(Worn(shop->previewClothing()->lastHat), "");

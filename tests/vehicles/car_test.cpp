@@ -40,7 +40,7 @@ TEST_F(OfflineCar, ParkedCarKeepsStillAndFreezesWhileADriverWithoutInputHoldsIt)
     bool driver;
   } cases[] = {{"nobody in it", false}, {"a driver, hands off", true}};
   for (const Case& c : cases) {
-    if (c.driver) ASSERT_TRUE(GetIn(g, car)) << c.name;
+    if (c.driver) { ASSERT_TRUE(GetIn(g, car)) << c.name; }
     Seconds(1.0f);
     const vec3 rest = car->transform().position();
     Seconds(10.0f);

@@ -284,8 +284,8 @@ TEST(ThrowArc, ComesDownOnTheAimPointOrAsFarAsTheStrengthReaches) {
     const float speed = glm::length(v);
     EXPECT_LE(speed, c.speed + 1e-3f);
     const float tl = glm::length(vec2(c.to.x, c.to.z)) / glm::length(vec2(v.x, v.z));
-    if (c.reaches) EXPECT_NEAR(v.y * tl - 0.5f * g * tl * tl, c.to.y, 0.05f) << "the lob comes down on it";
-    if (!c.reaches) EXPECT_NEAR(speed, c.speed, 1e-3f) << "as hard as it can";
+    if (c.reaches) { EXPECT_NEAR(v.y * tl - 0.5f * g * tl * tl, c.to.y, 0.05f) << "the lob comes down on it"; }
+    if (!c.reaches) { EXPECT_NEAR(speed, c.speed, 1e-3f) << "as hard as it can"; }
   }
 }
 

@@ -117,7 +117,7 @@ TEST_F(FleetTest, FiftyClientsRacingForTheLastPlacesNeverOverfillARoom) {
   int seated = 0;
   for (TestClient* r : racers) {
     seated += r->session.inRoom();
-    if (!r->session.inRoom()) EXPECT_EQ(r->Last(NoteKind::JoinRandomFailed)->failure, wire::FailCode::NoMatchFound);
+    if (!r->session.inRoom()) { EXPECT_EQ(r->Last(NoteKind::JoinRandomFailed)->failure, wire::FailCode::NoMatchFound); }
   }
   EXPECT_EQ(seated, 9) << "three places in each of three rooms";
   Settle(0.3);

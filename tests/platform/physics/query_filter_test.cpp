@@ -88,7 +88,7 @@ TEST(QueryFilter, RaysPastTheCasterAndMaskedLayersHitWhatTheFullSolveFinds) {
     RaycastHit hit;
     const bool got = w.RaycastPast(lane.hero->transform(), eye, c.direction, hit, c.distance, c.mask);
     EXPECT_EQ(got ? NameOf(&hit) : "miss", NameOf(expected));
-    if (got && expected) EXPECT_NEAR(hit.distance, expected->distance, 1e-4f);
+    if (got && expected) { EXPECT_NEAR(hit.distance, expected->distance, 1e-4f); }
   }
   // The plain ray still sees the caster's own parts.
   RaycastHit hit;

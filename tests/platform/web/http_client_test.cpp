@@ -117,7 +117,7 @@ TEST(HttpClient, EachOutcomeHasItsOwnResult) {
     ASSERT_TRUE(a.has_value()) << c.url;
     EXPECT_EQ(a->result, c.result) << c.url << ": " << HttpResultName(a->result) << " " << a->error;
     EXPECT_EQ(a->status, c.status) << c.url;
-    if (c.body) EXPECT_EQ(a->body, c.body) << c.url;
+    if (c.body) { EXPECT_EQ(a->body, c.body) << c.url; }
     if (c.result != HttpResult::Ok) {
       EXPECT_TRUE(a->body.empty()) << "a failed request hands over no half answer: " << c.url;
       EXPECT_FALSE(a->error.empty()) << c.url;

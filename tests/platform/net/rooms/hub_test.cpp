@@ -254,10 +254,10 @@ TEST_F(HubTest, MessageThatCannotBeSentFailsItsOperation) {
     ASSERT_EQ(joined.size(), 1u) << k.what;
     size_t expected = 3 + (k.joinerQueueFull ? 0 : 1) - (k.memberQueueFull ? 1 : 0);
     EXPECT_EQ(joined[0].players.size(), expected) << k.what;
-    if (k.joinerQueueFull) EXPECT_EQ(out.kicked[3], DisconnectCause::CannotKeepUp) << k.what;
-    if (k.memberQueueFull) EXPECT_EQ(out.kicked[2], DisconnectCause::CannotKeepUp) << k.what;
+    if (k.joinerQueueFull) { EXPECT_EQ(out.kicked[3], DisconnectCause::CannotKeepUp) << k.what; }
+    if (k.memberQueueFull) { EXPECT_EQ(out.kicked[2], DisconnectCause::CannotKeepUp) << k.what; }
     // Nobody heard of a joiner that never got in: the creator heard of 2 and 4 only.
-    if (k.joinerQueueFull) EXPECT_EQ(out.Of<PlayerEntered>(1).size(), 2u) << k.what;
+    if (k.joinerQueueFull) { EXPECT_EQ(out.Of<PlayerEntered>(1).size(), 2u) << k.what; }
   }
 }
 
