@@ -94,7 +94,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   b.OnReceive(1, wire::kReliableChannel, create);
   at = 0;
   for (int i = 0; i < 4 && at < size; ++i) {
-    size_t len = std::min<size_t>(data[at++] & 0x7F, size - at);
+    const size_t want = data[at++] & 0x7F;
+    size_t len = std::min<size_t>(want, size - at);
     a.OnReceive(1, wire::kReliableChannel, input.subspan(at, len));
     at += len;
   }

@@ -92,7 +92,7 @@ TEST_P(OneSidedHit, HurtsOncePerShotOnTheVictimsPeer) {
 INSTANTIATE_TEST_SUITE_P(Weapons, OneSidedHit,
                          ::testing::Values(HitCase{"RocketLauncher", 8.0f, 0.0f},
                                            HitCase{"Bow", 15.0f, 0.0f} /* the arrow flies and hurts at range */,
-                                           HitCase{"Bat", 1.2f}, HitCase{"Flamethrower", 3.0f}),
+                                           HitCase{"Bat", 1.2f, 0.0f}, HitCase{"Flamethrower", 3.0f, 0.0f}),
                          [](const auto& info) { return std::string(info.param.gunId); });
 
 // Alpha, in third person, looks down at the floor a few metres ahead, Bravo stands where the
