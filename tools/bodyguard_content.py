@@ -5,6 +5,8 @@ carries the follower; its model is built from primitives. The guard rooster
 is a burly rooster in a black suit and sunglasses.
 """
 
+from fighter_layers import fighter_layers
+
 
 def guard_parts(hp, damage, speed=8.0):
     return [
@@ -72,23 +74,7 @@ def _guard_animator(attack_period=0.9):
     return {"type": "Animator",
             "parameters": [{"name": "Attack", "kind": "bool"}, {"name": "Hurt", "kind": "trigger"}],
             "clips": clips,
-            "layers": [
-                {"name": "Base", "defaultState": "Idle",
-                 "states": [{"name": "Idle", "clip": "Idle"}, {"name": "Run", "clip": "Run"},
-                            {"name": "Die", "clip": "Die"}]},
-                {"name": "Action", "defaultState": "None",
-                 "states": [{"name": "None"}, {"name": "Attack", "clip": "Attack"}],
-                 "transitions": [
-                     {"from": "None", "to": "Attack", "duration": 0.08,
-                      "conditions": [{"param": "Attack", "mode": "true"}]},
-                     {"from": "Attack", "to": "None", "duration": 0.15,
-                      "conditions": [{"param": "Attack", "mode": "false"}]}]},
-                {"name": "Flinch", "defaultState": "None",
-                 "states": [{"name": "None"}, {"name": "Hurt", "clip": "Hurt"}],
-                 "transitions": [
-                     {"from": "", "to": "Hurt", "duration": 0.03,
-                      "conditions": [{"param": "Hurt", "mode": "trigger"}]},
-                     {"from": "Hurt", "to": "None", "duration": 0.1, "hasExitTime": True}]}]}
+            "layers": fighter_layers(["Idle", "Run", "Die"])}
 
 
 def guard_rooster_model():

@@ -10,6 +10,8 @@ speed, hit points and bite, so a player tells them apart at a glance.
 import json
 import os
 
+from fighter_layers import fighter_layers
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TEMPLATES = os.path.join(ROOT, "content", "templates")
 
@@ -94,23 +96,7 @@ def zombie_model(skin, rag, attack_period):
     animator = {"type": "Animator",
                 "parameters": [{"name": "Attack", "kind": "bool"}, {"name": "Hurt", "kind": "trigger"}],
                 "clips": clips,
-                "layers": [
-                    {"name": "Base", "defaultState": "Idle",
-                     "states": [{"name": "Idle", "clip": "Idle"}, {"name": "Walk", "clip": "Walk"},
-                                {"name": "Run", "clip": "Run"}, {"name": "Die", "clip": "Die"}]},
-                    {"name": "Action", "defaultState": "None",
-                     "states": [{"name": "None"}, {"name": "Attack", "clip": "Attack"}],
-                     "transitions": [
-                         {"from": "None", "to": "Attack", "duration": 0.08,
-                          "conditions": [{"param": "Attack", "mode": "true"}]},
-                         {"from": "Attack", "to": "None", "duration": 0.15,
-                          "conditions": [{"param": "Attack", "mode": "false"}]}]},
-                    {"name": "Flinch", "defaultState": "None",
-                     "states": [{"name": "None"}, {"name": "Hurt", "clip": "Hurt"}],
-                     "transitions": [
-                         {"from": "", "to": "Hurt", "duration": 0.03,
-                          "conditions": [{"param": "Hurt", "mode": "trigger"}]},
-                         {"from": "Hurt", "to": "None", "duration": 0.1, "hasExitTime": True}]}]}
+                "layers": fighter_layers(["Idle", "Walk", "Run", "Die"])}
     return {"name": "Model", "components": [animator, {"type": "BotAnimEvents"}], "children": [rig]}
 
 
