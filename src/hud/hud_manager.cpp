@@ -261,8 +261,7 @@ void HUDManager::SpreadLabels() {
     RectTransform* r = h->rectTransform();
     // The name as drawn, not the label's wide frame, and the frame's height.
     float halfWidth = 0.5f * r->sizeDelta.x;
-    if (h->playerName)
-      if (const float w = h->playerName->PreferredWidth(); w > 0.0f) halfWidth = std::min(halfWidth, 0.5f * w + 8.0f);
+    if (const float w = h->nameWidth(); w > 0.0f) halfWidth = std::min(halfWidth, 0.5f * w + 8.0f);
     const float height = r->sizeDelta.y;
     vec2 p = r->anchoredPosition;
     // Each push lifts the label over one placed label for good, so this ends.

@@ -59,6 +59,9 @@ void PlayerUIHUD::SetName(const std::string& name) {
           t && sibling->gameObject().name.rfind("Outline", 0) == 0)
         t->SetText(name);
   playerName->SetText(name);
+  // Labels are spread every frame by this width; laying the text out is
+  // kept to the moment it changes.
+  nameWidth_ = playerName->PreferredWidth();
 }
 
 }  // namespace roost

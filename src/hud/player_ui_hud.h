@@ -45,6 +45,8 @@ class PlayerUIHUD : public Component {
   void ShowHPLine(bool show);
   void SetTeam(const Color& teamColor);
   void SetName(const std::string& name);
+  // The name's width as drawn, measured when it is set (0: no name).
+  float nameWidth() const { return nameWidth_; }
 
   void Awake() override;
 
@@ -52,6 +54,7 @@ class PlayerUIHUD : public Component {
   Weak<GameObject> target_;
   vec3 offset_{0.0f};
   float lineWidth_ = -1.0f;
+  float nameWidth_ = 0.0f;
 };
 
 }  // namespace roost
