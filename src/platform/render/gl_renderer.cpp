@@ -106,6 +106,7 @@ constexpr uint32_t kLitVariants = 1024;
 
 struct LitProgram {
   GLuint id = 0;
+  bool failed = false;         // it would not link: not tried again every draw
   uint64_t frameUniforms = 0;  // the camera pass whose uniforms it holds
   GLint viewProj, lightViewProj, tiling, outline, boundsMin, boundsInvSize, tex, hasSun, sunDir, sunColor, ambient,
       bands, shadowMap, shadowStrength, shadowTexel, eye, fogMode, fogColor, fogParams, lightPos, lightColor, lightDir,
@@ -274,6 +275,7 @@ struct GlRenderer::Impl {
 LitProgram* GlRenderer::Impl::LitVariant(uint32_t features, std::string& error) {
   LitProgram& p = lit[features];
   if (p.id) return &p;
+  if (p.failed) return nullptr;
   std::string defines = "#version 330 core\n";
   if (features & kLitWorldSpace) defines += "#define WORLD_SPACE\n";
   std::string vertex = defines + (std::strchr(gl_shaders::kLitVertex, '\n') + 1);
@@ -293,6 +295,7 @@ LitProgram* GlRenderer::Impl::LitVariant(uint32_t features, std::string& error) 
     if (features & d.bit) defines += std::string("#define ") + d.name + "\n";
   const std::string fragment = defines + gl_shaders::kLitFragment;
   p.id = Link(vertex.c_str(), fragment.c_str(), error);
+  p.failed = !p.id;
   if (!p.id) return nullptr;
   p.Locate();
   p.frameUniforms = 0;
